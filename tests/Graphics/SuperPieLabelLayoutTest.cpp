@@ -98,6 +98,14 @@ TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(zv::PlaceSliceLabel(c.cell, pie, c.bend, c.text, c.left, c.taken), c.box);
     }
+    // The same full cell in a column reaching above and below it: the first free row above.
+    const QRectF column(0, -100, 200, 300);
+    EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}}, {}, column),
+              QRect(0, -16, 90, 10));
+    EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}},
+                                  {{0, -100, 200, 100}}, column),
+              QRect(0, 141, 90, 10))
+        << "above blocked: the row below the pie";
 }
 
 // Blocked boxes (a key over the cell, the other half's labels) are kept off but push nothing.

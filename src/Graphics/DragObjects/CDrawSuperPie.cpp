@@ -69,6 +69,7 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
     for (const auto& slice : slices)
         sum += slice->value;
     const bool drawable = sum > 0 && std::isfinite(sum);
+    m_labelBoxes.clear();
     NormalizeSlices();
     painter->save();
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
@@ -159,7 +160,7 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
             }
             left = false;
         }
-        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side, blocked);
+        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side, blocked, labelReach);
         side.push_back(box);
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));

@@ -69,6 +69,9 @@ public:
     QString percentLabel;
     // Areas the labels stay off (say a key drawn over the cell), in the painter's units.
     std::vector<QRectF> keepOut;
+    // Where the labels of a crowded pie may go beyond the cell's top and bottom (say its column of
+    // the graph); empty: the cell alone.
+    QRectF labelReach;
 
 private:
     std::vector<QRectF> m_labelBoxes;

@@ -55,7 +55,7 @@ std::optional<QRect> SlideSliceLabel(const QRectF& cell, const QRect& box,
 }
 
 QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
-                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked)
+                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked, const QRectF& reach)
 {
     const QRect start = SliceLabelBox(cell, bend, text, left);
     const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
@@ -83,27 +83,37 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     for (const QRect& box : candidates)
         if (offPie(box))
             return box;
-    // A label slid beside another keeps half its height clear of it, so the two do not read as one.
-    const auto apart = [&](const QRect& b) {
-        const int margin = b.height() / 2;
-        return offPie(b) && free(b.adjusted(-margin, 0, margin, 0));
-    };
     // A crowded pie: a row above or below it (nearer the bend first, then rows further off), the
-    // label slid along the row to the nearest free place in the cell.
-    for (const bool up : {above, !above}) {
-        for (int row = 0; row < 10; ++row) {
-            QRect moved = start;
-            const int offset = row * (start.height() + 1);
-            if (up)
-                moved.moveBottom(square.top() - 1 - offset);
-            else
-                moved.moveTop(square.bottom() + 1 + offset);
-            if (!inside(moved))
-                break;
-            if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, apart))
-                return *slid;
+    // label slid along the row to the nearest free place, half its height clear of the labels
+    // beside it so that the two do not read as one; in the cell first, then in the reach.
+    const auto slide = [&](double top, double bottom) -> std::optional<QRect> {
+        const auto fits = [&](const QRect& b) {
+            const int margin = b.height() / 2;
+            return b.top() >= top && b.bottom() <= bottom && free(b.adjusted(-margin, 0, margin, 0)) &&
+                   !b.intersects(square);
+        };
+        for (const bool up : {above, !above}) {
+            for (int row = 0;; ++row) {
+                QRect moved = start;
+                const int offset = row * (start.height() + 1);
+                if (up)
+                    moved.moveBottom(square.top() - 1 - offset);
+                else
+                    moved.moveTop(square.bottom() + 1 + offset);
+                if (moved.top() < top || moved.bottom() > bottom)
+                    break;
+                if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, fits))
+                    return slid;
+            }
         }
-    }
+        return std::nullopt;
+    };
+    if (const std::optional<QRect> slid = slide(cell.top(), cell.bottom()))
+        return *slid;
+    if (!reach.isEmpty())
+        if (const std::optional<QRect> slid =
+                slide(std::min(reach.top(), cell.top()), std::max(reach.bottom(), cell.bottom())))
+            return *slid;
     // No room off the pie: beside it, over it.
     for (const QRect& box : {pushed, back})
         if (inside(box) && free(box))

@@ -10,9 +10,11 @@
 // square free is taken, of: beside the pie pushed the side's way, pushed the other way, above or
 // below the pie (the bend's half first); then, for a crowded pie, a row above or below it (the
 // bend's half first, rows further off after), the label slid along the row from its place to the
-// nearest free spot in the cell, half its height clear of the labels beside it.  Without one, the
-// label stays beside the pie over it.  Besides the side's earlier labels, every place keeps off
-// the `blocked` boxes (the other side's labels, a key over the cell), which push nothing.
+// nearest free spot in the cell, half its height clear of the labels beside it, and the same in
+// the rows of the `reach` (the cell's column beyond its top and bottom) when the cell is full.
+// Without one, the label stays beside the pie over it.  Besides the side's earlier labels, every
+// place keeps off the `blocked` boxes (the other side's labels, a key over the cell, the other
+// pies of the column and what they drew), which push nothing.
 
 #include <QtCore/QPointF>
 #include <QtCore/QRect>
@@ -38,6 +40,7 @@ std::optional<QRect> SlideSliceLabel(const QRectF& cell, const QRect& box,
 // The whole rule: the box of the label beside the pie's square `pie`, apart from `taken` and
 // off `blocked`.
 QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
-                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked = {});
+                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked = {},
+                      const QRectF& reach = QRectF());
 
 }  // namespace zv
