@@ -86,22 +86,30 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     // A crowded pie: a row above or below it (nearer the bend first, then rows further off), the
     // label slid along the row to the nearest free place, half its height clear of the labels
     // beside it so that the two do not read as one; in the cell first, then in the reach.
+    // The boxes that share a row's height, gathered once per row for the slide along it.
+    std::vector<QRect> row;
     const auto slide = [&](double top, double bottom) -> std::optional<QRect> {
         const auto fits = [&](const QRect& b) {
             const int margin = b.height() / 2;
-            return b.top() >= top && b.bottom() <= bottom && free(b.adjusted(-margin, 0, margin, 0)) &&
-                   !b.intersects(square);
+            const QRect wide = b.adjusted(-margin, 0, margin, 0);
+            return !b.intersects(square) &&
+                   std::none_of(row.begin(), row.end(), [&](const QRect& other) { return wide.intersects(other); });
         };
         for (const bool up : {above, !above}) {
-            for (int row = 0;; ++row) {
+            for (int r = 0;; ++r) {
                 QRect moved = start;
-                const int offset = row * (start.height() + 1);
+                const int offset = r * (start.height() + 1);
                 if (up)
                     moved.moveBottom(square.top() - 1 - offset);
                 else
                     moved.moveTop(square.bottom() + 1 + offset);
                 if (moved.top() < top || moved.bottom() > bottom)
                     break;
+                row.clear();
+                for (const std::vector<QRect>* boxes : {&taken, &blocked})
+                    for (const QRect& other : *boxes)
+                        if (other.top() <= moved.bottom() && other.bottom() >= moved.top())
+                            row.push_back(other);
                 if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, fits))
                     return slid;
             }
