@@ -165,11 +165,12 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
         const int boxMiddle = box.center().y();
-        painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
         // The leader ends at the box's nearer side; a box over its bend is reached straight up or down.
         const int end = box.right() < bend.x() ? box.right() : box.left() > bend.x() ? box.left() : bend.x();
         const int level = end == bend.x() ? (boxMiddle < bend.y() ? box.bottom() : box.top()) : boxMiddle;
-        painter->drawLine(bend, QPoint(end, level));
+        const QLine leader[] = {QLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend),
+                                QLine(bend, QPoint(end, level))};
+        painter->drawLines(leader, 2);
         m_text.DrawAligned(painter, QRectF(box), int(Qt::AlignCenter), slice.label);
         m_labelBoxes.push_back(QRectF(box));
     }

@@ -97,12 +97,12 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
         if (!child || typeid(*child) != typeid(CZV_HalvexStat))
             continue;
         auto* stat = static_cast<CZV_HalvexStat*>(child);
-        // The flag is a look-up by key: read only where it matters, for every statistic of the
-        // animated layer (an animated one redraws the pie) and for the shown ones otherwise.
+        // The flag is a look-up by key, read only in the animated layer, where an animated
+        // statistic redraws the pie and takes its animation colour.
         const bool shown = stat->percentOfDegree > kSmallestShownPercent && (!significantOnly || stat->abnormalFlag);
         if (!shown && !animated)
             continue;
-        const bool animate = stat->GetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey);
+        const bool animate = animated && stat->GetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey);
         anyAnimated = anyAnimated || animate;
         if (!shown)
             continue;
