@@ -6,7 +6,8 @@
 //     over the ten fluorescence detectors (1000, 100 000 and 1 000 000 events), written once in
 //     the build folder; BM_WholeRoadCorpus/<threads>: the largest list-mode file of the shared
 //     corpus; BM_WholeRoad10M/<threads>: 10 000 000 events, run only with ZORVANE_BENCH_10M=1
-//     (the file takes 480 MB of disk).  Threads are the classification's workers.
+//     (the file takes 480 MB of disk).  Threads are the classification's and the engine's
+//     workers.
 //   BM_StoredRowsLevel/<level>/<file>/<search>: the saved document's stored rows deflated at every
 //     level with every search beside level 6, sizes and times (see the function).
 //
@@ -293,6 +294,8 @@ public:
     }
     ~WholeRoad()
     {
+        if (m_engine)
+            m_engine->SetWorkerCount(0);
         if (m_processor)
             m_processor->SetCommandObserver({});
         if (m_level && m_app->GetBatchSystem())
@@ -324,6 +327,7 @@ public:
     void Run(benchmark::State& state, qint32 threads, qint64 events)
     {
         m_document->SetClassificationWorkers(threads);
+        m_engine->SetWorkerCount(threads);
         std::map<std::string, std::vector<double>> figures;
         zvbench::InterleavedRounds rounds;
         qint64 analysed = 0;

@@ -1,6 +1,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 
 #include "CompactListModeSystem/RowColumnStream.h"
+#include "CompactListModeSystem/RunsDeflate.h"
 #include "Utilities/ParallelBlocks.h"
 
 #include <QtCore/QtEndian>
@@ -32,66 +33,101 @@ int StrategyOf(zv::rowcolumn::DeflateSearch search)
 // stored rows and takes a quarter of a megabyte more a thread.
 constexpr int kBlockMemoryLevel = 8;
 
-// A raw deflate stream of one thread, made once and reset for every block: each block starts
-// from an empty history as a fresh stream would, without zlib's state being made anew each time.
-class BlockDeflater
+// zlib's deflate states of the calling thread, one for each kind of stream (level, strategy,
+// window bits: negative for raw deflate), each made at its first use and reset for every stream
+// after it.  A reset state gives the very bytes a fresh one does; making one anew costs its
+// half megabyte of tables (and their clearing) for every group a save writes, which for the
+// many small groups of a document is most of their compression.
+class ThreadDeflaters
 {
 public:
-    BlockDeflater(int level, int strategy)
+    ThreadDeflaters() = default;
+    ~ThreadDeflaters()
     {
-        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, kBlockMemoryLevel, strategy) == Z_OK;
+        for (Entry& entry : m_entries)
+            if (entry.ready)
+                deflateEnd(&entry.stream);
     }
-    ~BlockDeflater()
-    {
-        if (m_ready)
-            deflateEnd(&m_stream);
-    }
-    BlockDeflater(const BlockDeflater&) = delete;
-    BlockDeflater& operator=(const BlockDeflater&) = delete;
+    ThreadDeflaters(const ThreadDeflaters&) = delete;
+    ThreadDeflaters& operator=(const ThreadDeflaters&) = delete;
 
-    // Deflates size bytes into out (resized to the bytes made), ending on a byte boundary (the
-    // last block with the final block); false when zlib fails.
-    bool Deflate(const char* data, qint64 size, bool last, QByteArray& out)
+    // The thread's state of that kind, reset for a new stream; null when zlib cannot make one.
+    static z_stream* Take(int level, int strategy, int windowBits)
     {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
-            return false;
-        const uLong bound = deflateBound(&m_stream, uLong(size)) + 16;
-        out.resize(qsizetype(bound));
-        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m_stream.avail_in = uInt(size);
-        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_stream.avail_out = uInt(bound);
-        const int result = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        const bool ok = last ? result == Z_STREAM_END
-                             : (result == Z_OK && m_stream.avail_in == 0 && m_stream.avail_out > 0);
-        out.resize(qsizetype(bound - m_stream.avail_out));
-        return ok;
+        thread_local ThreadDeflaters deflaters;
+        return deflaters.Find(level, strategy, windowBits);
     }
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    struct Entry
+    {
+        int level = 0;
+        int strategy = 0;
+        int windowBits = 0;
+        bool ready = false;
+        z_stream stream{};
+    };
+    static constexpr int kKinds = 4;
+
+    z_stream* Find(int level, int strategy, int windowBits)
+    {
+        for (Entry& entry : m_entries) {
+            if (entry.ready && entry.level == level && entry.strategy == strategy && entry.windowBits == windowBits)
+                return deflateReset(&entry.stream) == Z_OK ? &entry.stream : nullptr;
+        }
+        // A kind not held yet takes a free entry, or the one used longest ago.
+        Entry& entry = m_entries[m_next];
+        m_next = (m_next + 1) % kKinds;
+        if (entry.ready)
+            deflateEnd(&entry.stream);
+        entry = Entry{level, strategy, windowBits, false, z_stream{}};
+        entry.ready = deflateInit2(&entry.stream, level, Z_DEFLATED, windowBits, kBlockMemoryLevel, strategy) == Z_OK;
+        return entry.ready ? &entry.stream : nullptr;
+    }
+
+    Entry m_entries[kKinds];
+    int m_next = 0;
 };
 
+// Deflates size bytes of one block into out (resized to the bytes made) on the thread's raw
+// stream, from an empty history, ending on a byte boundary (the last block with the final
+// block); false when zlib fails.
+bool DeflateBlock(const char* data, qint64 size, bool last, int level, int strategy, QByteArray& out)
+{
+    z_stream* stream = ThreadDeflaters::Take(level, strategy, -MAX_WBITS);
+    if (!stream)
+        return false;
+    const uLong bound = deflateBound(stream, uLong(size)) + 16;
+    out.resize(qsizetype(bound));
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream->avail_in = uInt(size);
+    stream->next_out = reinterpret_cast<Bytef*>(out.data());
+    stream->avail_out = uInt(bound);
+    const int result = deflate(stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool ok = last ? result == Z_STREAM_END : (result == Z_OK && stream->avail_in == 0 && stream->avail_out > 0);
+    out.resize(qsizetype(bound - stream->avail_out));
+    return ok;
+}
+
 // The qCompress form of a whole input with the strategy given: the 4-byte big-endian length, then
-// one zlib stream.  With the default strategy it is qCompress itself; empty when zlib fails.
+// one zlib stream (with the default strategy qCompress's very bytes: the same parameters); empty
+// when zlib fails.
 QByteArray CompressWhole(const char* raw, qint64 size, int level, int strategy)
 {
-    if (strategy == Z_DEFAULT_STRATEGY || size == 0)
+    if (size == 0)
         return qCompress(reinterpret_cast<const uchar*>(raw), qsizetype(size), level);
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, MAX_WBITS, kBlockMemoryLevel, strategy) != Z_OK)
+    z_stream* stream = ThreadDeflaters::Take(level, strategy, MAX_WBITS);
+    if (!stream)
         return QByteArray();
-    const uLong bound = deflateBound(&stream, uLong(size));
+    const uLong bound = deflateBound(stream, uLong(size));
     QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(size), out.data());
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw));
-    stream.avail_in = uInt(size);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data() + 4);
-    stream.avail_out = uInt(bound);
-    const bool ok = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(qsizetype(4 + bound - stream.avail_out));
-    deflateEnd(&stream);
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw));
+    stream->avail_in = uInt(size);
+    stream->next_out = reinterpret_cast<Bytef*>(out.data() + 4);
+    stream->avail_out = uInt(bound);
+    const bool ok = deflate(stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(qsizetype(4 + bound - stream->avail_out));
     return ok ? out : QByteArray();
 }
 
@@ -188,8 +224,18 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     const qint32 threads = qint32(std::clamp<qint64>(workers, 1, qint64(tasks.size())));
     const size_t window = size_t(threads) * size_t(zv::rowcolumn::kBlocksInFlight);
     std::vector<Slot> ring(std::min(window, tasks.size()));
-    for (Slot& slot : ring)
-        slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
+    // The slots keep a block's room from block to block; inputs of one block only take the
+    // stream made for them.
+    bool anyBlocked = false;
+    for (const Task& task : tasks)
+        anyBlocked = anyBlocked || task.block >= 0;
+    // The runs search of a level that compresses writes its blocks itself (RunsDeflate.h: the
+    // same search as zlib's, about twice as fast, one code for each block); an input of one block
+    // is still zlib's stream.
+    const bool ownRuns = strategy == Z_RLE && level != 0;
+    if (anyBlocked)
+        for (Slot& slot : ring)
+            slot.packed.reserve(qsizetype(compressBound(uLong(kBlockBytes)) + 64));
     std::vector<char> done(tasks.size(), 0);
     std::mutex mutex;
     std::condition_variable joinedMore;
@@ -239,8 +285,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             return;
         }
         if (task.block < 0) {
-            // A copy: the slot keeps its buffer for its next block.
-            out[i] = QByteArray(slot.packed.constData(), slot.packed.size());
+            // A copy where the slot keeps its buffer for a next block.
+            out[i] = anyBlocked ? QByteArray(slot.packed.constData(), slot.packed.size()) : std::move(slot.packed);
             return;
         }
         const qint64 first = qint64(task.block) * kBlockBytes;
@@ -296,7 +342,6 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
     };
 
     zv::RunBlocks(threads, threads, threads, [&](qint32, qint32, qint32) {
-        BlockDeflater deflater(level, strategy);
         // A source's block is made here, deflated and summed before the thread takes the next:
         // only its deflated bytes wait in the ring to be joined.
         QByteArray raw;
@@ -328,8 +373,12 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             if (task.block < 0) {
                 slot.packed = CompressWhole(bytes, end - first, level, strategy);
             } else {
-                slot.ok = deflater.Deflate(bytes, end - first, task.block == blockCount[size_t(task.input)] - 1,
-                                           slot.packed);
+                const bool lastBlock = task.block == blockCount[size_t(task.input)] - 1;
+                if (ownRuns) {
+                    slot.ok = zv::rowcolumn::RunsDeflateBlock(bytes, end - first, lastBlock, slot.packed);
+                } else {
+                    slot.ok = DeflateBlock(bytes, end - first, lastBlock, level, strategy, slot.packed);
+                }
                 slot.adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes), uInt(end - first));
             }
             markDone(t);

@@ -402,6 +402,17 @@ void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 des
     if (count > 0)
         n = std::min<qint64>(n, count);
     if (n > 0 && sourceStart >= 0 && destinationStart >= 0) {
+        // What every group copies; between two tables the rows then go in parts side by side on
+        // the machine's threads (a part's rows of every group on one thread).
+        struct Copy
+        {
+            const quint8* in;
+            quint8* out;
+            qsizetype inStride;
+            qsizetype outStride;
+            qsizetype bytes;
+        };
+        std::vector<Copy> copies;
         const qint32 groups = std::min(m_tableGroups, source->m_tableGroups);
         for (qint32 g = 0; g < groups; ++g) {
             const auto* own = dynamic_cast<const CRCGroup*>(GetChildAt(g));
@@ -424,18 +435,35 @@ void CRowColumn::CopyRowsFrom(CRowColumn* source, qint32 sourceStart, qint32 des
                     const qint64 k = backwards ? n - 1 - i : i;
                     std::memmove(out + k * outStride, in + k * inStride, std::size_t(bytes));
                 }
-            } else if (outStride == bytes && inStride == bytes) {
-                // Rows without spare bytes follow each other: one run.
-                std::memcpy(out, in, std::size_t(n * bytes));
-            } else if (bytes <= 8) {
-                // The narrow rows of the bit groups: no call per row.
-                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
-                    for (qsizetype i = 0; i < bytes; ++i)
-                        out[i] = in[i];
             } else {
-                for (qint64 k = 0; k < n; ++k, in += inStride, out += outStride)
-                    std::memcpy(out, in, std::size_t(bytes));
+                copies.push_back({in, out, inStride, outStride, bytes});
             }
+        }
+        const auto copyRows = [&copies](qint64 first, qint64 end) {
+            for (const Copy& copy : copies) {
+                const quint8* in = copy.in + first * copy.inStride;
+                quint8* out = copy.out + first * copy.outStride;
+                const qsizetype bytes = copy.bytes;
+                const qint64 rows = end - first;
+                if (copy.outStride == bytes && copy.inStride == bytes) {
+                    // Rows without spare bytes follow each other: one run.
+                    std::memcpy(out, in, std::size_t(rows * bytes));
+                } else if (bytes <= 8) {
+                    // The narrow rows of the bit groups: no call per row.
+                    for (qint64 k = 0; k < rows; ++k, in += copy.inStride, out += copy.outStride)
+                        for (qsizetype i = 0; i < bytes; ++i)
+                            out[i] = in[i];
+                } else {
+                    for (qint64 k = 0; k < rows; ++k, in += copy.inStride, out += copy.outStride)
+                        std::memcpy(out, in, std::size_t(bytes));
+                }
+            }
+        };
+        if (!copies.empty()) {
+            constexpr qint32 kRowsPerPart = 65536;
+            const qint32 workers = zv::MachineThreads();
+            zv::RunBlocks(qint32(n), zv::BlocksFor(qint32(n), workers, kRowsPerPart), workers,
+                          [&](qint32, qint32 first, qint32 end) { copyRows(first, end); });
         }
     }
     // Within 0 .. current rows also when nothing fitted.

@@ -246,7 +246,8 @@ void CCalculatedLinParamGroup::ProcessPacket()
                                 low = high = w;
                             p->SetBoolProperty(CGroupChild::kEnableKey, false, kNotify2);
                         } else {
-                            zv::lmeq::EvaluateIntoColumn(*m_equations, column, out.stride, rows, limit, low, high);
+                            zv::lmeq::EvaluateIntoColumnOnWorkers(*m_equations, m_blockPrograms, column, out.stride, rows, limit, low,
+                                                      high, m_engine ? m_engine->WorkerCount() : 1);
                         }
                         p->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, low, kNotify2);
                         p->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, high, kNotify2);

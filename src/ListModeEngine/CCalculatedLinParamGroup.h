@@ -21,8 +21,10 @@
 // the engine re-runs over the stored rows.
 
 #include "ListModeEngine/CLMGroup.h"
+#include "ListModeEngine/LMEquationKernel.h"
 
 #include <memory>
+#include <vector>
 
 class CCalculatedLinParam;
 class CLMEquations;
@@ -73,4 +75,6 @@ private:
 
     CListModeEngine* m_engine = nullptr;
     std::unique_ptr<CLMEquations> m_equations;
+    // The bound program's copies of the blocks of a pass, kept from packet to packet.
+    std::vector<zv::lmeq::Program> m_blockPrograms;
 };

@@ -208,7 +208,8 @@ void CCalculatedParamGroup::ProcessStep(bool late)
                         column[qsizetype(r) * out.stride] = float(w);
                     p->SetBoolProperty(CGroupChild::kEnableKey, false, kNotify2);
                 } else {
-                    zv::lmeq::EvaluateIntoColumn(*m_equations, column, out.stride, rows, limit, low, high);
+                    zv::lmeq::EvaluateIntoColumnOnWorkers(*m_equations, m_blockPrograms, column, out.stride, rows, limit, low,
+                                                      high, m_engine ? m_engine->WorkerCount() : 1);
                 }
             }
             if (!p->GetBoolProperty(CGroupChild::kEnableKey)) {

@@ -16,8 +16,10 @@
 // cluster-identifier group of the same packet.
 
 #include "ListModeEngine/CLMGroup.h"
+#include "ListModeEngine/LMEquationKernel.h"
 
 #include <memory>
+#include <vector>
 
 class CCalculatedParam;
 class CLMEquations;
@@ -65,4 +67,6 @@ private:
 
     CListModeEngine* m_engine = nullptr;
     std::unique_ptr<CLMEquations> m_equations;
+    // The bound program's copies of the blocks of a pass, kept from packet to packet.
+    std::vector<zv::lmeq::Program> m_blockPrograms;
 };

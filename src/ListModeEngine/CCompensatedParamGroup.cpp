@@ -7,6 +7,7 @@
 #include "ListModeEngine/CCompensatedParam.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
@@ -633,10 +634,26 @@ void CCompensatedParamGroup::ProcessPacket()
         const bool normalise = GetBoolProperty(kNormOnKey) && m_factors.size() == L;
         const bool compensate = !m_identity && GetBoolProperty(kCompOnKey) && m_matrix.GetRows() == T;
         const zv::lm::SpillBlock block = compensate ? zv::lm::ExtractSpillBlock(m_matrix) : zv::lm::SpillBlock();
-        zv::lm::CompensateRows(lin.base, lin.stride, L, calculatedHeld ? calc.base : nullptr, calc.stride, K, out.base,
-                               out.stride,
-                               rows, compensate ? &block : nullptr, normalise ? m_factors.constData() : nullptr,
-                               m_ranges.data());
+        // Each block of rows on one of the engine's workers, widening its own copy of the ranges;
+        // the copies are added in block order.
+        const qint32 blocks = zv::lm::EngineBlockCount(rows);
+        m_blockRanges.resize(std::size_t(blocks) * std::size_t(T));
+        const double* factors = normalise ? m_factors.constData() : nullptr;
+        const float* calculatedRows = calculatedHeld ? calc.base : nullptr;
+        zv::lm::RunEngineBlocks(rows, engine->WorkerCount(), [&](qint32 b, qint32 first, qint32 end) {
+            zv::lm::ColumnRange* ranges = m_blockRanges.data() + qsizetype(b) * T;
+            std::copy(m_ranges.cbegin(), m_ranges.cend(), ranges);
+            zv::lm::CompensateRows(lin.base + qsizetype(first) * lin.stride, lin.stride, L,
+                                   calculatedRows ? calculatedRows + qsizetype(first) * calc.stride : nullptr,
+                                   calc.stride, K, out.base + qsizetype(first) * out.stride, out.stride, end - first,
+                                   compensate ? &block : nullptr, factors, ranges);
+        });
+        for (qint32 b = 0; rows > 0 && b < blocks; ++b) {
+            const zv::lm::ColumnRange* ranges = m_blockRanges.data() + qsizetype(b) * T;
+            for (qint32 i = 0; i < T; ++i)
+                zv::lm::WidenRange(ranges[i].low, ranges[i].high, m_ranges[std::size_t(i)].low,
+                                   m_ranges[std::size_t(i)].high);
+        }
     }
     SetUpdateFlag(false);
     store->UnlockData();

@@ -112,6 +112,8 @@ private:
     CMatrix<double> m_inverse;
     QList<double> m_factors;
     std::vector<zv::lm::ColumnRange> m_ranges;
+    // The ranges of every block of a pass (blocks x columns), kept from packet to packet.
+    std::vector<zv::lm::ColumnRange> m_blockRanges;
     bool m_needsUpdate = false;
     QString m_status;
 };

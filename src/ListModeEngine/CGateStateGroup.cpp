@@ -9,10 +9,21 @@
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/ParallelBlocks.h"
 
 ZV_REGISTER_CLASS(CGateStateGroup, CLMGroup);
 
+#include <algorithm>
+
 using namespace zv::lm;
+
+namespace {
+
+// A gate costs a few word operations per row: a thread of the pass takes at least this many rows
+// for one gate.
+constexpr qint32 kGateRowsPerWorker = 1 << 18;
+
+}  // namespace
 
 CGateStateGroup::CGateStateGroup()
 {
@@ -234,7 +245,22 @@ void CGateStateGroup::ProcessPacket()
         }
         gate->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
-    zv::gate::EvaluateGates(m_equations->RegionColumns(), m_equations->GateColumns(), out.row0, out.stride, rows, tasks);
+    // A gate reads the bits of its own row only, and a call sets up its tables once: the rows go
+    // in one part per thread, each thread taking at least a share of rows worth starting it.
+    const zv::gate::BitColumns regions = m_equations->RegionColumns();
+    const zv::gate::BitColumns gates = m_equations->GateColumns();
+    const qint32 evaluated = gateCount > 0 ? rows : 0;
+    const qint32 threads =
+        std::clamp(evaluated / std::max(kGateRowsPerWorker / std::max(gateCount, 1), 1), 1, EngineWorkers(this));
+    zv::RunBlocks(evaluated, threads, threads, [&](qint32, qint32 first, qint32 end) {
+        const auto from = [first](zv::gate::BitColumns columns) {
+            if (columns.row0)
+                columns.row0 += qsizetype(first) * columns.stride;
+            return columns;
+        };
+        zv::gate::EvaluateGates(from(regions), from(gates), out.row0 + qsizetype(first) * out.stride, out.stride,
+                                end - first, tasks);
+    });
     for (const Failure& failure : failures) {
         const QString message =
             failure.gate->GetName() + QStringLiteral(": ") + CGateEqError(failure.code, 0, failure.detail).GetMessage();

@@ -12,6 +12,7 @@
 #include "ListModeEngine/CLinearParam.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CParameterSource.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -398,25 +399,45 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
         run.low = column->GetDoubleProperty(CGroupChild::kLMDataLowRangeKey);
         run.high = column->GetDoubleProperty(CGroupChild::kLMDataHighRangeKey);
     }
-    for (qint32 r0 = 0; r0 < rows; r0 += zv::lm::kRoadBlockRows) {
-        const qint32 count = std::min(zv::lm::kRoadBlockRows, rows - r0);
-        const qsizetype rawRow = qsizetype(r0) * rawStride;
+    // The blocks of the pass run on the engine's workers, each widening its own copy of every
+    // column's range (from the range before the packet); the copies are added in block order.
+    const qint32 blocks = zv::lm::EngineBlockCount(rows);
+    m_blockRanges.resize(std::size_t(blocks) * std::size_t(std::max(cols, 0)) * 2);
+    double* blockRanges = m_blockRanges.data();
+    const quint32* uintValues = uints ? uints->GetValues() : nullptr;
+    const float* floatValues = floats ? floats->GetValues() : nullptr;
+    zv::lm::RunEngineBlocks(rows, engine ? engine->WorkerCount() : 1, [&](qint32 block, qint32 first, qint32 end) {
+        double* ranges = blockRanges + qsizetype(block) * cols * 2;
         for (qint32 c = 0; c < cols; ++c) {
-            ColumnRun& run = runs[std::size_t(c)];
-            float* out = lin.base + qsizetype(r0) * lin.stride + c;
-            // The dither of row r of column c is table[(c + r) mod count]; a block starting at row
-            // r0 starts the index at c + r0.
-            const qint32 ditherStart = qint32((qsizetype(c) + r0) % std::max<qsizetype>(ditherCount, 1));
-            if (dataType == 1) {
-                zv::lm::CopyUIntColumn(uints->GetValues() + rawRow + c, rawStride, out, lin.stride, count, ditherStart,
-                                       dither, ditherCount, !run.exact);
-                zv::lm::LineariseAndClampColumn(out, lin.stride, count, run.settings, run.low, run.high);
-            } else {
-                zv::lm::CopyAndClampFloatColumn(floats->GetValues() + rawRow + c, rawStride, out, lin.stride, count,
-                                                ditherStart, dither, ditherCount, run.mode, run.scale, run.settings,
-                                                run.low, run.high);
+            ranges[2 * c] = runs[std::size_t(c)].low;
+            ranges[2 * c + 1] = runs[std::size_t(c)].high;
+        }
+        for (qint32 r0 = first; r0 < end; r0 += zv::lm::kRoadBlockRows) {
+            const qint32 count = std::min(zv::lm::kRoadBlockRows, end - r0);
+            const qsizetype rawRow = qsizetype(r0) * rawStride;
+            for (qint32 c = 0; c < cols; ++c) {
+                const ColumnRun& run = runs[std::size_t(c)];
+                float* out = lin.base + qsizetype(r0) * lin.stride + c;
+                // The dither of row r of column c is table[(c + r) mod count]; a block starting at
+                // row r0 starts the index at c + r0.
+                const qint32 ditherStart = qint32((qsizetype(c) + r0) % std::max<qsizetype>(ditherCount, 1));
+                if (dataType == 1) {
+                    zv::lm::CopyUIntColumn(uintValues + rawRow + c, rawStride, out, lin.stride, count, ditherStart,
+                                           dither, ditherCount, !run.exact);
+                    zv::lm::LineariseAndClampColumn(out, lin.stride, count, run.settings, ranges[2 * c],
+                                                    ranges[2 * c + 1]);
+                } else {
+                    zv::lm::CopyAndClampFloatColumn(floatValues + rawRow + c, rawStride, out, lin.stride, count,
+                                                    ditherStart, dither, ditherCount, run.mode, run.scale,
+                                                    run.settings, ranges[2 * c], ranges[2 * c + 1]);
+                }
             }
         }
+    });
+    for (qint32 block = 0; rows > 0 && block < blocks; ++block) {
+        const double* ranges = blockRanges + qsizetype(block) * cols * 2;
+        for (qint32 c = 0; c < cols; ++c)
+            zv::lm::WidenRange(ranges[2 * c], ranges[2 * c + 1], runs[std::size_t(c)].low, runs[std::size_t(c)].high);
     }
     for (const ColumnRun& run : runs) {
         run.column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, run.low, kNotify2);

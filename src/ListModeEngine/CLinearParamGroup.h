@@ -21,6 +21,8 @@
 #include <QtCore/QList>
 #include <QtCore/QSet>
 
+#include <vector>
+
 class CFCSData;
 class CFCSParameter;
 class CListModeEngine;
@@ -88,4 +90,6 @@ private:
 
     CListModeEngine* m_engine = nullptr;
     CPointer m_ditherTable;
+    // Per block of a pass, each column's low and high: kept from packet to packet.
+    std::vector<double> m_blockRanges;
 };

@@ -5,6 +5,7 @@
 #include "Configuration/CConfiguration.h"
 #include "ErrorHandling/CAllErrors.h"
 #include "Platform/LogCalls.h"
+#include "Platform/ParallelProcessing.h"
 #include "ListModeEngine/CAllHistogramsData.h"
 #include "ListModeEngine/CAllTemplateLinParamEquations.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
@@ -13,6 +14,7 @@
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeKernels.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -35,8 +37,10 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 ZV_REGISTER_CLASS(CListModeEngine, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CListModeEngine::kNumPacketEventsKey, "NumPacketEvents", PropertyType::Integer, 300000);
@@ -244,6 +248,11 @@ CSmartListMode* CListModeEngine::GetStore() const
     if (auto* store = dynamic_cast<CSmartListMode*>(m_store.Get()))
         return store;
     return dynamic_cast<CSmartListMode*>(GetChild(QStringLiteral("SmartListModeName")));
+}
+
+qint32 CListModeEngine::WorkerCount() const
+{
+    return std::clamp(m_workers > 0 ? m_workers : zv::ApplicationThreadCount(), 1, 16);
 }
 
 CSmartListMode* CListModeEngine::GetOwnPacket() const
@@ -489,7 +498,7 @@ void CListModeEngine::AbortRun(CDataTransfer* packet, CSmartObject* sample, QObj
 // --- Processing a file ---------------------------------------------------------------------------
 
 void CListModeEngine::CopyRowsToTable(CSmartListMode* source, CSmartListMode* destination, double step,
-                                      qint64& destinationRow, double& position)
+                                      qint64& destinationRow, double& position, qint32 workers)
 {
     if (!source || !destination)
         return;
@@ -505,29 +514,37 @@ void CListModeEngine::CopyRowsToTable(CSmartListMode* source, CSmartListMode* de
         return;
     }
     const qint32 groups = std::min(source->GetChildCount(), destination->GetChildCount());
-    double finalPosition = position;
-    qint64 finalRow = destinationRow;
+    std::vector<CRowColumn::GroupSpan> from(std::size_t(std::max(groups, 0)));
+    std::vector<CRowColumn::GroupSpan> to(from.size());
+    qint64 rows = used;
+    qint64 room = capacity;
     for (qint32 g = 0; g < groups; ++g) {
-        const CRowColumn::GroupSpan from = source->GetGroupSpan(g);
-        const CRowColumn::GroupSpan to = destination->GetGroupSpan(g);
-        const qsizetype bytes = std::min(from.stride, to.stride);
-        double p = position;
-        qint64 i = destinationRow;
-        const qint64 rows = std::min<qint64>(used, from.rows);
-        const qint64 room = std::min<qint64>(capacity, to.rows);
-        if (from.row0 && to.row0 && bytes > 0)
-            zv::lm::SampleRows(step, rows, room, p, i, [&](qint64 s, qint64 d) {
-                std::memcpy(to.row0 + d * to.stride, from.row0 + s * from.stride, std::size_t(bytes));
-            });
-        else
-            zv::lm::SampleRows(step, rows, room, p, i, [](qint64, qint64) {});
-        finalPosition = p;
-        finalRow = i;
+        from[std::size_t(g)] = source->GetGroupSpan(g);
+        to[std::size_t(g)] = destination->GetGroupSpan(g);
     }
-    if (groups == 0)
-        zv::lm::SampleRows(step, used, capacity, finalPosition, finalRow, [](qint64, qint64) {});
-    position = finalPosition;
-    destinationRow = finalRow;
+    // The sampled rows first (their positions follow from each other), then the copies, a block
+    // of destination rows at a time on the workers.  A group copies the rows its blocks hold.
+    const qint64 first = destinationRow;
+    std::vector<qint32> sampled;
+    sampled.reserve(std::size_t(std::max<qint64>(0, std::min<qint64>(room - first, qint64(double(rows) / step) + 2))));
+    zv::lm::SampleRows(step, rows, room, position, destinationRow,
+                       [&sampled](qint64 s, qint64) { sampled.push_back(qint32(s)); });
+    const qint32 count = qint32(sampled.size());
+    zv::lm::RunEngineBlocks(count, workers, [&](qint32, qint32 begin, qint32 end) {
+        for (qint32 g = 0; g < groups; ++g) {
+            const CRowColumn::GroupSpan& in = from[std::size_t(g)];
+            const CRowColumn::GroupSpan& out = to[std::size_t(g)];
+            const qsizetype bytes = std::min(in.stride, out.stride);
+            if (!in.row0 || !out.row0 || bytes <= 0)
+                continue;
+            for (qint32 k = begin; k < end; ++k) {
+                const qint64 s = sampled[std::size_t(k)];
+                const qint64 d = first + k;
+                if (s < in.rows && d < out.rows)
+                    std::memcpy(out.row0 + d * out.stride, in.row0 + s * in.stride, std::size_t(bytes));
+            }
+        }
+    });
     destination->SetUsedRows(qint32(destinationRow));
     destination->UnlockData();
     source->UnlockData();
@@ -615,8 +632,25 @@ bool CListModeEngine::ProcessAllPackets()
         data && data->GetParameterList() ? data->GetParameterList()->GetIntProperty(CAllFCSParameters::kDataTypeKey) : 0;
     CLinearParamGroup* linear = GetLinearParamGroup();
 
-    sample->ReallocateAll(store);
-    sample->SetUsedRows(0);
+    // A file within one packet is its own sample: its rows stay in the store, and are copied
+    // aside only when a further pass is to overwrite them.
+    const bool onePacket = T > 0 && T <= N;
+    bool sampleOwed = false;
+    bool sampleAllocated = false;
+    const qint32 workers = WorkerCount();
+    const auto allocateSample = [&] {
+        sample->ReallocateAll(store);
+        sample->SetUsedRows(0);
+        sampleAllocated = true;
+    };
+    const auto takeSample = [&] {
+        if (!sampleAllocated)
+            allocateSample();
+        CopyRowsToTable(store, sample, step, sampleRow, samplePosition, workers);
+        sampleOwed = false;
+    };
+    if (!onePacket)
+        allocateSample();
 
     SetUpdateFlags(true, 0);
     BeginPassAllGroups();
@@ -674,6 +708,10 @@ bool CListModeEngine::ProcessAllPackets()
                 AbortRun(&packet, sample, progress, cursor);
                 return false;
             }
+            // (A second packet of a file counted within one: the first one's rows are sampled
+            // before they are overwritten.)
+            if (sampleOwed)
+                takeSample();
             if (linear)
                 linear->SetLinearParams(dataType, data, nullptr, store);
             ProcessPacketAllGroups();
@@ -685,8 +723,10 @@ bool CListModeEngine::ProcessAllPackets()
                 histograms->ProcessPacket();
             if (CListModePassPartner* results = Results())
                 results->ProcessPacket();
-            if (pass == 0)
-                CopyRowsToTable(store, sample, step, sampleRow, samplePosition);
+            if (pass == 0 && onePacket)
+                sampleOwed = true;
+            else if (pass == 0)
+                CopyRowsToTable(store, sample, step, sampleRow, samplePosition, workers);
             ++packets;
             CWidgetServices::SetProgressValue(progress, packets);
         }
@@ -698,6 +738,8 @@ bool CListModeEngine::ProcessAllPackets()
             results->EndPass(false);
         if (!(NeedsAnotherPass() && GetIntProperty(kTotalNumberOfEventsKey) > 0 && pass + 1 < maxPasses))
             break;
+        if (sampleOwed)
+            takeSample();
     }
 
     // The events actually read: a truncated file has lowered the count.
@@ -707,7 +749,8 @@ bool CListModeEngine::ProcessAllPackets()
                                  kNotify2);
         file->close();
     }
-    store->CopyRowsFrom(sample, 0, 0, 0);
+    if (!onePacket || sample->GetUsedRows() > 0)
+        store->CopyRowsFrom(sample, 0, 0, 0);
     if (CTransformedParamGroup* transformed = GetTransformedParamGroup()) {
         transformed->PublishRawRanges();
         transformed->RebuildMediansFromStore();

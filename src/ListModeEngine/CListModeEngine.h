@@ -24,8 +24,10 @@
 // cluster columns run (CCalculatedParamGroup::ProcessLateParameters), so they see this packet's
 // values rather than the previous one's.
 //
-// Everything runs on the GUI thread.  Re-entry comes only through the event loop (the progress
-// display, a partner's handler); the Processing and Reprocessing flags turn it away.
+// Everything is driven from the GUI thread.  The groups' passes over a packet's rows run on
+// WorkerCount() threads inside each call, block by block (EngineRowBlocks.h), and give the same
+// values for any count.  Re-entry comes only through the event loop (the progress display, a
+// partner's handler); the Processing and Reprocessing flags turn it away.
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
@@ -108,9 +110,9 @@ public:
     // The 1P/2P path of ProcessAllPackets.
     void ProcessHistogramData(CFCSDataSet* dataSet, CSmartListMode* store);
     // The sampling step: copies rows of source into destination at the step, carrying the
-    // destination row and the fractional position.
+    // destination row and the fractional position; the copies on `workers` threads.
     static void CopyRowsToTable(CSmartListMode* source, CSmartListMode* destination, double step,
-                                qint64& destinationRow, double& position);
+                                qint64& destinationRow, double& position, qint32 workers = 1);
 
     // --- Data set and groups ----------------------------------------------------------------------
 
@@ -169,6 +171,11 @@ public:
     QStringList GetGroupNames() const;
     void DoShowListModeEngine(CDataTransfer* packet);
 
+    // The threads of the groups' passes: the count set here, or with none set (0) the
+    // application's parallel-processing choice; 1 to 16.
+    qint32 WorkerCount() const;
+    void SetWorkerCount(qint32 workers) { m_workers = workers; }
+
     bool IsProcessing() const { return m_processing; }
     bool IsReprocessing() const { return m_reprocessing; }
     bool GetNotifyPartners() const { return m_notifyPartners; }
@@ -217,6 +224,7 @@ private:
     bool m_reprocessing = false;
     bool m_notifyPartners = true;
     bool m_holdReprocessing = false;
+    qint32 m_workers = 0;
     // The text of the last failure of a file run, for the command's error.
     QString m_lastRunError;
 };

@@ -5,12 +5,23 @@
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CRegionState.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
+
+#include <vector>
 
 ZV_REGISTER_CLASS(CRegionStateGroup, CLMGroup);
 
 using namespace zv::lm;
+
+namespace {
+
+// A region test costs a few comparisons per row: a thread of the pass takes at least this many
+// rows for one region.
+constexpr qint32 kRegionRowsPerWorker = 1 << 17;
+
+}  // namespace
 
 CRegionStateGroup::CRegionStateGroup()
 {
@@ -156,25 +167,44 @@ void CRegionStateGroup::ProcessPacket()
     const qint32 rows = std::min({store->GetUsedRows(), bits.rows, values.row0 ? values.rows : bits.rows});
     const qint32 bitColumns = bitGroup ? bitGroup->GetChildCount() : 0;
     const qint32 valueCount = values.row0 && valueGroup ? valueGroup->GetChildCount() : 0;
+    // What every region due in this packet does, then the rows a block at a time on the engine's
+    // workers (a block's bytes are written by its worker alone).
+    struct Task
+    {
+        const CAnalysisRegion* region = nullptr;  // null: the bit is cleared
+        qsizetype byte = 0;
+        quint8 mask = 0;
+    };
+    std::vector<Task> tasks;
     for (qint32 i = 0; bits.row0 && i < GetChildCount() && i < bitColumns; ++i) {
         CRegionState* state = GetRegionState(i);
         if (!state || !state->GetBoolProperty(CGroupChild::kUpdateFlagKey))
             continue;
-        quint8* byte = bits.row0 + (i >> 3);
-        const quint8 mask = quint8(1u << (i & 7));
-        if (state->GetBoolProperty(CGroupChild::kEnableKey) && valueCount > 0) {
-            const CAnalysisRegion& region = state->GetRegion();
-            const quint8* row = values.row0;
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride, row += values.stride) {
-                const bool inside = region.Contains(reinterpret_cast<const float*>(row), valueCount);
-                *byte = inside ? quint8(*byte | mask) : quint8(*byte & ~mask);
-            }
-        } else {
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride)
-                *byte = quint8(*byte & ~mask);
-        }
+        Task task;
+        task.byte = i >> 3;
+        task.mask = quint8(1u << (i & 7));
+        if (state->GetBoolProperty(CGroupChild::kEnableKey) && valueCount > 0)
+            task.region = &state->GetRegion();
+        tasks.push_back(task);
         state->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
+    if (!tasks.empty())
+        zv::lm::RunEngineBlocks(rows, EngineWorkers(this), [&](qint32, qint32 first, qint32 end) {
+            for (const Task& task : tasks) {
+                const quint8 mask = task.mask;
+                quint8* byte = bits.row0 + qsizetype(first) * bits.stride + task.byte;
+                if (task.region) {
+                    const quint8* row = values.row0 + qsizetype(first) * values.stride;
+                    for (qint32 r = first; r < end; ++r, byte += bits.stride, row += values.stride) {
+                        const bool inside = task.region->Contains(reinterpret_cast<const float*>(row), valueCount);
+                        *byte = inside ? quint8(*byte | mask) : quint8(*byte & ~mask);
+                    }
+                } else {
+                    for (qint32 r = first; r < end; ++r, byte += bits.stride)
+                        *byte = quint8(*byte & ~mask);
+                }
+            }
+        }, kRegionRowsPerWorker / qint32(tasks.size()));
     if (valuesTable)
         store->UnlockData();
     store->UnlockData();

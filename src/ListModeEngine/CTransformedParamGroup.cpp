@@ -8,6 +8,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "ListModeEngine/CParameterSource.h"
 #include "ListModeEngine/CTransformedParam.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "mathematics/CNRPlus.h"
@@ -258,6 +259,22 @@ void CTransformedParamGroup::PrepareColumnTransforms()
     ClearPending();
 }
 
+void CTransformedParamGroup::ChooseTransform(CTransformedParam* column, qint32 index, float low, float high,
+                                             CParameterSource*& database, bool& databaseAsked)
+{
+    CListModeEngine* engine = GetEngine();
+    // The choice reads the range of the packet under the present transform.
+    column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, low, kNotify2);
+    column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, high, kNotify2);
+    column->AutoAdjustTransform(engine, index);
+    if (!databaseAsked && engine) {
+        database = engine->GetParameterSource();
+        databaseAsked = true;
+    }
+    if (database)
+        database->UpdateTransformFromColumn(column);
+}
+
 void CTransformedParamGroup::ProcessPacket()
 {
     CListModeEngine* engine = GetEngine();
@@ -289,12 +306,18 @@ void CTransformedParamGroup::ProcessPacket()
         float maxHigh = 0;
         float low = 0;
         float high = 0;
+        // The range before the packet, where the pass under a chosen transform starts.
+        float startLow = 0;
+        float startHigh = 0;
         bool binned = false;
         bool heldBefore = false;
     };
     std::vector<ColumnRun> runs;
     runs.reserve(std::size_t(std::max(columns, 0)));
+    // The columns that go a block of rows at a time, and those of them that first choose their
+    // transform.
     std::vector<qint32> blocked;
+    std::vector<qint32> choosing;
     for (qint32 i = 0; i < columns; ++i) {
         ColumnRun run;
         run.column = GetColumn(i);
@@ -312,31 +335,27 @@ void CTransformedParamGroup::ProcessPacket()
             column->GetMedian().Reset();
         run.high = high;
         run.low = low;
+        run.startHigh = high;
+        run.startLow = low;
         run.heldBefore = column->GetTransformation() != nullptr;
         run.transformation = column->AcquireTransformation();
         CRunningMedian* median = run.binned ? &column->GetMedian() : nullptr;
-        // The spread draws from the shared generator column after column, and a column still to
-        // choose its transform needs its whole packet first: those go column by column (the
-        // latter only to choose).  The others go a block of rows at a time, below.
-        if (s <= 0 && !(column->IsAutoAdjustPending() && rows >= 1)) {
+        // Without the spread every column goes with the blocks below; one still to choose its
+        // transform first has its whole packet under the present one (for the range and the
+        // values the choice reads).  The spread draws from the shared generator column after
+        // column, row after row: those columns go whole, here.
+        if (s <= 0) {
+            if (column->IsAutoAdjustPending() && rows >= 1)
+                choosing.push_back(i);
             blocked.push_back(i);
             runs.push_back(run);
             continue;
         }
-        if (s > 0)
-            CNRPlus::SetRandomSeed(kSpreadSeed);
+        CNRPlus::SetRandomSeed(kSpreadSeed);
         zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *run.transformation, s,
                                 run.minLow, run.maxHigh, median, run.low, run.high, m_scratch);
         if (column->IsAutoAdjustPending() && rows >= 1) {
-            column->SetDoubleProperty(CGroupChild::kLMDataLowRangeKey, run.low, kNotify2);
-            column->SetDoubleProperty(CGroupChild::kLMDataHighRangeKey, run.high, kNotify2);
-            column->AutoAdjustTransform(engine, i);
-            if (!databaseAsked && engine) {
-                database = engine->GetParameterSource();
-                databaseAsked = true;
-            }
-            if (database)
-                database->UpdateTransformFromColumn(column);
+            ChooseTransform(column, i, run.low, run.high, database, databaseAsked);
             run.maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
             run.minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
             if (run.binned)
@@ -344,28 +363,98 @@ void CTransformedParamGroup::ProcessPacket()
             run.high = high;
             run.low = low;
             run.transformation = column->AcquireTransformation();
-            // Without the spread the column's values under its chosen transform go with the
-            // blocks below: every value is the same, only the memory is walked once.
-            if (s <= 0) {
-                blocked.push_back(i);
-                runs.push_back(run);
-                continue;
-            }
             CNRPlus::SetRandomSeed(kSpreadSeed);
             zv::lm::TransformColumn(in.base + i, in.stride, out.base + i, out.stride, rows, *run.transformation, s,
                                     run.minLow, run.maxHigh, median, run.low, run.high, m_scratch);
         }
         runs.push_back(run);
     }
-    for (qint32 r0 = 0; r0 < rows; r0 += zv::lm::kRoadBlockRows) {
-        const qint32 count = std::min(zv::lm::kRoadBlockRows, rows - r0);
-        const qsizetype inRow = qsizetype(r0) * in.stride;
-        const qsizetype outRow = qsizetype(r0) * out.stride;
+
+    // The passes of the blocked columns run on the engine's workers, every block into its own
+    // ranges and medians, which are added in block order.
+    const qint32 blocks = zv::lm::EngineBlockCount(rows);
+    const qint32 workers = engine ? engine->WorkerCount() : 1;
+    const std::size_t cells = std::size_t(blocks) * std::size_t(std::max(columns, 0));
+    m_blockRanges.resize(cells * 2);
+    if (m_blockScratch.size() < std::size_t(blocks))
+        m_blockScratch.resize(std::size_t(blocks));
+    for (zv::lm::TransformScratch& scratch : m_blockScratch) {
+        scratch.values.resize(std::size_t(zv::lm::kRoadBlockRows));
+        scratch.stored.resize(std::size_t(zv::lm::kRoadBlockRows));
+    }
+    const auto pass = [&](const std::vector<qint32>& which, bool withMedians) {
+        if (which.empty() || rows <= 0)
+            return;
+        zv::lm::RunEngineBlocks(rows, workers, [&](qint32 b, qint32 first, qint32 end) {
+            float* ranges = m_blockRanges.data() + std::size_t(b) * std::size_t(columns) * 2;
+            std::unique_ptr<CRunningMedian>* medians =
+                withMedians ? m_blockMedians.data() + std::size_t(b) * std::size_t(columns) : nullptr;
+            for (const qint32 i : which) {
+                ranges[2 * i] = runs[std::size_t(i)].low;
+                ranges[2 * i + 1] = runs[std::size_t(i)].high;
+                if (medians && runs[std::size_t(i)].binned)
+                    medians[i]->Reset();
+            }
+            zv::lm::TransformScratch& scratch = m_blockScratch[std::size_t(b)];
+            for (qint32 r0 = first; r0 < end; r0 += zv::lm::kRoadBlockRows) {
+                const qint32 count = std::min(zv::lm::kRoadBlockRows, end - r0);
+                const qsizetype inRow = qsizetype(r0) * in.stride;
+                const qsizetype outRow = qsizetype(r0) * out.stride;
+                for (const qint32 i : which) {
+                    const ColumnRun& run = runs[std::size_t(i)];
+                    CRunningMedian* median = medians && run.binned ? medians[i].get() : nullptr;
+                    zv::lm::TransformColumn(in.base + inRow + i, in.stride, out.base + outRow + i, out.stride, count,
+                                            *run.transformation, 0, run.minLow, run.maxHigh, median, ranges[2 * i],
+                                            ranges[2 * i + 1], scratch);
+                }
+            }
+        });
+        for (qint32 b = 0; b < blocks; ++b) {
+            const float* ranges = m_blockRanges.data() + std::size_t(b) * std::size_t(columns) * 2;
+            for (const qint32 i : which)
+                zv::lm::WidenRange(ranges[2 * i], ranges[2 * i + 1], runs[std::size_t(i)].low,
+                                   runs[std::size_t(i)].high);
+        }
+    };
+
+    // The columns that choose their transform: their packet under the present transform (the
+    // range alone is kept), then the choice, column by column in column order.
+    pass(choosing, false);
+    for (const qint32 i : choosing) {
+        ColumnRun& run = runs[std::size_t(i)];
+        CTransformedParam* column = run.column;
+        ChooseTransform(column, i, run.low, run.high, database, databaseAsked);
+        run.maxHigh = float(column->GetDoubleProperty(CGroupChild::kLMDataMaxHighRangeKey));
+        run.minLow = float(column->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey));
+        run.high = run.startHigh;
+        run.low = run.startLow;
+        run.transformation = column->AcquireTransformation();
+    }
+
+    // Every blocked column under its transform, into the medians too.
+    if (!blocked.empty() && rows > 0) {
+        while (m_blockMedians.size() < cells)
+            m_blockMedians.push_back(std::make_unique<CRunningMedian>());
         for (const qint32 i : blocked) {
-            ColumnRun& run = runs[std::size_t(i)];
-            zv::lm::TransformColumn(in.base + inRow + i, in.stride, out.base + outRow + i, out.stride, count,
-                                    *run.transformation, 0, run.minLow, run.maxHigh,
-                                    run.binned ? &run.column->GetMedian() : nullptr, run.low, run.high, m_scratch);
+            const ColumnRun& run = runs[std::size_t(i)];
+            if (!run.binned)
+                continue;
+            const CRunningMedian& median = run.column->GetMedian();
+            for (qint32 b = 0; b < blocks; ++b) {
+                CRunningMedian& copy = *m_blockMedians[std::size_t(b) * std::size_t(columns) + std::size_t(i)];
+                if (copy.GetMode() != CRunningMedian::kBinned || copy.GetLow() != median.GetLow()
+                    || copy.GetHigh() != median.GetHigh() || copy.GetBins().size() != median.GetBins().size())
+                    copy.SetRange(median.GetLow(), median.GetHigh(), int(median.GetBins().size()));
+            }
+        }
+        pass(blocked, true);
+        for (const qint32 i : blocked) {
+            const ColumnRun& run = runs[std::size_t(i)];
+            if (!run.binned)
+                continue;
+            CRunningMedian& median = run.column->GetMedian();
+            for (qint32 b = 0; b < blocks; ++b)
+                median.Merge(m_blockMedians[std::size_t(b) * std::size_t(columns) + std::size_t(i)].get());
         }
     }
     for (const ColumnRun& run : runs) {
@@ -452,18 +541,49 @@ void CTransformedParamGroup::RebuildMediansFromStore()
             median->Reset();
         medians.append(median);
     }
-    // A block of rows at a time, each column's values gathered and added in row order.
-    std::vector<float> values(static_cast<std::size_t>(zv::lm::kRoadBlockRows));
-    for (qint32 r0 = 0; r0 < used; r0 += zv::lm::kRoadBlockRows) {
-        const qint32 count = std::min(zv::lm::kRoadBlockRows, used - r0);
-        const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
-        for (qint32 i = 0; i < nComp; ++i) {
-            if (!medians.at(i))
-                continue;
-            for (qint32 r = 0; r < count; ++r)
-                values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
-            medians.at(i)->AddValues(values.data(), count);
+    // The blocks of rows on the engine's workers, each column's values of a block gathered and
+    // added in row order into the block's own median; the blocks' medians are added in block
+    // order.
+    const qint32 blocks = zv::lm::EngineBlockCount(used);
+    const std::size_t cells = std::size_t(blocks) * std::size_t(std::max(nComp, 0));
+    while (m_blockMedians.size() < cells)
+        m_blockMedians.push_back(std::make_unique<CRunningMedian>());
+    for (qint32 i = 0; i < nComp; ++i) {
+        const CRunningMedian* median = medians.at(i);
+        if (!median)
+            continue;
+        for (qint32 b = 0; b < blocks; ++b) {
+            CRunningMedian& copy = *m_blockMedians[std::size_t(b) * std::size_t(nComp) + std::size_t(i)];
+            if (copy.GetMode() != CRunningMedian::kBinned || copy.GetLow() != median->GetLow()
+                || copy.GetHigh() != median->GetHigh() || copy.GetBins().size() != median->GetBins().size())
+                copy.SetRange(median->GetLow(), median->GetHigh(), int(median->GetBins().size()));
         }
     }
+    if (m_blockScratch.size() < std::size_t(blocks))
+        m_blockScratch.resize(std::size_t(blocks));
+    for (zv::lm::TransformScratch& scratch : m_blockScratch)
+        scratch.stored.resize(std::size_t(zv::lm::kRoadBlockRows));
+    zv::lm::RunEngineBlocks(used, engine->WorkerCount(), [&](qint32 b, qint32 begin, qint32 end) {
+        float* values = m_blockScratch[std::size_t(b)].stored.data();
+        std::unique_ptr<CRunningMedian>* own = m_blockMedians.data() + std::size_t(b) * std::size_t(nComp);
+        for (qint32 i = 0; i < nComp; ++i)
+            if (medians.at(i))
+                own[i]->Reset();
+        for (qint32 r0 = begin; r0 < end; r0 += zv::lm::kRoadBlockRows) {
+            const qint32 count = std::min(zv::lm::kRoadBlockRows, end - r0);
+            const float* rows = rowsOf.base + qsizetype(r0) * rowsOf.stride;
+            for (qint32 i = 0; i < nComp; ++i) {
+                if (!medians.at(i))
+                    continue;
+                for (qint32 r = 0; r < count; ++r)
+                    values[std::size_t(r)] = rows[qsizetype(r) * rowsOf.stride + i];
+                own[i]->AddValues(values, count);
+            }
+        }
+    });
+    for (qint32 i = 0; used > 0 && i < nComp; ++i)
+        if (CRunningMedian* median = medians.at(i))
+            for (qint32 b = 0; b < blocks; ++b)
+                median->Merge(m_blockMedians[std::size_t(b) * std::size_t(nComp) + std::size_t(i)].get());
     store->UnlockData();
 }

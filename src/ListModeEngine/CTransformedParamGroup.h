@@ -4,7 +4,10 @@
 //
 // Per packet and column the road is one gather of the compensated column, one column transform,
 // the zero spread, the clamp to the column's axis range, the median bin and one scatter
-// (ListModeKernels::TransformColumn); the transformation is acquired once per pass.  On the first
+// (ListModeKernels::TransformColumn); the transformation is acquired once per pass.  Without the
+// zero spread the packet goes a block of rows at a time on the engine's workers, each block into
+// its own ranges and medians, added in block order; the spread draws from the shared generator
+// and keeps its columns whole on the calling thread.  On the first
 // packet after its columns were made each column chooses its transform (and processes the
 // packet again with it).  The calculated-parameter columns behind the compensated ones only
 // mirror the calculated parameters, which fill their own store columns.
@@ -18,8 +21,13 @@
 
 #include "ListModeEngine/CLMGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
+#include "mathematics/CRunningMedian.h"
+
+#include <memory>
+#include <vector>
 
 class CListModeEngine;
+class CParameterSource;
 class CTransformedParam;
 
 class CTransformedParamGroup : public CLMGroup
@@ -59,6 +67,10 @@ public:
     CListModeEngine* GetEngine() const;
 
 private:
+    // The column chooses its transform from its packet's range under the present one (low, high),
+    // and its measurement takes the choice (the database asked once per packet).
+    void ChooseTransform(CTransformedParam* column, qint32 index, float low, float high, CParameterSource*& database,
+                         bool& databaseAsked);
     qint32 CompensatedCount() const;
     CSmartObject* CalculatedGroup() const;
     qint32 CalculatedCount() const;
@@ -66,4 +78,9 @@ private:
     CListModeEngine* m_engine = nullptr;
     bool m_transformsAcquired = false;
     zv::lm::TransformScratch m_scratch;
+    // Per block of a pass: every column's range (low, high), median and scratch; kept from packet
+    // to packet.
+    std::vector<float> m_blockRanges;
+    std::vector<std::unique_ptr<CRunningMedian>> m_blockMedians;
+    std::vector<zv::lm::TransformScratch> m_blockScratch;
 };

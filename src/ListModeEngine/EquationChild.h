@@ -5,12 +5,14 @@
 // again from the equation when a document stored damaged code.
 
 #include "ListModeEngine/CLMEquations.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/LMEquationKernel.h"
 
 #include <QtCore/QString>
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 class CGroupChild;
 
@@ -51,6 +53,55 @@ void EvaluateIntoColumn(CLMEquations& equations, float* column, qsizetype stride
         }
         low = std::min(low, lo);
         high = std::max(high, hi);
+    }
+}
+
+// EvaluateIntoColumn with the rows a block at a time on `workers` threads, each block with its own
+// copy of the bound program (copies: kept by the caller from packet to packet).  Every row's value
+// is the one the single walk gives and the ranges merge alike, so the column and the range are the
+// same for any number of workers.  A code that draws random numbers keeps the order of its draws:
+// it runs on the calling thread.
+template <class Limit>
+void EvaluateIntoColumnOnWorkers(CLMEquations& equations, std::vector<Program>& copies, float* column,
+                                 qsizetype stride, qint32 rows, const Limit& limit, double& low, double& high,
+                                 qint32 workers)
+{
+    const qint32 blocks = zv::lm::EngineBlockCount(rows);
+    if (workers < 2 || blocks < 2 || equations.GetProgram().RandomUnits() > 0) {
+        EvaluateIntoColumn(equations, column, stride, rows, limit, low, high);
+        return;
+    }
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    if (copies.size() < std::size_t(blocks))
+        copies.resize(std::size_t(blocks));
+    std::vector<double> ranges(std::size_t(blocks) * 2);
+    for (qint32 b = 0; b < blocks; ++b)
+        copies[std::size_t(b)] = equations.GetProgram();
+    zv::lm::RunEngineBlocks(rows, workers, [&](qint32 b, qint32 begin, qint32 end) {
+        Program& program = copies[std::size_t(b)];
+        double blockLow = kInfinity;
+        double blockHigh = -kInfinity;
+        for (qint32 first = begin; first < end; first += kBlockRows) {
+            const int n = std::min<qint32>(kBlockRows, end - first);
+            const double* v = program.EvaluateBlock(first, n);
+            float* dst = column + qsizetype(first) * stride;
+            double lo = kInfinity;
+            double hi = -kInfinity;
+            for (int k = 0; k < n; ++k) {
+                const double w = limit(v[k]);
+                dst[qsizetype(k) * stride] = float(w);
+                lo = w < lo ? w : lo;
+                hi = hi < w ? w : hi;
+            }
+            blockLow = std::min(blockLow, lo);
+            blockHigh = std::max(blockHigh, hi);
+        }
+        ranges[std::size_t(2 * b)] = blockLow;
+        ranges[std::size_t(2 * b + 1)] = blockHigh;
+    });
+    for (qint32 b = 0; b < blocks; ++b) {
+        low = std::min(low, ranges[std::size_t(2 * b)]);
+        high = std::max(high, ranges[std::size_t(2 * b + 1)]);
     }
 }
 

@@ -16,6 +16,12 @@ CSmartListMode* EngineStore(const CDumbObject* member)
     return parent ? dynamic_cast<CSmartListMode*>(parent->GetChild(kStoreName)) : nullptr;
 }
 
+qint32 EngineWorkers(const CDumbObject* member)
+{
+    const auto* engine = dynamic_cast<const CListModeEngine*>(member ? member->GetParentObject() : nullptr);
+    return engine ? engine->WorkerCount() : 1;
+}
+
 CLMGroup* EngineGroup(const CDumbObject* member, const QString& name)
 {
     CSmartObject* engine = member ? member->GetParentObject() : nullptr;

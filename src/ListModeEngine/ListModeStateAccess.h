@@ -6,6 +6,7 @@
 // outside an engine (a test's bare group) reaches nothing and every lookup answers null.
 
 #include <QtCore/QString>
+#include <QtCore/QtGlobal>
 
 class CDumbObject;
 class CLMGroup;
@@ -23,6 +24,9 @@ inline const QString kClusterIDGroupName = QStringLiteral("ClusterIDGroup");
 // The current packet of the engine that owns the object (its own store unless another packet was
 // made current); for a parent that is no engine its child "SmartListModeName"; null without.
 CSmartListMode* EngineStore(const CDumbObject* member);
+// The worker count of the engine that owns the object for its passes over rows; 1 outside an
+// engine.
+qint32 EngineWorkers(const CDumbObject* member);
 // A sibling group of the object by name; null when absent or not a list-mode group.
 CLMGroup* EngineGroup(const CDumbObject* member, const QString& name);
 // Sets the update flag of the sibling group when it exists.

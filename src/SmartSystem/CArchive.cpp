@@ -1,6 +1,7 @@
 #include "SmartSystem/CArchive.h"
 
 #include "Platform/LogCalls.h"
+#include "SmartSystem/ArchiveSetAside.h"
 #include "SmartSystem/ArchiveWriteBuffer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CWidgetServices.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -101,10 +103,19 @@ bool IsStorable(const QVariant& value, int depth)
     if (depth > 32)
         return false;
     const int id = value.typeId();
-    bool known = false;
-    for (const ValueType& type : kValueTypes)
-        known = known || type.metaType == id;
-    if (!known)
+    // The common types first: every stored property asks.
+    switch (id) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return true;
+    default:
+        break;
+    }
+    if (std::none_of(std::begin(kValueTypes), std::end(kValueTypes),
+                     [id](const ValueType& type) { return type.metaType == id; }))
         return false;
     if (id == QMetaType::QVariantList) {
         const QVariantList list = value.toList();
@@ -374,6 +385,20 @@ CArchive* CArchive::GetActiveArchive()
 bool CArchive::IsArchiveActive()
 {
     return state().active != nullptr;
+}
+
+CArchiveSetAside::CArchiveSetAside()
+    : m_archive(state().active), m_indentLevel(state().indentLevel), m_fileVersionRead(state().fileVersionRead)
+{
+    state().active = nullptr;
+    state().indentLevel = 0;
+}
+
+CArchiveSetAside::~CArchiveSetAside()
+{
+    state().active = m_archive;
+    state().indentLevel = m_indentLevel;
+    state().fileVersionRead = m_fileVersionRead;
 }
 
 qint16 CArchive::GetFileVersionRead()

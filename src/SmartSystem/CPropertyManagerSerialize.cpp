@@ -81,6 +81,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
     {
         qint32 key;
         const QVariant* value;
+        const CPropertyRegisterItem* descriptor;
     };
     std::vector<Written> values;
     values.reserve(size_t(m_values.size()));
@@ -88,7 +89,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         const qint32 key = m_values.KeyAt(i);
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
         if (descriptor && !descriptor->notStored)
-            values.push_back(Written{key, &m_values.ValueAt(i)});
+            values.push_back(Written{key, &m_values.ValueAt(i), descriptor});
     }
     CArchive::CheckBlockCount(qint64(values.size()));
 
@@ -97,7 +98,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         CArchive::RaiseIndent();
         archive.WriteRawLine(CArchive::WriteIntItem(kNumProperties, qint64(values.size())));
         for (const Written& stored : values) {
-            const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(stored.key);
+            const CPropertyRegisterItem* descriptor = stored.descriptor;
             // A value made by a source is gathered whole for its line of text.
             QVariant value = *stored.value;
             if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
@@ -125,7 +126,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         stream << qint32(stored.key);
         if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
             archive.WriteByteArrayFrom(source);
-        else if (IsPassword(FindPropertyDescriptor(stored.key)))
+        else if (IsPassword(stored.descriptor))
             archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
         else
             archive.WriteVariant(*stored.value);

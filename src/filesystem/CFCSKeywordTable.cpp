@@ -30,9 +30,83 @@ size_t Seed()
     return seed;
 }
 
+// The 128-bit product of two words folded to one.
+quint64 MultiplyFold(quint64 a, quint64 b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return quint64(product) ^ quint64(product >> 64);
+}
+
+// Two secret words drawn from the seed, which every byte hash mixes in.
+struct HashSecrets
+{
+    quint64 first;
+    quint64 second;
+};
+
+const HashSecrets& Secrets()
+{
+    static const HashSecrets secrets = [] {
+        // splitmix64 steps from the seed: well spread words whatever the seed.
+        quint64 state = quint64(Seed());
+        const auto next = [&state] {
+            quint64 z = (state += 0x9e3779b97f4a7c15ull);
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+            return z ^ (z >> 31);
+        };
+        const quint64 first = next() | 1;
+        const quint64 second = next() | 1;
+        return HashSecrets{first, second};
+    }();
+    return secrets;
+}
+
+// The bytes' hash: 16 bytes a step multiplied with the secrets, the length mixed in last; the
+// last (or only) piece read as two words that may overlap, so that every read has a fixed width.
+// A table hashes a name per keyword, and names are short: an inline hash of a few
+// multiplications instead of a call into the library's general one, still keyed by the process's
+// random seed.
 quint32 HashLatin1(QByteArrayView bytes)
 {
-    return Fold(qHashBits(bytes.data(), std::size_t(bytes.size()), Seed()));
+    const HashSecrets& secrets = Secrets();
+    const char* p = bytes.data();
+    const std::size_t length = std::size_t(bytes.size());
+    const auto word8 = [](const char* at) {
+        quint64 value;
+        std::memcpy(&value, at, 8);
+        return value;
+    };
+    const auto word4 = [](const char* at) {
+        quint32 value;
+        std::memcpy(&value, at, 4);
+        return quint64(value);
+    };
+    quint64 hash = secrets.first;
+    quint64 low = 0;
+    quint64 high = 0;
+    if (length <= 16) {
+        if (length >= 8) {
+            low = word8(p);
+            high = word8(p + length - 8);
+        } else if (length >= 4) {
+            low = word4(p);
+            high = word4(p + length - 4);
+        } else if (length > 0) {
+            low = (quint64(quint8(p[0])) << 16) | (quint64(quint8(p[length / 2])) << 8) | quint8(p[length - 1]);
+        }
+    } else {
+        std::size_t left = length;
+        while (left > 16) {
+            hash = MultiplyFold(word8(p) ^ secrets.second, word8(p + 8) ^ hash);
+            p += 16;
+            left -= 16;
+        }
+        low = word8(p + left - 16);
+        high = word8(p + left - 8);
+    }
+    hash = MultiplyFold(low ^ secrets.second, high ^ hash);
+    return Fold(MultiplyFold(hash ^ secrets.first, quint64(length) ^ secrets.second));
 }
 
 quint32 HashName(QStringView name)

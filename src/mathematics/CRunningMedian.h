@@ -68,8 +68,10 @@ public:
     // Null before the first ComputePercentiles.
     const QList<double>* GetDensity() const { return m_density.get(); }
 
-    // Binned mode: the value at the start of bin 0 and the bins per unit of value.
+    // Binned mode: the value at the start of bin 0, the end of the range and the bins per unit of
+    // value.
     double GetLow() const { return m_low; }
+    double GetHigh() const { return m_high; }
     double GetBinsPerUnit() const { return m_binsPerUnit; }
 
     Mode GetMode() const { return m_mode; }

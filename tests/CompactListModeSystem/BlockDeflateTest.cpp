@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <random>
 
 namespace {
@@ -83,6 +84,47 @@ TEST(BlockDeflate, EverySizeLevelAndSearchReadsBackAndNeverDependsOnTheThreads)
                 EXPECT_TRUE(one.mid(4, 2) == single.mid(4, 2)) << size << " bytes at level " << level;
             }
         }
+    }
+}
+
+// The runs search writes its blocks itself: inputs that stretch its codes (runs at and around
+// the longest a repeat takes, a block of one byte, every byte value alike, frequencies so skewed
+// that an optimal code would need more than 15 bits) read back through zlib's inflate and the
+// block reader, and give the same bytes at every number of threads.
+TEST(BlockDeflate, TheRunsSearchsOwnBlocksReadBackWhateverTheirBytes)
+{
+    const qint64 size = 3 * kBlockBytes + 1234;
+    std::mt19937 random(11);
+    const auto make = [&](const std::function<char(qint64)>& byteAt) {
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i)
+            bytes[qsizetype(i)] = byteAt(i);
+        return bytes;
+    };
+    // Byte k (of 24) comes about twice as often as byte k + 1: a Fibonacci-like skew.
+    std::vector<int> skewed;
+    for (int k = 0; k < 24; ++k)
+        skewed.insert(skewed.end(), std::size_t(1) << (23 - k) >> 8 | 1, k);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"one byte throughout", QByteArray(qsizetype(size), 'x')},
+        {"runs of 257 to 260", make([](qint64 i) { return char((i / (257 + (i / 1000) % 4)) & 0xFF); })},
+        {"runs of 2, 3 and 4", make([](qint64 i) { return char((i / (2 + (i / 100) % 3)) % 251); })},
+        {"every byte value alike", make([&](qint64) { return char(random() & 0xFF); })},
+        {"skewed frequencies", make([&](qint64) { return char(skewed[random() % skewed.size()]); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray one = zv::rowcolumn::CompressInBlocks(c.bytes, 1, 1, zv::rowcolumn::DeflateSearch::Runs);
+        ASSERT_FALSE(one.isEmpty());
+        EXPECT_TRUE(qUncompress(one) == c.bytes);
+        bool ok = false;
+        EXPECT_TRUE(zv::rowcolumn::UncompressInBlocks(one, size, 4, &ok) == c.bytes);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(zv::rowcolumn::CompressInBlocks(c.bytes, 1, 5, zv::rowcolumn::DeflateSearch::Runs) == one);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/CRowTable.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -741,6 +742,56 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
         }
         destination.UnlockData();
     }
+}
+
+// Groups of more rows than one thread copies alone are copied in parts side by side: every row
+// lands where it belongs, whether the rows follow each other or leave spare columns between
+// them, at any number of threads.
+TEST(RowColumn, LargeCopiesGiveEveryRowAtEveryNumberOfThreads)
+{
+    constexpr qint32 kRows = 300000;
+    CRowColumn source(QStringLiteral("Source"), QString());
+    SetRows(source, kRows, 0);
+    AddGroup(source, QStringLiteral("Packed"), CRCGroup::kFloat, 16);
+    AddGroup(source, QStringLiteral("Spare"), CRCGroup::kInt32, 8, 4);
+    {
+        RowTable data = source.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 r = 0; r < kRows; ++r) {
+            for (qint32 c = 0; c < 16; ++c)
+                FloatAt(data, r, 0, c) = float(r) + 0.25f * float(c);
+            for (qint32 c = 0; c < 8; ++c)
+                reinterpret_cast<qint32*>(data[r][1])[c] = r * 8 + c;
+        }
+        source.SetUsedRows(kRows);
+        source.UnlockData();
+    }
+    const qint32 previous = zv::LimitMachineThreads(1);
+    for (const qint32 threads : {1, 3, 16}) {
+        SCOPED_TRACE(threads);
+        zv::LimitMachineThreads(threads);
+        CRowColumn destination(QStringLiteral("Destination"), QString());
+        ASSERT_EQ(destination.ReallocateAll(&source), 0);
+        SetRows(destination, kRows, 0);
+        ASSERT_EQ(destination.PerformMemoryAllocations(), 0);
+        destination.CopyRowsFrom(&source, 7, 3, 0);
+        ASSERT_EQ(destination.GetUsedRows(), kRows - 4);
+        RowTable data = destination.LockData();
+        ASSERT_NE(data, nullptr);
+        qint32 wrong = 0;
+        for (qint32 r = 3; r < kRows - 4; ++r) {
+            const qint32 s = r + 4;
+            for (qint32 c = 0; c < 16; ++c)
+                wrong += FloatAt(data, r, 0, c) != float(s) + 0.25f * float(c) ? 1 : 0;
+            for (qint32 c = 0; c < 8; ++c)
+                wrong += reinterpret_cast<qint32*>(data[r][1])[c] != s * 8 + c ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        // The rows before the destination start stay as they were.
+        EXPECT_EQ(FloatAt(data, 2, 0, 5), 0.0f);
+        destination.UnlockData();
+    }
+    zv::LimitMachineThreads(previous);
 }
 
 // A table that takes over another's layout takes neither its rows nor their count: it goes on

@@ -87,12 +87,55 @@ TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
         {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {0, 141, 90, 10}},
         {"pushed past the cell's bottom: pushed up instead", cell, {30, 185}, {30, 10}, true, {{0, 182, 50, 10}},
          {0, 169, 30, 10}},
-        {"no room either way: stays over the pie", {0, 0, 200, 145}, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}},
-         {0, 65, 90, 10}},
+        {"crowded above, no room below: slid right along the row above", {0, 0, 200, 145}, {30, 70}, {90, 10}, true,
+         {{0, 0, 100, 55}}, {110, 50, 90, 10}},
+        {"crowded: slid left when the right is taken", {0, 0, 200, 145}, {170, 70}, {90, 10}, false,
+         {{100, 0, 100, 55}}, {0, 50, 90, 10}},
+        {"no room anywhere off the pie: stays over it", {0, 0, 200, 145}, {30, 70}, {90, 10}, true,
+         {{0, 0, 200, 55}}, {0, 65, 90, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(zv::PlaceSliceLabel(c.cell, pie, c.bend, c.text, c.left, c.taken), c.box);
+    }
+    // The same full cell in a column reaching above and below it: the first free row above.
+    const QRectF column(0, -100, 200, 300);
+    EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}}, {}, column),
+              QRect(0, -16, 90, 10));
+    EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}},
+                                  {{0, -100, 200, 100}}, column),
+              QRect(0, 141, 90, 10))
+        << "above blocked: the row below the pie";
+}
+
+// Blocked boxes (a key over the cell, the other half's labels) are kept off but push nothing.
+TEST(SuperPieLabelLayout, BlockedBoxesAreKeptOff)
+{
+    const QRectF cell(0, 0, 200, 200);
+    const QRectF pie(60, 60, 80, 80);
+    const QRect key(0, 150, 200, 50);
+    const struct
+    {
+        const char* what;
+        QPointF bend;
+        QSize text;
+        bool left;
+        std::vector<QRect> taken;
+        std::vector<QRect> blocked;
+        QRect box;
+    } cases[] = {
+        {"nothing blocked: beside the pie over the key's place", {40, 170}, {30, 10}, true, {}, {}, {5, 165, 30, 10}},
+        {"a key below: above the pie instead", {40, 170}, {30, 10}, true, {}, {key}, {5, 50, 30, 10}},
+        {"too wide, key below: above the pie", {30, 130}, {90, 10}, true, {}, {key}, {0, 50, 90, 10}},
+        {"the other half's label above: below the pie", {170, 80}, {70, 10}, false, {}, {{100, 40, 100, 20}},
+         {130, 141, 70, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect box = zv::PlaceSliceLabel(cell, pie, c.bend, c.text, c.left, c.taken, c.blocked);
+        EXPECT_EQ(box, c.box);
+        for (const QRect& b : c.blocked)
+            EXPECT_FALSE(box.intersects(b));
     }
 }
 
@@ -124,6 +167,44 @@ TEST(SuperPieLabelLayout, ADrawnPieKeepsItsLabelsInItsColumn)
         wide = wide || box.width() > 50;
     }
     EXPECT_TRUE(wide) << "the labels are wider than the gap beside the pie";
+}
+
+// A small pie crowded with labels wider than the gaps beside it, over a key across the bottom of
+// its cell: every label lies in the cell, off the pie's square, off the key and off the others.
+TEST(SuperPieLabelLayout, ACrowdedPieKeepsItsLabelsOffThePieAndTheKey)
+{
+    CDrawSuperPie pie;
+    pie.font.setPointSizeF(0.8);
+    pie.AddSlice(40, 0xff00ff00u, 1)->label = QStringLiteral("ABC* 12.345%");
+    for (int i = 0; i < 5; ++i)
+        pie.AddSlice(12, 0xffff0000u, 1)->label = QStringLiteral("ab%1* 0.123%").arg(i);
+    const QRectF cell(200, 0, 200, 160);
+    const QRectF key(0, 140, 600, 20);
+    pie.cellRect = cell;
+    pie.keepOut = {key};
+    pie.width = pie.height = 60;
+    pie.centreX = 300;
+    pie.centreY = 80;
+    const QRectF square(270, 50, 60, 60);
+    QImage image(600, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    pie.Draw(&painter, true);
+    painter.end();
+    const std::vector<QRectF>& boxes = pie.GetLabelBoxes();
+    ASSERT_EQ(boxes.size(), 6u);
+    bool wide = false;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect box = boxes[i].toRect();
+        EXPECT_TRUE(cell.toRect().contains(box));
+        EXPECT_FALSE(box.intersects(square.toRect())) << "on the pie";
+        EXPECT_FALSE(box.intersects(key.toRect())) << "on the key";
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(box.intersects(boxes[j].toRect())) << "on label " << j;
+        wide = wide || box.width() > (cell.width() - square.width()) / 2;
+    }
+    EXPECT_TRUE(wide) << "the labels are wider than the gaps beside the pie";
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
     for (const auto& slice : slices)
         sum += slice->value;
     const bool drawable = sum > 0 && std::isfinite(sum);
+    m_labelBoxes.clear();
     NormalizeSlices();
     painter->save();
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
@@ -76,6 +77,7 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
     const QFont textFont = TextFont();
     if (painter->font() != textFont)
         painter->setFont(textFont);
+    m_text.SetFont(painter->font());
     if (drawable) {
         const QBrush base(QColor::fromRgb(QColor::fromRgba(baseColour).rgb()), Qt::SolidPattern);
         const QTransform inverse = painter->worldTransform().inverted();
@@ -105,7 +107,7 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
         if (withLabels)
             DrawLabels(painter);
     }
-    painter->drawText(cellRect, int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
+    m_text.DrawAligned(painter, cellRect, int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
     painter->restore();
 }
 
@@ -116,13 +118,20 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
     const double d = cellRect.height() / 10;
     const QSizeF dot(width / 30, height / 30);
     const QRectF pieRect(centreX - width / 2, centreY - height / 2, width, height);
-    const QFontMetrics metrics(painter->font());
+    m_text.SetFont(painter->font());
     double theta = 1.5 * zv::kPi;
     // The percent figure at the top of the cell is in the way of both sides' labels.
-    const QRect figure = metrics.boundingRect(cellRect.toAlignedRect(), int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
+    const QRect figure = percentLabel.isEmpty() ? QRect()
+                                                : m_text.AlignedBounds(cellRect.toAlignedRect(),
+                                                                       int(Qt::AlignHCenter | Qt::AlignTop), percentLabel);
     std::vector<QRect> side;
     if (!percentLabel.isEmpty())
         side.push_back(figure);
+    // Boxes every label keeps off without being pushed by them: the areas kept out, and the left
+    // half's labels once the right half's are placed.
+    std::vector<QRect> blocked;
+    for (const QRectF& area : keepOut)
+        blocked.push_back(area.toAlignedRect());
     bool left = false;
     painter->save();
     for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
@@ -139,28 +148,30 @@ void CDrawSuperPie::DrawLabels(QPainter* painter)
         painter->drawEllipse(dotRect);
         const QPointF p(centreX + (r + d) * std::cos(m), centreY + (r + d) * std::sin(m));
 
-        const QRect text = metrics.boundingRect(slice.label);
+        const QRect text = m_text.Bounds(slice.label);
         if (m > zv::kPi / 2 && m <= 1.5 * zv::kPi) {
             left = true;
         } else {
             if (left) {
+                blocked.insert(blocked.end(), side.begin() + (percentLabel.isEmpty() ? 0 : 1), side.end());
                 side.clear();
                 if (!percentLabel.isEmpty())
                     side.push_back(figure);
             }
             left = false;
         }
-        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side);
+        const QRect box = zv::PlaceSliceLabel(cellRect, pieRect, p, text.size(), left, side, blocked, labelReach);
         side.push_back(box);
 
         const QPoint bend(int(std::trunc(p.x())), int(std::trunc(p.y())));
         const int boxMiddle = box.center().y();
-        painter->drawLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend);
-        // A label moved over its bend to stay in the cell is reached straight up or down.
-        const int end = left ? std::min(box.right(), bend.x()) : std::max(box.left(), bend.x());
+        // The leader ends at the box's nearer side; a box over its bend is reached straight up or down.
+        const int end = box.right() < bend.x() ? box.right() : box.left() > bend.x() ? box.left() : bend.x();
         const int level = end == bend.x() ? (boxMiddle < bend.y() ? box.bottom() : box.top()) : boxMiddle;
-        painter->drawLine(bend, QPoint(end, level));
-        painter->drawText(box, int(Qt::AlignCenter), slice.label);
+        const QLine leader[] = {QLine(QPoint(int(std::trunc(e.x())), int(std::trunc(e.y()))), bend),
+                                QLine(bend, QPoint(end, level))};
+        painter->drawLines(leader, 2);
+        m_text.DrawAligned(painter, QRectF(box), int(Qt::AlignCenter), slice.label);
         m_labelBoxes.push_back(QRectF(box));
     }
     painter->restore();

@@ -8,9 +8,10 @@
 // first turns their values into percentages of the total.  Angles of sectors are whole
 // sixteenths of a degree, so rounding can leave a sliver bare before 12 o'clock.  A pie whose
 // values do not add up to a positive total draws only its percent label.  Labels stay inside the
-// cell rectangle sideways and those of one side are pushed apart, at most 10 times each
-// (SuperPieLabelLayout.h).
+// cell rectangle sideways, those of one side are pushed apart, at most 10 times each, and none
+// meets another or an area kept out (SuperPieLabelLayout.h).
 
+#include "Graphics/DragObjects/CTextExtentCache.h"
 #include "SmartSystem/CValidation.h"
 
 #include <QtCore/QRectF>
@@ -66,7 +67,14 @@ public:
     QFont font;
     quint32 baseColour = 0;
     QString percentLabel;
+    // Areas the labels stay off (say a key drawn over the cell), in the painter's units.
+    std::vector<QRectF> keepOut;
+    // Where the labels of a crowded pie may go beyond the cell's top and bottom (say its column of
+    // the graph); empty: the cell alone.
+    QRectF labelReach;
 
 private:
     std::vector<QRectF> m_labelBoxes;
+    // The measures of the labels and the percent figure; a pie kept for the next paint keeps them.
+    CTextExtentCache m_text;
 };

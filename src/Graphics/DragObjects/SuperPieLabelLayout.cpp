@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zv {
 
@@ -33,16 +34,38 @@ QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
     return box;
 }
 
+std::optional<QRect> SlideSliceLabel(const QRectF& cell, const QRect& box,
+                                     const std::function<bool(const QRect&)>& fits)
+{
+    const int lowest = int(std::ceil(cell.x()));
+    const int highest = int(std::floor(cell.x() + cell.width())) - box.width();
+    const int step = std::max(1, box.width() / 4);
+    const int from = std::clamp(box.x(), lowest, std::max(lowest, highest));
+    const auto at = [&](int x) { return QRect(QPoint(x, box.y()), box.size()); };
+    for (int k = 0;; ++k) {
+        const int right = from + k * step;
+        const int left = from - k * step;
+        if (right > highest && left < lowest)
+            return std::nullopt;
+        if (right <= highest && fits(at(right)))
+            return at(right);
+        if (k > 0 && left >= lowest && fits(at(left)))
+            return at(left);
+    }
+}
+
 QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend, const QSize& text, bool left,
-                      const std::vector<QRect>& taken)
+                      const std::vector<QRect>& taken, const std::vector<QRect>& blocked, const QRectF& reach)
 {
     const QRect start = SliceLabelBox(cell, bend, text, left);
     const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
                        QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
     const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
-    const auto free = [&](const QRect& b) {
-        return std::none_of(taken.begin(), taken.end(), [&](const QRect& other) { return b.intersects(other); });
+    const auto meetsNone = [](const QRect& b, const std::vector<QRect>& boxes) {
+        return std::none_of(boxes.begin(), boxes.end(), [&](const QRect& other) { return b.intersects(other); });
     };
+    const auto free = [&](const QRect& b) { return meetsNone(b, taken) && meetsNone(b, blocked); };
+    const auto offPie = [&](const QRect& b) { return inside(b) && free(b) && !b.intersects(square); };
     const auto leave = [&](bool up) {
         QRect moved = start;
         if (up)
@@ -58,8 +81,47 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     const bool above = bend.y() < pie.center().y();
     const QRect candidates[] = {pushed, back, leave(above), leave(!above)};
     for (const QRect& box : candidates)
-        if (inside(box) && free(box) && !box.intersects(square))
+        if (offPie(box))
             return box;
+    // A crowded pie: a row above or below it (nearer the bend first, then rows further off), the
+    // label slid along the row to the nearest free place, half its height clear of the labels
+    // beside it so that the two do not read as one; in the cell first, then in the reach.
+    // The boxes that share a row's height, gathered once per row for the slide along it.
+    std::vector<QRect> row;
+    const auto slide = [&](double top, double bottom) -> std::optional<QRect> {
+        const auto fits = [&](const QRect& b) {
+            const int margin = b.height() / 2;
+            const QRect wide = b.adjusted(-margin, 0, margin, 0);
+            return !b.intersects(square) &&
+                   std::none_of(row.begin(), row.end(), [&](const QRect& other) { return wide.intersects(other); });
+        };
+        for (const bool up : {above, !above}) {
+            for (int r = 0;; ++r) {
+                QRect moved = start;
+                const int offset = r * (start.height() + 1);
+                if (up)
+                    moved.moveBottom(square.top() - 1 - offset);
+                else
+                    moved.moveTop(square.bottom() + 1 + offset);
+                if (moved.top() < top || moved.bottom() > bottom)
+                    break;
+                row.clear();
+                for (const std::vector<QRect>* boxes : {&taken, &blocked})
+                    for (const QRect& other : *boxes)
+                        if (other.top() <= moved.bottom() && other.bottom() >= moved.top())
+                            row.push_back(other);
+                if (const std::optional<QRect> slid = SlideSliceLabel(cell, moved, fits))
+                    return slid;
+            }
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<QRect> slid = slide(cell.top(), cell.bottom()))
+        return *slid;
+    if (!reach.isEmpty())
+        if (const std::optional<QRect> slid =
+                slide(std::min(reach.top(), cell.top()), std::max(reach.bottom(), cell.bottom())))
+            return *slid;
     // No room off the pie: beside it, over it.
     for (const QRect& box : {pushed, back})
         if (inside(box) && free(box))

@@ -311,10 +311,16 @@ void CAllPlots::DrawGrid(QPainter* painter)
             }
         }
     };
+    // A hairline through the middle of its pixel covers that pixel alone, antialiased or not;
+    // without antialiasing it is filled as one span instead of pixel by pixel.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (pen.widthF() == 0)
+        painter->setRenderHint(QPainter::Antialiasing, false);
     if (GetBoolProperty(kShowXGridLinesKey))
         lines(true);
     if (GetBoolProperty(kShowYGridLinesKey))
         lines(false);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
     painter->setPen(saved);
 }
 

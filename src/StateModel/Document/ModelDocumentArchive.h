@@ -9,7 +9,7 @@ class QTemporaryDir;
 namespace zv::modeldoc {
 
 // True when the file's archive header and class definition read as those of a document of the
-// class: only then is the model emptied for the read.
+// class: only then does the open dialog keep a copy of the model aside for the read.
 bool IsModelDocument(const QString& path, int format, qint32 classId);
 
 // The model as it stands, written into `folder` in the given file form under `name`; the path,

@@ -538,7 +538,6 @@ public:
 
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
-    void OnBeforeOpen(const QString& path) override;
     void OnAfterOpen(const QString& path) override;
     // The object's own open road: a document that fails once the model was emptied for it leaves
     // the emptied model, never the part of the document read before the failure.
@@ -749,6 +748,9 @@ private:
 
     void PackBeforeSave();
     void PrepareLoad();
+    // The model torn down for the document an open reads, once the read has found the file's
+    // header to be a model document's.
+    void EmptyForRead();
     // The open of a model document or template by the two open commands, and whether its failure
     // leaves the model to be emptied.
     bool OpenDocumentFile(const QString& path, bool show, bool update);

@@ -9,6 +9,8 @@
 #include "StateModel/Document/ZV_OstrelMapBuilder.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,17 +37,37 @@ qint64 Register(const char* name, qint32 position, const char* help, ActionHandl
              "Build the ostrel' maps (e.g. BuildOstrelMaps(\"UPDATE_GRAPHICS\",\"REBUILD\",\"TEMPLATEMODE\"); )",
              &BuildOstrelMapsCommand);
 
+// Whether objects of a class host a map graph, asked of the class registry once per class of a
+// walk: the model's tree holds thousands of objects of a few dozen classes, and every command
+// that changes the packet walks it.
+class MapHostClasses
+{
+public:
+    bool Hosts(qint32 classId)
+    {
+        for (const auto& [id, hosts] : m_known)
+            if (id == classId)
+                return hosts;
+        const bool hosts = CIdentificationSystem::IsDerivedFrom(classId, zv::ClassIdOf("CZV_DragTSNEGraph"));
+        m_known.emplace_back(classId, hosts);
+        return hosts;
+    }
+
+private:
+    std::vector<std::pair<qint32, bool>> m_known;
+};
+
 // Depth first: an object, then the subtree of each of its children in order.
-void CollectMapGraphs(const CSmartObject* object, QList<CZV_OstrelMapBuilder*>& graphs)
+void CollectMapGraphs(const CSmartObject* object, MapHostClasses& hostClasses, QList<CZV_OstrelMapBuilder*>& graphs)
 {
     for (CDumbObject* child : object->GetChildren()) {
-        if (CIdentificationSystem::IsDerivedFrom(child->GetClassID(), zv::ClassIdOf("CZV_DragTSNEGraph"))) {
+        if (hostClasses.Hosts(child->GetClassID())) {
             const CSmartObject* host = CSmartObject::AsTree(child);
             if (auto* graph = host ? dynamic_cast<CZV_OstrelMapBuilder*>(host->GetChild(QStringLiteral("tSNE"))) : nullptr)
                 graphs.push_back(graph);
         }
         if (const CSmartObject* tree = CSmartObject::AsTree(child))
-            CollectMapGraphs(tree, graphs);
+            CollectMapGraphs(tree, hostClasses, graphs);
     }
 }
 
@@ -63,8 +85,9 @@ namespace zv::modeldoc {
 QList<CZV_OstrelMapBuilder*> CollectOstrelMaps(const CZV_CellTypeMap* model)
 {
     QList<CZV_OstrelMapBuilder*> graphs;
+    MapHostClasses hostClasses;
     if (model)
-        CollectMapGraphs(model, graphs);
+        CollectMapGraphs(model, hostClasses, graphs);
     return graphs;
 }
 

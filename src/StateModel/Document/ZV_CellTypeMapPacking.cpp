@@ -4,8 +4,6 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
-#include "StateModel/Document/ModelDocumentArchive.h"
-
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
@@ -20,6 +18,7 @@
 #include "ListModeEngine/CTransformedParam.h"
 #include "ListModeEngine/CTransformedParamGroup.h"
 #include "SmartSystem/ArchiveRun.h"
+#include "SmartSystem/ArchiveSetAside.h"
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -133,6 +132,12 @@ void CZV_CellTypeMap::SerializeCompactMatrix(CArchive& archive, CMatrix<double>&
 
 void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
 {
+    // An open reads the document after its header and class definition, the one read of the file
+    // that tells a model document: a file that is no model document has failed before, with its
+    // own message, and left the model as it is.  Only the open roads (which empty a failed read's
+    // model) tear the model down, once.
+    if (archive.IsLoading() && m_flags.callerEmptiesFailedRead && !m_flags.openEmptiedModel)
+        EmptyForRead();
     CSmartObject::PrepareSerialize(archive);
     if (CAppInfo* info = GetAppInfo())
         SetStringProperty(kSavedProgramVersionKey, info->GetAppVersion() + QLatin1Char('.') + info->GetAppBuildVersion(),
@@ -199,13 +204,10 @@ void CZV_CellTypeMap::PrepareLoad()
 
 // --- Before and after an open ------------------------------------------------------------------
 
-void CZV_CellTypeMap::OnBeforeOpen(const QString& path)
+void CZV_CellTypeMap::EmptyForRead()
 {
-    CSmartObject::OnBeforeOpen(path);
-    // A file that is no model document is not torn down for: the read that follows fails on the
-    // same header with its own message, and the model stays as it is until then.
-    if (!IsModelDocument(path, int(GetUIntProperty(kFileFormatKey)), GetClassID()))
-        return;
+    // The archive of the open is set aside: the model is emptied as outside any archive.
+    const CArchiveSetAside aside;
     m_flags.openEmptiedModel = true;
     if (auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager()))
         manager->CloseFile();

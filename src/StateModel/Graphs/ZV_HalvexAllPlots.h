@@ -14,12 +14,13 @@
 // degrees in drawing coordinates for the hit test.  The pies are drawn only after a finished
 // refresh and while the degree maps match the enabled measurements.  GUI thread only.
 
+#include "Graphics/DragObjects/CDrawSuperPie.h"
+#include "Graphics/DragObjects/CTextExtentCache.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QList>
 
-class CDrawSuperPie;
 class CTransformation;
 class CZV_CellType;
 class CZV_HalvexDegree;
@@ -89,6 +90,8 @@ public:
     void PaintKey(QPainter* painter);
     // The key strings as PaintKey writes them, one per line.
     QStringList KeyStrings() const;
+    // The key's band over the bottom of the data area in drawing units, for those key strings.
+    QRectF KeyBand(const CTransformation& x, const CTransformation& y, const QStringList& lines) const;
     // The text of a stage band.
     QString StageLabelText(const QString& stageName, double percentOfStage, double percentOfCellType,
                            double abnormalEvents) const;
@@ -120,4 +123,10 @@ private:
     CPointer m_cellType;
     CPointer m_palette;
     CPointer m_graph;
+    // Kept from paint to paint for the measures of their texts: the pies' labels, the stage
+    // bands' texts, the key's letters and abbreviations, and the key's strings.
+    CDrawSuperPie m_pie;
+    CTextExtentCache m_stageText;
+    CTextExtentCache m_keyText;
+    CTextExtentCache m_keyStringText;
 };

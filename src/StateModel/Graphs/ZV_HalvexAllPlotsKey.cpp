@@ -110,7 +110,7 @@ void CZV_HalvexAllPlots::PaintStageLabels(QPainter* painter)
     const double top = held.y->TransformedToScale2(held.y->maxTransform);
     const quint32 background = GetUIntProperty(kPlotsBackgroundColorKey);
     const auto* palette = dynamic_cast<const CColorPalette*>(m_palette.Get());
-    const QFontMetricsF metrics(font);
+    m_stageText.SetFont(font);
     qint32 k = 0;
     for (CDumbObject* child : zones->GetChildren()) {
         auto* zone = dynamic_cast<CZV_HalvexZone*>(child);
@@ -123,14 +123,14 @@ void CZV_HalvexAllPlots::PaintStageLabels(QPainter* painter)
                                             zone->GetDoubleProperty(CZV_HalvexZone::kHalvexZoneSumAbnormalKey));
         const double left = held.x->LinearToScale2(k);
         const double right = held.x->LinearToScale2(k + 1);
-        const QRect bounds = metrics.boundingRect(text).toAlignedRect();
+        const QRect bounds = m_stageText.BoundsF(text).toAlignedRect();
         const QRectF band(left, top, right - left, bounds.bottom() - bounds.top() + 1);
         const quint32 colour = stage->GetUIntProperty(CZV_CellTypeZone::kZoneColorKey);
         painter->setPen(bandPen);
         painter->setBrush(Opaque(colour));
         painter->drawRect(band);
         painter->setPen(Opaque(palette ? palette->ContrastingColor(colour, background) : background));
-        painter->drawText(band, Qt::AlignCenter, text);
+        m_stageText.DrawAligned(painter, band, Qt::AlignCenter, text);
         ++k;
     }
     painter->restore();
@@ -165,6 +165,15 @@ void CZV_HalvexAllPlots::PaintStageBoundaries(QPainter* painter)
     }
     painter->setPen(oldPen);
     painter->setBrush(oldBrush);
+}
+
+QRectF CZV_HalvexAllPlots::KeyBand(const CTransformation& x, const CTransformation& y, const QStringList& lines) const
+{
+    const QFont base = GetFontProperty(kHalvexKeyLabelFontKey);
+    double d = 2.0 * FontHeight(PixelFont(base, base.pointSizeF()));
+    if (GetBoolProperty(kHalvexShowKeyStringsKey))
+        d = std::max(d, lines.size() * FontHeight(PixelFont(base, base.pointSizeF() - 2)));
+    return QRectF(x.lowScale2, y.lowScale2 - d, x.highScale2 - (x.lowScale2 + kUnitsPerPoint), d);
 }
 
 QStringList CZV_HalvexAllPlots::KeyStrings() const
@@ -228,14 +237,12 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
     const double m = (xr - xl) / (n + (strings ? 1 : 0));
     const double bottom = held.y->lowScale2;
     const QStringList lines = KeyStrings();
-    double d = 2.0 * FontHeight(keyFont);
-    if (strings)
-        d = std::max(d, lines.size() * FontHeight(smallFont));
+    const QRectF band = KeyBand(*held.x, *held.y, lines);
+    const double d = band.height();
 
     painter->save();
     painter->setBrush(Opaque(background));
     painter->setPen(keyPen);
-    const QRectF band(xl, bottom - d, xr - (xl + kUnitsPerPoint), d);
     painter->drawLine(QPointF(band.left(), band.top()), QPointF(band.right(), band.top()));
     painter->drawLine(QPointF(band.right(), band.bottom()), QPointF(band.right(), band.top()));
     painter->setPen(Qt::NoPen);
@@ -243,7 +250,7 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
     painter->restore();
     painter->setBackgroundMode(Qt::TransparentMode);
 
-    const QFontMetricsF metrics(keyFont);
+    m_keyText.SetFont(keyFont);
     qint32 g = 0;
     for (CDumbObject* child : included->GetChildren()) {
         auto* measurement = dynamic_cast<CZV_HalvexIncludedParameter*>(child);
@@ -253,7 +260,7 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
         const double h = xl + g * m;
         const quint32 colour = profile->GetUIntProperty(CZV_CellTypeParameter::kParameterColorKey);
         const QString text = profile->GetAbbreviation();
-        const double h0 = metrics.boundingRect(text.isEmpty() ? QStringLiteral("A") : text).height();
+        const double h0 = m_keyText.BoundsF(text.isEmpty() ? QStringLiteral("A") : text).height();
         const double q = h0 / 4.0;
         const double s = 1.5 * h0;
         // The high triangle with its capital letter.
@@ -268,7 +275,7 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
         painter->drawPath(high);
         painter->setPen(Opaque(palette->ContrastingColor(colour, 0xFF000000u)));
         const QRect highBox(QPoint(int(h + q), int(bottom - 2.0 * h0 + q)), QPoint(int(h + q + s), int(bottom - q)));
-        painter->drawText(highBox, Qt::AlignHCenter | Qt::AlignBottom, QString(QChar('A' + g)));
+        m_keyText.DrawAligned(painter, QRectF(highBox), Qt::AlignHCenter | Qt::AlignBottom, QString(QChar('A' + g)));
         // The low triangle, cross-hatched, with its small letter.
         const double x1 = h + q + s / 2.0 + q;
         QPainterPath low;
@@ -283,21 +290,23 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
         painter->setBrush(hatch);
         painter->drawPath(low);
         painter->setPen(letterPen);
-        painter->drawText(low.boundingRect(), Qt::AlignHCenter | Qt::AlignTop, QString(QChar('a' + g)));
+        m_keyText.DrawAligned(painter, low.boundingRect(), Qt::AlignHCenter | Qt::AlignTop, QString(QChar('a' + g)));
         // The abbreviation.
         painter->setPen(keyPen);
-        painter->drawText(QRectF(x1 + s, bottom - 2.0 * h0, h + m - (x1 + s), 2.0 * h0), Qt::AlignLeft | Qt::AlignVCenter,
-                          text);
+        m_keyText.DrawAligned(painter, QRectF(x1 + s, bottom - 2.0 * h0, h + m - (x1 + s), 2.0 * h0),
+                              Qt::AlignLeft | Qt::AlignVCenter, text);
         ++g;
     }
 
     if (strings) {
         painter->setPen(keyPen);
         painter->setFont(smallFont);
+        m_keyStringText.SetFont(smallFont);
         const double lineHeight = FontHeight(smallFont);
         double y = bottom - d;
         for (const QString& line : lines) {
-            painter->drawText(QRectF(xl + n * m, y, m, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            m_keyStringText.DrawAligned(painter, QRectF(xl + n * m, y, m, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                                        line);
             y += lineHeight;
         }
     }

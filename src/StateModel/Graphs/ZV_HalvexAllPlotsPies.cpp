@@ -15,11 +15,13 @@
 #include "StateModel/Halvex/ZV_HalvexStat.h"
 #include "StateModel/Halvex/ZV_HalvexZone.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -95,12 +97,12 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
         if (!child || typeid(*child) != typeid(CZV_HalvexStat))
             continue;
         auto* stat = static_cast<CZV_HalvexStat*>(child);
-        // The flag is a look-up by key: read only where it matters, for every statistic of the
-        // animated layer (an animated one redraws the pie) and for the shown ones otherwise.
+        // The flag is a look-up by key, read only in the animated layer, where an animated
+        // statistic redraws the pie and takes its animation colour.
         const bool shown = stat->percentOfDegree > kSmallestShownPercent && (!significantOnly || stat->abnormalFlag);
         if (!shown && !animated)
             continue;
-        const bool animate = stat->GetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey);
+        const bool animate = animated && stat->GetBoolProperty(CZV_HalvexStat::kHalvexStatAnimateKey);
         anyAnimated = anyAnimated || animate;
         if (!shown)
             continue;
@@ -166,7 +168,9 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
                  canvas->GetYTransform().GetDoubleProperty(CSmartTransform::kHighLinearRangeKey), enabled, firstDegree,
                  lastDegree);
 
-    CDrawSuperPie pie;
+    // The option set's own pie, which keeps the measures of its labels for the next paint.
+    CDrawSuperPie& pie = m_pie;
+    pie.ClearSlices();
     pie.font = GetFontProperty(kHalvexKeyLabelFontKey);
     pie.baseColour = GetUIntProperty(kPlotsBackgroundColorKey);
     const qint32 statistic = GetIntProperty(kHalvexPercentOfZoneKey);
@@ -175,6 +179,20 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
     const bool scaleToArea = GetBoolProperty(kHalvexScaleToAreaKey);
     // Set once for all pies, so each pie finds it in place.
     painter->setFont(pie.TextFont());
+    // The labels keep off the key; those of a crowded pie may reach up and down its column, off
+    // the column's other pies, their percent figures and the labels drawn before.
+    const QRectF key = withLabels && GetBoolProperty(kHalvexShowKeyKey) && enabled > 0 ? KeyBand(tx, ty, KeyStrings())
+                                                                                       : QRectF();
+    const double figureHeight = withLabels ? QFontMetricsF(pie.TextFont()).height() : 0.0;
+    const double areaTop = ty.highScale2;
+    const double areaBottom = key.isEmpty() ? ty.lowScale2 : key.top();
+    // A degree's pie: its centre and diameter.
+    const auto place = [&](const CZV_HalvexDegree* degree, QPointF& centre) {
+        const double s = scaleToArea ? degree->scale : 1.0;
+        centre = QPointF(tx.LinearToScale2(degree->midX), ty.LinearToScale2(degree->midY));
+        return std::sqrt(std::max(0.0, s)) * std::min(cellWidth, cellHeight) * 0.5;
+    };
+    std::vector<QRectF> others;
 
     qint32 k = -1;
     for (CDumbObject* child : zones->GetChildren()) {
@@ -186,11 +204,23 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
             zone->ClearDegreeRects();
         if (k < firstStage || k > lastStage)
             continue;
+        // The column's pies and percent figures, two boxes per visible degree.
+        others.clear();
+        if (withLabels)
+            for (qint32 j = firstDegree; j <= lastDegree; ++j)
+                if (const CZV_HalvexDegree* degree = zone->GetDegreeAt(j)) {
+                    QPointF c;
+                    const double d = place(degree, c);
+                    others.push_back(QRectF(c.x() - d / 2.0, c.y() - d / 2.0, d, d));
+                    others.push_back(QRectF(c.x() - cellWidth / 2.0, c.y() - cellHeight / 2.0, cellWidth, figureHeight));
+                }
+        std::vector<QRectF> drawn;
+        qint32 visible = -1;
         for (qint32 j = firstDegree; j <= lastDegree; ++j) {
             CZV_HalvexDegree* degree = zone->GetDegreeAt(j);
             if (!degree)
                 continue;
-            const double s = scaleToArea ? degree->scale : 1.0;
+            ++visible;
             if (statistic == kPercentOfStage)
                 pie.SetPercentLabel(degree->percentOfStage, decimals);
             else if (statistic == kPercentOfCellType)
@@ -200,14 +230,27 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
             else
                 pie.percentLabel.clear();
             const bool anyAnimated = FillPie(pie, degree, j, animated, hold);
-            const double diameter = std::sqrt(std::max(0.0, s)) * std::min(cellWidth, cellHeight) * 0.5;
-            pie.centreX = tx.LinearToScale2(degree->midX);
-            pie.centreY = ty.LinearToScale2(degree->midY);
+            QPointF centre;
+            const double diameter = place(degree, centre);
+            pie.centreX = centre.x();
+            pie.centreY = centre.y();
             pie.cellRect = QRectF(pie.centreX - cellWidth / 2.0, pie.centreY - cellHeight / 2.0, cellWidth, cellHeight);
             pie.width = diameter;
             pie.height = diameter;
+            pie.keepOut.clear();
+            if (withLabels) {
+                if (!key.isEmpty())
+                    pie.keepOut.push_back(key);
+                for (size_t i = 0; i < others.size(); ++i)
+                    if (i / 2 != size_t(visible))
+                        pie.keepOut.push_back(others[i]);
+                pie.keepOut.insert(pie.keepOut.end(), drawn.begin(), drawn.end());
+                pie.labelReach = QRectF(pie.cellRect.left(), areaTop, cellWidth, areaBottom - areaTop);
+            }
             if (!animated || anyAnimated)
                 pie.Draw(painter, withLabels);
+            if (withLabels)
+                drawn.insert(drawn.end(), pie.GetLabelBoxes().begin(), pie.GetLabelBoxes().end());
             if (!animated)
                 degree->SetPieRect(QRectF(pie.centreX - diameter / 2.0, pie.centreY - diameter / 2.0, diameter, diameter));
             pie.ClearSlices();

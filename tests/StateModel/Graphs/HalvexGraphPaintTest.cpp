@@ -257,8 +257,9 @@ TEST(HalvexKey, KeyStringsByLockAndStatistic)
         t.options->SetBoolProperty(Options::kHalvexLockCombinationEventsKey, c.lock, CPropertyManager::kSilent);
         t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
         const QStringList lines = t.options->KeyStrings();
-        if (c.first)
+        if (c.first) {
             EXPECT_EQ(lines.value(0), QString::fromLatin1(c.first));
+        }
         EXPECT_EQ(lines.value(c.first ? 1 : 0), QStringLiteral("*=Sig at p<0.05"));
     }
     t.graph->GetAllZones()->SetMaxScalePercent(12.5);

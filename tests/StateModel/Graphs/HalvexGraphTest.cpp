@@ -213,8 +213,9 @@ TEST(HalvexGraph, AxesFollowTheActiveStagesAndTheMeasurements)
     EXPECT_EQ(graph->CountActiveZones(), 1);
     EXPECT_DOUBLE_EQ(High(x), 1.0);
     for (CDumbObject* child : graph->GetAllZones()->GetChildren())
-        if (auto* zone = dynamic_cast<CZV_HalvexZone*>(child); zone && zone->active)
+        if (auto* zone = dynamic_cast<CZV_HalvexZone*>(child); zone && zone->active) {
             EXPECT_DOUBLE_EQ(zone->GetDegreeAt(0)->midX, 0.5);
+        }
 
     // A fixed axis keeps the user's range.
     CAxisWidget* axis = graph->GetYAxisArea();

@@ -183,8 +183,9 @@ TEST(HalvexCombinations, ConfigureTakesTheChancesFromTheNormalRangeAndTheExclusi
         m.t.Prepare();
         m.t.Finish();
         const double t = m.cellType->GetTable()->GetExclusionThreshold();
-        if (c.threshold > 0)
+        if (c.threshold > 0) {
             EXPECT_NEAR(t, c.threshold, 0.3);
+        }
         for (const qint32 mode : {0, 1, 2}) {
             IP child(QStringLiteral("CD3"), QString());
             child.Configure(profile, 2, mode);

@@ -313,7 +313,7 @@ TEST(HalvexStatistics, PercentsOfDegreeAndTheOrderOfTheSegments)
 
 TEST(HalvexStatistics, InformationEntriesOfStagesDegreesAndStatistics)
 {
-    for (const QString stageName : {QStringLiteral("Stg"), QStringLiteral("Total"), QStringLiteral("total")}) {
+    for (const QString& stageName : {QStringLiteral("Stg"), QStringLiteral("Total"), QStringLiteral("total")}) {
         SCOPED_TRACE(stageName.toStdString());
         StageCase c({{Record(0, "")}, {Record(1, "a-"), Record(2, "A+")}}, stageName);
         c.zone->SetUserName(QStringLiteral("Early"), CPropertyManager::kSilent);

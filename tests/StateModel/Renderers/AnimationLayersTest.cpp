@@ -427,8 +427,9 @@ TEST(AnimationLayerModel, FirstThousandMembersOfTheChosenCellType)
         v.packet->UnlockData();
         ASSERT_FALSE(expected.empty()) << c.name;
         EXPECT_EQ(members, expected) << c.name;
-        if (c.id < 0)
+        if (c.id < 0) {
             EXPECT_EQ(members.size(), 1000u);  // more than 1000 of the cell type's events
+        }
     }
 }
 
