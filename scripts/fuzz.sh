@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ and
-# runs one target or all of them for the seconds given (default 60 each):
+# Builds the fuzz targets (clang-15, libFuzzer, AddressSanitizer and UBSan) into build-fuzz/ (the
+# targets below the trees that make objects from a stream into build-fuzz-readers/, instrumented
+# for coverage only in the files fuzz/coverage-readers.txt names) and runs one target or all of
+# them for the seconds given (default 60 each):
 #   scripts/fuzz.sh [target|all] [seconds]
 # Targets: fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
 # fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
@@ -23,14 +25,52 @@ all=(fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_t
      fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
      fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template)
 
+# The targets below the trees that make objects from a stream run from a build of their own,
+# instrumented for coverage only in the files that read the stream (fuzz/coverage-readers.txt):
+# built like the others, libFuzzer's bookkeeping over the counters of the whole program after each
+# input costs as much as the reader.
+readers_build="${ZORVANE_FUZZ_READERS_BUILD_DIR:-$here/build-fuzz-readers}"
+readers=(fuzz_batch_file_reader fuzz_document_objects)
+
+is_reader() {
+  local name
+  for name in "${readers[@]}"; do [ "$name" = "$1" ] && return 0; done
+  return 1
+}
+
+build_dir_of() {
+  if is_reader "$1"; then echo "$readers_build"; else echo "$build"; fi
+}
+
 "$here/scripts/install-deps.sh" --fuzz
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-cmake -S "$here" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-15 -DCMAKE_CXX_COMPILER=clang++-15 \
-  -DZORVANE_BUILD_FUZZ=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCH=OFF
-cmake --build "$build" --parallel "$jobs" --target zorvane_fuzz
+
+# configure_and_build FOLDER TARGETS [cmake options]
+configure_and_build() {
+  local folder="$1" targets="$2"
+  shift 2
+  cmake -S "$here" -B "$folder" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-15 -DCMAKE_CXX_COMPILER=clang++-15 \
+    -DZORVANE_BUILD_FUZZ=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCH=OFF "$@"
+  # shellcheck disable=SC2086
+  cmake --build "$folder" --parallel "$jobs" --target $targets
+}
+
+build_readers() {
+  configure_and_build "$readers_build" "${readers[*]}" \
+    -DZORVANE_FUZZ_COVERAGE_ALLOWLIST="$here/fuzz/coverage-readers.txt"
+}
+
+if [ "$target" = "all" ]; then
+  configure_and_build "$build" zorvane_fuzz
+  build_readers
+elif is_reader "$target"; then
+  build_readers
+else
+  configure_and_build "$build" zorvane_fuzz
+fi
 
 corpus_dir="${ZORVANE_FCS_CORPUS:-$here/../shared/fcs-corpus/files}"
 [ -d "$corpus_dir" ] || corpus_dir="$here/../../shared/fcs-corpus/files"
@@ -40,7 +80,7 @@ run_one() {
   local out="$runs/$name"
   mkdir -p "$out/corpus" "$out/artifacts" "$out/seeds"
   LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" QT_QPA_PLATFORM=offscreen \
-    "$build/fuzz/$name" --write-seeds="$out/seeds"
+    "$(build_dir_of "$name")/fuzz/$name" --write-seeds="$out/seeds"
   local extra=()
   case "$name" in
     fuzz_fcs_file|fuzz_fcs_reader)
@@ -67,7 +107,7 @@ run_one() {
     ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
-      "$build/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+      "$(build_dir_of "$name")/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
     left=$(( left - part ))
   done
 }
