@@ -84,7 +84,17 @@ void CTabWidget::SetUpStyle()
         bar->installEventFilter(this);
         m_filterInstalled = true;
     }
-    setStyleSheet(StyleSheetFor(QApplication::palette()));
+}
+
+bool CTabWidget::event(QEvent* event)
+{
+    // The style sheet is set as the widget is polished, before its own and its children's
+    // polishing by the style: they are polished with the sheet's style at once.
+    if (event->type() == QEvent::Polish && !m_styled) {
+        m_styled = true;
+        setStyleSheet(StyleSheetFor(QApplication::palette()));
+    }
+    return QTabWidget::event(event);
 }
 
 // --- Pages --------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // docks it back.  A floating page's tab is disabled with the tool tip "Tab is floating".  A right
 // click selects the tab under the pointer before any menu; a double click sends the page's content
 // (when it is an object of the tree) the message numbered by this class's command base.  The tab
-// bar's style sheet is derived from the application palette (see StyleSheetFor).
+// bar's style sheet is derived from the application palette (see StyleSheetFor) when the widget is
+// first polished, before it is first shown: a tab widget that is made and taken down again without
+// being shown (a document read off screen) never builds the styles.
 //
 // The widget is also a tree object: each child added to it gets its property sheet (made through
 // CObjectEditorFactory::CreatePropertySheet) on a tab of its own, labelled with the child's
@@ -88,6 +90,7 @@ public slots:
     void OnDockTab(CDockArea* area);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,6 +112,7 @@ private:
     QWidget* MakeWaitingSheet(CDockArea* area);
 
     bool m_filterInstalled = false;
+    bool m_styled = false;
     bool m_dragArmed = false;
     bool m_tornOff = false;
     bool m_inSyntheticPress = false;

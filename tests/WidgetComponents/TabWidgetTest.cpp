@@ -195,6 +195,9 @@ TEST_P(TabWidgetStyle, SheetFollowsThePalette)
     const StyleCase& c = GetParam();
     PaletteGuard palette(PaletteWith(c.window, QColor(0x10, 0x20, 0x30), QColor(0x40, 0x50, 0x60)));
     CTabWidget tabs;
+    // Set once the widget is polished (as showing it does), not before.
+    EXPECT_TRUE(tabs.styleSheet().isEmpty());
+    tabs.ensurePolished();
     EXPECT_EQ(tabs.styleSheet(), ExpectedSheet(c.windowName, "#102030", "#405060", c.tab, c.border));
 }
 
