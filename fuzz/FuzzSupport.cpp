@@ -266,6 +266,19 @@ bool WriteObjectStream(CDumbObject* object, QByteArray& bytes, QString& failure)
 
 namespace {
 
+// The test root without its log of registrations: the tests read that log, an input only pays for
+// it (a formatted text for every object added to or taken from the tree, thousands an input).
+class ReaderRoot : public treetest::CTestRoot
+{
+public:
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+    {
+        if (id == OBJECT_ADDED || id == OBJECT_REMOVED)
+            return true;
+        return treetest::CTestRoot::ProcessMessage(sender, id, parameter, packet);
+    }
+};
+
 // The stand-in as a child of the root; null (and gone) when the root refuses it.
 CDumbObject* Adopt(treetest::CTestRoot& root, CDumbObject* standIn)
 {
@@ -286,7 +299,7 @@ void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
     QString failure;
     qint32 writtenClass = 0;
     {
-        treetest::CTestRoot root;
+        ReaderRoot root;
         CDumbObject* standIn = Adopt(root, make());
         if (!standIn || !ReadObjectStream(bytes, standIn, classId, failure))
             return;
@@ -296,7 +309,7 @@ void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
             Finding("a stream that was read cannot be written again:", failure);
         writtenClass = standIn->GetClassID();
     }
-    treetest::CTestRoot root;
+    ReaderRoot root;
     CDumbObject* standIn = Adopt(root, make());
     if (!standIn)
         Finding("the test root refused a stand-in it took before");

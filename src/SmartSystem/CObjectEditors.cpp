@@ -137,6 +137,8 @@ CObjectEditorFactory::SheetCreator CObjectEditorFactory::SetPropertySheetCreator
     return previous;
 }
 
+bool CObjectEditorFactory::HasPropertySheetCreator() { return sheetCreator() != nullptr; }
+
 QWidget* CObjectEditorFactory::CreatePropertySheet(CDumbObject* object, QWidget* parent)
 {
     const SheetCreator make = sheetCreator();

@@ -236,5 +236,8 @@ public:
     // another window (a tab, a panel).  Null when no creator is entered or for a null object.
     using SheetCreator = QWidget* (*)(CDumbObject* object, QWidget* parent);
     static SheetCreator SetPropertySheetCreator(SheetCreator creator);
+    // Whether a creator is entered: a window that makes its sheets when they are first shown asks
+    // this when it takes the object.
+    static bool HasPropertySheetCreator();
     static QWidget* CreatePropertySheet(CDumbObject* object, QWidget* parent);
 };

@@ -12,6 +12,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTabBar>
 
+#include <utility>
+
 ZV_REGISTER_CLASS(CTabWidget, CSmartObject);
 ZV_REGISTER_PROPERTY_KEY(CTabWidget::kColorPanesKey, "ColorPanes", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CTabWidget::kTabMinimumXSizeKey, "TabMinimumXSize", PropertyType::Integer, 0);
@@ -29,6 +31,12 @@ CTabWidget::~CTabWidget()
 {
     if (m_filterInstalled)
         tabBar()->removeEventFilter(this);
+    // The pages outlive this part of the widget (the tab widget's base deletes them).
+    for (const ChildPage& page : std::as_const(m_pages)) {
+        if (page.area && m_waiting.contains(page.area.data()))
+            page.area->removeEventFilter(this);
+    }
+    m_waiting.clear();
 }
 
 // --- Style --------------------------------------------------------------------------------------
@@ -76,27 +84,46 @@ void CTabWidget::SetUpStyle()
         bar->installEventFilter(this);
         m_filterInstalled = true;
     }
-    setStyleSheet(StyleSheetFor(QApplication::palette()));
+}
+
+bool CTabWidget::event(QEvent* event)
+{
+    // The style sheet is set as the widget is polished, before its own and its children's
+    // polishing by the style: they are polished with the sheet's style at once.
+    if (event->type() == QEvent::Polish && !m_styled) {
+        m_styled = true;
+        setStyleSheet(StyleSheetFor(QApplication::palette()));
+    }
+    return QTabWidget::event(event);
 }
 
 // --- Pages --------------------------------------------------------------------------------------
 
-int CTabWidget::AddDockableTab(QWidget* content, const QIcon& icon, const QString& label)
+CDockArea* CTabWidget::NewDockArea(QWidget* content, const QString& label)
 {
     auto* area = new CDockArea(this);
     area->SetContent(content, label);
     connect(area, &CDockArea::Docking, this, &CTabWidget::OnDockTab);
     connect(area, &CDockArea::Undocking, this, &CTabWidget::OnUndockTab);
-    return addTab(area, icon, label);
+    return area;
+}
+
+int CTabWidget::AddDockableTab(QWidget* content, const QIcon& icon, const QString& label)
+{
+    return addTab(NewDockArea(content, label), icon, label);
 }
 
 int CTabWidget::AddTab(QWidget* content, const QString& label) { return AddDockableTab(content, QIcon(), label); }
 
 QWidget* CTabWidget::ContentOfPage(QWidget* page) const
 {
-    if (auto* area = qobject_cast<CDockArea*>(page))
-        return area->GetContent();
-    return page;
+    auto* area = qobject_cast<CDockArea*>(page);
+    if (!area)
+        return page;
+    // Asking for the content of a child's page is asking for its sheet: made on the first demand.
+    if (m_waiting.contains(area))
+        const_cast<CTabWidget*>(this)->MakeWaitingSheet(area);
+    return area->GetContent();
 }
 
 QWidget* CTabWidget::GetCurrentTabWidget() const
@@ -140,13 +167,23 @@ void CTabWidget::UndockTab(QWidget* content)
         area->Undock(QPoint(0, 0), false);
 }
 
-QWidget* CTabWidget::GetChildSheet(const CDumbObject* child) const { return m_sheets.value(child).data(); }
+QWidget* CTabWidget::GetChildSheet(const CDumbObject* child) const
+{
+    const auto it = m_pages.constFind(child);
+    if (it == m_pages.cend())
+        return nullptr;
+    if (!it->sheet && it->area && m_waiting.contains(it->area.data()))
+        return const_cast<CTabWidget*>(this)->MakeWaitingSheet(it->area);
+    return it->sheet;
+}
 
 void CTabWidget::OnUndockTab(CDockArea* area)
 {
     const int index = indexOf(area);
     if (index < 0)
         return;
+    // A floating page is on screen whether or not its tab was ever selected.
+    MakeWaitingSheet(area);
     setTabEnabled(index, false);
     setTabToolTip(index, tr("Tab is floating"));
 }
@@ -164,7 +201,9 @@ void CTabWidget::UpdateTabs()
 {
     const bool colorPanes = GetBoolProperty(kColorPanesKey);
     for (CDumbObject* child : GetChildren()) {
-        const int index = IndexOfWidget(GetChildSheet(child));
+        // Through the page, which makes no sheet that is still waiting.
+        const CDockArea* area = m_pages.value(child).area;
+        const int index = area ? indexOf(const_cast<CDockArea*>(area)) : -1;
         if (index < 0)
             continue;
         setTabText(index, child->GetStringProperty(kUserNameKey));
@@ -199,38 +238,76 @@ QPixmap CTabWidget::GetClassIcon()
 
 QString CTabWidget::GetSourceFileName() { return QStringLiteral("TabWidget"); }
 
+void CTabWidget::ApplyMinimumSize(QWidget* widget) const
+{
+    const int minimumWidth = GetIntProperty(kTabMinimumXSizeKey);
+    const int minimumHeight = GetIntProperty(kTabMinimumYSizeKey);
+    if (minimumWidth > 0)
+        widget->setMinimumWidth(minimumWidth);
+    if (minimumHeight > 0)
+        widget->setMinimumHeight(minimumHeight);
+}
+
 void CTabWidget::OnChildAdded(CDumbObject* child)
 {
-    QWidget* sheet = CObjectEditorFactory::CreatePropertySheet(child, this);
-    if (!sheet) {
+    if (!CObjectEditorFactory::HasPropertySheetCreator()) {
         // No sheet can be made: the child would have no tab, so the tree takes it back.
         LogNameValue(QStringLiteral("Tab widget cannot show the properties of"),
                      child->GetStringProperty(kUserNameKey), kLogBasic);
         child->SetObsolete(true);
         return;
     }
-    const int minimumWidth = GetIntProperty(kTabMinimumXSizeKey);
-    const int minimumHeight = GetIntProperty(kTabMinimumYSizeKey);
-    if (minimumWidth > 0)
-        sheet->setMinimumWidth(minimumWidth);
-    if (minimumHeight > 0)
-        sheet->setMinimumHeight(minimumHeight);
-    m_sheets.insert(child, sheet);
+    // The page holds a placeholder of the sheet's minimum size until it is first shown.
+    auto* placeholder = new QWidget(this);
+    ApplyMinimumSize(placeholder);
+    const QString label = child->GetStringProperty(kUserNameKey);
+    CDockArea* area = NewDockArea(placeholder, label);
+    m_pages.insert(child, ChildPage{area, nullptr});
+    m_waiting.insert(area, child);
+    area->installEventFilter(this);
     const QIcon icon = GetBoolProperty(kColorPanesKey) ? QIcon(child->GetColorIcon()) : QIcon();
-    AddDockableTab(sheet, icon, child->GetStringProperty(kUserNameKey));
+    // Adding the first page of a widget on screen shows it at once (through the event filter).
+    addTab(area, icon, label);
+}
+
+QWidget* CTabWidget::MakeWaitingSheet(CDockArea* area)
+{
+    const auto waiting = m_waiting.constFind(area);
+    if (waiting == m_waiting.cend())
+        return nullptr;
+    CDumbObject* child = waiting.value();
+    QWidget* sheet = CObjectEditorFactory::CreatePropertySheet(child, this);
+    if (!sheet) {
+        // The placeholder stays; the next showing or asking tries again.
+        LogNameValue(QStringLiteral("Tab widget cannot show the properties of"),
+                     child->GetStringProperty(kUserNameKey), kLogBasic);
+        return nullptr;
+    }
+    m_waiting.erase(waiting);
+    area->removeEventFilter(this);
+    ApplyMinimumSize(sheet);
+    QWidget* placeholder = area->GetContent();
+    CDockWidget* dock = area->GetDockWidget();
+    area->SetContent(sheet, dock ? dock->windowTitle() : QString());
+    // In a window on screen the sheet shows now rather than after the next turn of the event loop.
+    if (dock && dock->isVisible())
+        sheet->show();
+    delete placeholder;
+    m_pages[child].sheet = sheet;
+    return sheet;
 }
 
 void CTabWidget::OnChildRemoved(CDumbObject* child)
 {
-    QPointer<QWidget> sheet = m_sheets.take(child);
-    if (!sheet)
+    const ChildPage page = m_pages.take(child);
+    if (!page.area)
         return;
-    const int index = IndexOfWidget(sheet);
+    m_waiting.remove(page.area.data());
+    const int index = indexOf(page.area);
     if (index < 0)
         return;
-    QWidget* page = widget(index);
     removeTab(index);
-    delete page;  // the dock area, with the sheet inside its dock widget
+    delete page.area.data();  // with the sheet (or its placeholder) inside its dock widget
 }
 
 // --- Tab bar events -----------------------------------------------------------------------------
@@ -239,6 +316,11 @@ bool CTabWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tabBar())
         return FilterTabBarEvent(event);
+    // Only the pages still waiting for their sheet are watched: the first showing makes it.
+    if (event->type() == QEvent::Show) {
+        if (auto* area = qobject_cast<CDockArea*>(watched))
+            MakeWaitingSheet(area);
+    }
     return QTabWidget::eventFilter(watched, event);
 }
 

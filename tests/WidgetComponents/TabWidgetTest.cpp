@@ -1,5 +1,6 @@
 // The dockable tab widget: its palette-derived style sheet, tearing tabs off by dragging, the
-// right click that selects first, and the children shown as property sheets on tabs.
+// right click that selects first, and the children shown as property sheets on tabs, each sheet
+// made when its page is first shown or asked for.
 
 #include "WidgetComponents/CDockArea.h"
 #include "WidgetComponents/CDockWidget.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -132,6 +134,27 @@ QWidget* MakeSheet(CDumbObject* object, QWidget* parent)
     return new QLabel(object->GetStringProperty(CDumbObject::kUserNameKey), parent);
 }
 
+// The names of the children whose sheets were made, in order.
+QStringList& MadeSheets()
+{
+    static QStringList made;
+    return made;
+}
+
+QWidget* MakeCountedSheet(CDumbObject* object, QWidget* parent)
+{
+    MadeSheets().append(object->GetStringProperty(CDumbObject::kUserNameKey));
+    return MakeSheet(object, parent);
+}
+
+// No sheet for a child named "Broken", a counted one for the others.
+QWidget* MakeSheetButForBroken(CDumbObject* object, QWidget* parent)
+{
+    if (object->GetStringProperty(CDumbObject::kUserNameKey) == QLatin1String("Broken"))
+        return nullptr;
+    return MakeCountedSheet(object, parent);
+}
+
 class SheetCreatorGuard
 {
 public:
@@ -145,6 +168,26 @@ private:
     CObjectEditorFactory::SheetCreator m_previous;
 };
 
+// A tab widget, not yet on screen, with the children A, B and C whose sheets are counted.
+struct WaitingChildren
+{
+    explicit WaitingChildren(CObjectEditorFactory::SheetCreator creator = &MakeCountedSheet) : sheets(creator)
+    {
+        MadeSheets().clear();
+        tabs.resize(400, 300);
+        for (const char* name : {"A", "B", "C"}) {
+            auto* child = new CSmartObject(QLatin1String(name), QString());
+            EXPECT_NE(tabs.AddChild(child), nullptr);
+            children.push_back(child);
+        }
+    }
+    CDockArea* Area(int index) const { return qobject_cast<CDockArea*>(tabs.widget(index)); }
+
+    SheetCreatorGuard sheets;
+    CTabWidget tabs;
+    std::vector<CSmartObject*> children;
+};
+
 }  // namespace
 
 TEST_P(TabWidgetStyle, SheetFollowsThePalette)
@@ -152,6 +195,9 @@ TEST_P(TabWidgetStyle, SheetFollowsThePalette)
     const StyleCase& c = GetParam();
     PaletteGuard palette(PaletteWith(c.window, QColor(0x10, 0x20, 0x30), QColor(0x40, 0x50, 0x60)));
     CTabWidget tabs;
+    // Set once the widget is polished (as showing it does), not before.
+    EXPECT_TRUE(tabs.styleSheet().isEmpty());
+    tabs.ensurePolished();
     EXPECT_EQ(tabs.styleSheet(), ExpectedSheet(c.windowName, "#102030", "#405060", c.tab, c.border));
 }
 
@@ -378,7 +424,14 @@ TEST(TabWidget, MinimumSizesAndNoIconsApplyToNewSheets)
     auto* child = new CSmartObject(QStringLiteral("Stats"), QString());
     ASSERT_NE(tabs.AddChild(child), nullptr);
     ASSERT_EQ(tabs.count(), 1);
+    // The placeholder of the waiting page takes the place the sheet will, then the sheet.
+    auto* area = qobject_cast<CDockArea*>(tabs.widget(0));
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->GetContent(), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(area->GetContent()), nullptr);
+    EXPECT_EQ(area->GetContent()->minimumSize(), QSize(320, 240));
     EXPECT_EQ(tabs.GetTabWidget(0)->minimumSize(), QSize(320, 240));
+    EXPECT_NE(qobject_cast<QLabel*>(area->GetContent()), nullptr);
     EXPECT_TRUE(tabs.tabIcon(0).isNull());
 }
 
@@ -409,4 +462,139 @@ TEST(TabWidget, ClassIsRegisteredWithItsKeys)
     EXPECT_EQ(tabs->GetIntProperty(CTabWidget::kTabMinimumXSizeKey), 0);
     EXPECT_EQ(tabs->GetIntProperty(CTabWidget::kTabMinimumYSizeKey), 0);
     EXPECT_TRUE(CIdentificationSystem::IsDerivedFrom(CTabWidget::s_classId, CSmartObject::s_classId));
+}
+
+TEST(TabWidget, AChildsSheetIsMadeWhenItsTabIsFirstShownOrItIsAskedFor)
+{
+    WaitingChildren w;
+    CSmartObject* const a = w.children[0];
+    CSmartObject* const b = w.children[1];
+    CSmartObject* const c = w.children[2];
+    ASSERT_EQ(w.tabs.count(), 3);
+    EXPECT_EQ(w.tabs.tabText(2), "C");
+    EXPECT_TRUE(MadeSheets().isEmpty());
+
+    // Renaming through the refresh reaches the waiting tabs without making their sheets.
+    b->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("B2"), CPropertyManager::kSilent);
+    w.tabs.CreateAllCommunications();
+    w.tabs.Notify(REFRESH, CCommonInterface::kNotifyPlain, nullptr);
+    EXPECT_EQ(w.tabs.tabText(1), "B2");
+    EXPECT_TRUE(MadeSheets().isEmpty());
+
+    // On screen: the current page only.
+    w.tabs.show();
+    EXPECT_EQ(MadeSheets(), QStringList{"A"});
+    auto* sheetA = qobject_cast<QLabel*>(w.tabs.GetChildSheet(a));
+    ASSERT_NE(sheetA, nullptr);
+    EXPECT_EQ(sheetA->text(), "A");
+    EXPECT_TRUE(sheetA->isVisible());
+    EXPECT_EQ(w.Area(0)->GetContent(), sheetA);
+
+    // Selecting a tab on screen shows its page.
+    w.tabs.setCurrentIndex(2);
+    EXPECT_EQ(MadeSheets(), (QStringList{"A", "C"}));
+    EXPECT_TRUE(w.tabs.GetChildSheet(c)->isVisible());
+    EXPECT_EQ(w.tabs.GetCurrentTabWidget(), w.tabs.GetChildSheet(c));
+
+    // Off screen, selecting shows nothing; asking for the page's content makes it.
+    w.tabs.hide();
+    w.tabs.setCurrentIndex(1);
+    EXPECT_EQ(MadeSheets(), (QStringList{"A", "C"}));
+    auto* sheetB = qobject_cast<QLabel*>(w.tabs.GetTabWidget(1));
+    ASSERT_NE(sheetB, nullptr);
+    EXPECT_EQ(sheetB->text(), "B2");
+    EXPECT_EQ(w.tabs.GetChildSheet(b), sheetB);
+    EXPECT_EQ(w.tabs.IndexOfWidget(sheetB), 1);
+    // Each sheet is made once.
+    w.tabs.show();
+    w.tabs.GetCurrentTabWidget();
+    EXPECT_EQ(MadeSheets(), (QStringList{"A", "C", "B2"}));
+    EXPECT_EQ(w.tabs.GetChildSheet(nullptr), nullptr);
+}
+
+TEST(TabWidget, TheFirstChildOfAWidgetOnScreenIsShownAtOnce)
+{
+    SheetCreatorGuard sheets(&MakeCountedSheet);
+    MadeSheets().clear();
+    CTabWidget tabs;
+    tabs.show();
+    auto* first = new CSmartObject(QStringLiteral("First"), QString());
+    ASSERT_NE(tabs.AddChild(first), nullptr);
+    auto* second = new CSmartObject(QStringLiteral("Second"), QString());
+    ASSERT_NE(tabs.AddChild(second), nullptr);
+    EXPECT_EQ(MadeSheets(), QStringList{"First"});
+    ASSERT_NE(tabs.GetChildSheet(first), nullptr);
+    EXPECT_TRUE(tabs.GetChildSheet(first)->isVisible());
+}
+
+TEST(TabWidget, RemovingAChildTakesItsTabWhetherOrNotItsSheetWasMade)
+{
+    WaitingChildren w;
+    CSmartObject* const a = w.children[0];
+    CSmartObject* const c = w.children[2];
+    w.tabs.DeleteChild(w.children[1], false, false);
+    ASSERT_EQ(w.tabs.count(), 2);
+    EXPECT_EQ(w.tabs.tabText(1), "C");
+    EXPECT_TRUE(MadeSheets().isEmpty());
+
+    w.tabs.show();
+    QPointer<QWidget> sheetA = w.tabs.GetChildSheet(a);
+    ASSERT_FALSE(sheetA.isNull());
+    w.tabs.DeleteChild(a, false, false);
+    EXPECT_TRUE(sheetA.isNull());
+    ASSERT_EQ(w.tabs.count(), 1);
+    EXPECT_EQ(w.tabs.tabText(0), "C");
+    // The page that became current is on screen.
+    EXPECT_EQ(MadeSheets(), (QStringList{"A", "C"}));
+    EXPECT_EQ(w.tabs.GetTabWidget(0), w.tabs.GetChildSheet(c));
+}
+
+TEST(TabWidget, AWaitingPageFloatsAndDocksWithItsSheet)
+{
+    WaitingChildren w;
+    // Undocking through the sheet asks for it first.
+    QWidget* sheetB = w.tabs.GetChildSheet(w.children[1]);
+    w.tabs.UndockTab(sheetB);
+    ASSERT_TRUE(w.Area(1)->IsFloating());
+    EXPECT_FALSE(w.tabs.isTabEnabled(1));
+    EXPECT_EQ(w.Area(1)->GetContent(), sheetB);
+
+    // A page floated through its dock area, as a drag floats one, is on screen: its sheet is made.
+    w.Area(2)->Undock(QPoint(0, 0), false);
+    ASSERT_TRUE(w.Area(2)->IsFloating());
+    EXPECT_EQ(MadeSheets(), (QStringList{"B", "C"}));
+    QWidget* sheetC = w.Area(2)->GetContent();
+    EXPECT_EQ(sheetC, w.tabs.GetChildSheet(w.children[2]));
+    EXPECT_TRUE(sheetC->isVisible());
+    EXPECT_EQ(w.Area(2)->GetDockWidget()->windowTitle(), "C");
+
+    w.tabs.DockTab(sheetB);
+    w.tabs.DockTab(sheetC);
+    EXPECT_FALSE(w.Area(1)->IsFloating());
+    EXPECT_FALSE(w.Area(2)->IsFloating());
+    EXPECT_TRUE(w.tabs.isTabEnabled(1));
+    EXPECT_TRUE(w.tabs.isTabEnabled(2));
+    EXPECT_EQ(w.tabs.IndexOfWidget(sheetC), 2);
+    EXPECT_EQ(MadeSheets(), (QStringList{"B", "C"}));
+}
+
+TEST(TabWidget, AChildWhoseSheetCannotBeMadeKeepsItsPlaceholder)
+{
+    WaitingChildren w(&MakeSheetButForBroken);
+    CTestLogSink log;
+    auto* broken = new CSmartObject(QStringLiteral("Broken"), QString());
+    ASSERT_NE(w.tabs.AddChild(broken), nullptr);
+    ASSERT_EQ(w.tabs.count(), 4);
+    w.tabs.setCurrentIndex(3);
+    w.tabs.show();
+    EXPECT_TRUE(MadeSheets().isEmpty());
+    EXPECT_EQ(w.tabs.GetChildSheet(broken), nullptr);
+    EXPECT_NE(w.tabs.GetTabWidget(3), nullptr);  // the placeholder
+    EXPECT_TRUE(log.Texts().contains("Tab widget cannot show the properties of: Broken"))
+        << log.Texts().join('\n').toStdString();
+    // The others are not held up.
+    w.tabs.setCurrentIndex(0);
+    EXPECT_EQ(MadeSheets(), QStringList{"A"});
+    w.tabs.DeleteChild(broken, false, false);
+    EXPECT_EQ(w.tabs.count(), 3);
 }

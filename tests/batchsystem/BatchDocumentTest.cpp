@@ -1,12 +1,14 @@
 // The batch-system document and the results table: the ".zbv" round trip of files, levels,
-// statuses, rows, custom scripts and columns; the requests the document answers; the save queued
-// when the column template changes; the bytes of an export, the clipboard copy, appending, and an
-// export that must not lose the old file when its backup cannot be made.
+// statuses, rows, custom scripts and columns; the levels' sheets, made only once shown; the
+// requests the document answers; the save queued when the column template changes; the bytes of
+// an export, the clipboard copy, appending, and an export that must not lose the old file when
+// its backup cannot be made.
 
 #include "batchsystem/BatchFixture.h"
 
 #include "ActionSystem/CActionCommand.h"
 #include "ActionSystem/CDelayedCommands.h"
+#include "PropertySystem/CSmartPropertyListTable.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -102,6 +104,28 @@ TEST_F(BatchDocument, TheBatchFileKeepsFilesLevelsStatusesRowsScriptsAndColumns)
     EXPECT_FALSE(DelayedTexts(processor).join(' ').contains(QStringLiteral("SaveBatchSystem")));
     // The base folder belongs to the session, not to the file.
     EXPECT_FALSE(list->HasProperty(CAllFileSelectedInformation::kBasePathKey));
+}
+
+TEST_F(BatchDocument, TheLevelsOfAnOpenedFileGetTheirSheetsOnlyWhenShown)
+{
+    for (const char* script : {"BatchRecord(\"one\"); ", "BatchRecord(\"two\"); ", "BatchRecord(\"three\"); "})
+        AddLevel(QLatin1String(script));
+    const QString path = folder.filePath(QStringLiteral("Levels.zbv"));
+    ASSERT_TRUE(document->Save(path, false, true, false)) << document->GetLastSaveFailure().toStdString();
+    levels->RemoveChildren(false);
+    ASSERT_TRUE(document->Open(path, false, false));
+    ASSERT_EQ(levels->GetLevelCount(), 3);
+    ASSERT_EQ(levels->count(), 3);
+    EXPECT_EQ(levels->tabText(2), "L3");
+    EXPECT_TRUE(levels->findChildren<CSmartPropertyListTable*>().isEmpty());
+
+    levels->show();
+    const auto shown = levels->findChildren<CSmartPropertyListTable*>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(levels->GetChildSheet(levels->GetLevel(levels->currentIndex())), shown[0]);
+    levels->setCurrentIndex(2);
+    EXPECT_EQ(levels->findChildren<CSmartPropertyListTable*>().size(), 2);
+    EXPECT_NE(dynamic_cast<CSmartPropertyListTable*>(levels->GetCurrentTabWidget()), nullptr);
 }
 
 TEST_F(BatchDocument, TheDocumentAnswersForItsLevelsAndQueuesASaveWhenTheColumnsChange)
