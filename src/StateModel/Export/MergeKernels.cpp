@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace zv::merge {
@@ -90,6 +91,46 @@ QString MergedFileName(const QString& folder, const QString& firstFile, const QS
 QString ExportDataText(qint32 stateResolution, double spread)
 {
     return QString::number(stateResolution) + QLatin1Char(',') + QString::number(spread, 'g', QLocale::FloatingPointShortest);
+}
+
+std::vector<ColumnRun> ColumnRuns(const std::vector<std::pair<qint32, qint32>>& pairs)
+{
+    std::vector<ColumnRun> runs;
+    for (const auto& [source, output] : pairs) {
+        if (!runs.empty()) {
+            ColumnRun& last = runs.back();
+            if (source == last.source + last.width && output == last.output + last.width) {
+                ++last.width;
+                continue;
+            }
+        }
+        runs.push_back({source, output, 1});
+    }
+    return runs;
+}
+
+void GatherRows(const unsigned char* row0, qsizetype stride, const qint32* rows, qint32 first, qint32 count,
+                const std::vector<ColumnRun>& runs, float* out, qint32 outWidth)
+{
+    if (!row0 || !out || count <= 0 || runs.empty())
+        return;
+    const auto from = [&](qint32 b) { return row0 + qsizetype(rows ? rows[b] : first + b) * stride; };
+    if (runs.size() == 1) {
+        // One run (every measurement in its file's order): a single copy a row.
+        const ColumnRun run = runs.front();
+        const std::size_t bytes = std::size_t(run.width) * sizeof(float);
+        const qsizetype offset = qsizetype(run.source) * qsizetype(sizeof(float));
+        for (qint32 b = 0; b < count; ++b)
+            std::memcpy(out + qsizetype(b) * outWidth + run.output, from(b) + offset, bytes);
+        return;
+    }
+    for (qint32 b = 0; b < count; ++b) {
+        const unsigned char* in = from(b);
+        float* row = out + qsizetype(b) * outWidth;
+        for (const ColumnRun& run : runs)
+            std::memcpy(row + run.output, in + qsizetype(run.source) * qsizetype(sizeof(float)),
+                        std::size_t(run.width) * sizeof(float));
+    }
 }
 
 }  // namespace zv::merge

@@ -3,12 +3,14 @@
 //
 // The sampling step that caps the events taken from each file, the doping counts of a titration
 // series, the resolutions of the file-index and keyword columns, the value of a keyword column
-// between files, and the name of the merged file.  Pure functions of their arguments.
+// between files, the name of the merged file, and the copy of a packet's measurement columns
+// into the rows of the export.  Pure functions of their arguments.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zv::merge {
@@ -42,6 +44,25 @@ float KeywordStep(const std::vector<float>& values, qint32 file, float previous)
 // false.
 QString MergedFileName(const QString& folder, const QString& firstFile, const QString& lastFile,
                        const std::function<bool(const QString& path)>& exists);
+
+// A run of adjacent float columns: a row's source columns source .. source + width - 1 go to
+// its output columns output .. output + width - 1.
+struct ColumnRun
+{
+    qint32 source = 0;
+    qint32 output = 0;
+    qint32 width = 0;
+};
+
+// The (source, output) column pairs as runs, in their order: a pair that follows its
+// predecessor in both columns lengthens that pair's run.
+std::vector<ColumnRun> ColumnRuns(const std::vector<std::pair<qint32, qint32>>& pairs);
+
+// count rows into out, outWidth floats a row: output row b takes the runs' columns of source row
+// rows[b] (first + b when rows is null), which starts at row0 + row * stride.  The runs are
+// copied in their order, so of two runs that share an output column the later one wins.
+void GatherRows(const unsigned char* row0, qsizetype stride, const qint32* rows, qint32 first, qint32 count,
+                const std::vector<ColumnRun>& runs, float* out, qint32 outWidth);
 
 // The value of "ZVExportData": the state resolution in decimal, ",", the spread in the shortest
 // general form.

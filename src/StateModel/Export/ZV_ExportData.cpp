@@ -1,6 +1,5 @@
 #include "StateModel/Export/ZV_ExportData.h"
 
-#include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CPropertyChoices.h"
 #include "SmartSystem/CPropertyEditorFactory.h"
@@ -166,8 +165,6 @@ void CZV_ExportData::SetUp()
 {
     static CFirstConstruction described;
     described.Run(SetUpExportDescriptors);
-    if (!m_sample)
-        m_sample = new CSmartListMode(QStringLiteral("Sample Data Packet"), 1024, 0, 0, 0, 0);
     ClearProperties();
     const auto add = [this](qint32 key) { AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow); };
     for (const qint32 key : {kExportAllParametersKey, kExportDataPathKey, kExportSampleSizeKey})
@@ -180,12 +177,6 @@ void CZV_ExportData::SetUp()
 CZV_ExportData::~CZV_ExportData()
 {
     ReleaseRun();
-    delete m_sample;
-}
-
-CSmartListMode* CZV_ExportData::GetSamplePacket() const
-{
-    return m_sample;
 }
 
 QPixmap CZV_ExportData::GetClassIcon()

@@ -16,6 +16,7 @@
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Export/MergeKernels.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -77,8 +78,6 @@ public:
     ~CZV_ExportData() override;
 
     CZV_AllExportParameters* GetAllExportParameters() const;
-    // The per-packet subsample of the file being merged ("Sample Data Packet").
-    CSmartListMode* GetSamplePacket() const;
     // The files of the merge, in the order they were added.
     const QStringList& GetMergeFiles() const { return m_files; }
     bool IsMergeStarted() const { return m_mergeStarted; }
@@ -106,10 +105,16 @@ public:
     void TitrateFiles();
     void WritePacketEvents();
     void OptimizeResolution();
-    void AppendEventRows(CSmartListMode* source, qint32 first, qint32 last);
-    qint32 WriteMeasurementColumns(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
-    void WriteFileIndexColumn(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
-    void WriteKeywordColumn(qint32 count, CSmartListMode* source, qint32 first, qint32 last);
+    // Writes the source's rows first .. last (row k being source row rows[k] when rows is given)
+    // into the merged file, a buffer's worth at a time.
+    void AppendEventRows(CSmartListMode* source, qint32 first, qint32 last, const qint32* rows = nullptr);
+    // The source's selected measurement columns as runs of the buffer's columns, worked out once
+    // for a source and its file's live measurements; false when no column is to be written.
+    bool PrepareColumns(CSmartListMode* source);
+    // Rows first .. last (as AppendEventRows) into the buffer's first rows; the rows written.
+    qint32 WriteMeasurementColumns(CSmartListMode* source, qint32 first, qint32 last, const qint32* rows);
+    void WriteFileIndexColumn(qint32 count);
+    void WriteKeywordColumn(qint32 count);
     void WriteExportKeywords();
     QString MakeMergedFileName(const QString& folder) const;
 
@@ -149,7 +154,6 @@ private:
 
     QStringList m_files;
     bool m_mergeStarted = false;
-    CSmartListMode* m_sample = nullptr;
 
     // The running merge.
     CFCSFileManager* m_import = nullptr;
@@ -172,7 +176,11 @@ private:
     bool m_analysisPrepared = false;
     double m_samplingStep = 1.0;
     double m_samplingCarry = 0.0;
-    qint64 m_sampleRow = 0;
+    std::vector<qint32> m_sampledRows;
+    CSmartListMode* m_columnsSource = nullptr;
+    qint32 m_columnsGroup = -1;
+    std::vector<zv::merge::ColumnRun> m_columnRuns;
+    bool m_rowsCovered = false;
     qint32 m_fileIndexColumn = -1;
     qint32 m_keywordColumn = -1;
     CFCSParameter* m_keywordParameter = nullptr;

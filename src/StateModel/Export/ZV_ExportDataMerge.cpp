@@ -9,6 +9,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "ListModeEngine/ListModeKernels.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -59,31 +60,6 @@ CFCSParameter* AddOutputParameter(CAllFCSParameters* parameters, const QString& 
     parameter.SetDoubleProperty(CFCSParameter::kLogDecadesKey, 0.0, kSilent);
     parameter.SetIntProperty(CFCSParameter::kNumberOfBytesKey, 4, kSilent);
     return parameters->AddParameterCopy(&parameter);
-}
-
-// The packet's rows locked for the life of the object.
-class RowsLock
-{
-public:
-    explicit RowsLock(CSmartListMode* packet) : m_packet(packet), m_rows(packet ? packet->LockData() : nullptr) {}
-    ~RowsLock()
-    {
-        if (m_rows)
-            m_packet->UnlockData();
-    }
-    RowsLock(const RowsLock&) = delete;
-    RowsLock& operator=(const RowsLock&) = delete;
-    CRowColumn::RowTable Rows() const { return m_rows; }
-
-private:
-    CSmartListMode* m_packet;
-    CRowColumn::RowTable m_rows;
-};
-
-// Source rows first .. last of a packet of count rows (-1: from 0, resp. to count - 1).
-std::pair<qint32, qint32> RowRange(qint32 count, qint32 first, qint32 last)
-{
-    return {first < 0 ? 0 : first, last < 0 ? count - 1 : last};
 }
 
 }  // namespace
@@ -147,6 +123,8 @@ void CZV_ExportData::ReleaseRun()
         }
     }
     m_buffer.reset();
+    m_columnsSource = nullptr;
+    m_columnRuns.clear();
     m_dataSet = nullptr;
     m_parameters = nullptr;
     m_dictionary = nullptr;
@@ -451,16 +429,10 @@ bool CZV_ExportData::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, 
         m_fileEventsWritten = 0;
         m_fileTotal = engine ? engine->GetIntProperty(CListModeEngine::kTotalNumberOfEventsKey) : 0;
         m_samplingStep = zv::merge::SamplingStep(m_fileTotal, GetIntProperty(kExportSampleSizeKey));
-        m_sampleRow = 0;
         m_samplingCarry = 0.0;
         m_passesInRun = 0;
-        if (CSmartListMode* own = engine ? engine->GetStore() : nullptr) {
-            m_sample->ReallocateAll(own);
-            m_sample->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey,
-                                     own->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), kSilent);
-            m_sample->PerformMemoryAllocations();
-            m_sample->SetUsedRows(0);
-        }
+        // The columns follow the live measurements of the file.
+        m_columnsSource = nullptr;
         m_analysisPrepared =
             model && (m_prePass ? model->InitializeAnalysis() : model->PrepareExternalClassification()) == 0;
         return true;
@@ -506,11 +478,22 @@ void CZV_ExportData::WritePacketEvents()
     Status(tr("Classifying the data for %1").arg(QFileInfo(m_files.value(m_fileIndex)).fileName()));
     model->ClassifyAdditionalEvents();
 
-    m_sample->SetUsedRows(0);
-    m_sampleRow = 0;
-    CListModeEngine::CopyRowsToTable(current, m_sample, m_samplingStep, m_sampleRow, m_samplingCarry);
+    // The sampled rows are read from the packet itself: all of them at a step of one, else the
+    // rows the step picks, whose positions carry on from the file's previous packet.
+    const qint64 used = current->GetUsedRows();
+    qint64 taken = 0;
+    const qint32* rows = nullptr;
+    if (m_samplingStep == 1.0 && m_samplingCarry == 0.0) {
+        taken = std::max<qint64>(used, 0);
+    } else {
+        m_sampledRows.clear();
+        m_sampledRows.reserve(std::size_t(std::max<qint64>(0, qint64(double(used) / m_samplingStep) + 2)));
+        zv::lm::SampleRows(m_samplingStep, used, used, m_samplingCarry, taken,
+                           [this](qint64 s, qint64) { m_sampledRows.push_back(qint32(s)); });
+        rows = m_sampledRows.data();
+    }
 
-    qint64 k = m_sample->GetUsedRows();
+    qint64 k = taken;
     const qint32 sampleSize = GetIntProperty(kExportSampleSizeKey);
     if (sampleSize > 0 && m_fileEventsWritten + k > sampleSize)
         k = sampleSize - m_fileEventsWritten;
@@ -518,31 +501,29 @@ void CZV_ExportData::WritePacketEvents()
         return;
     // A packet larger than the buffer (the engine's rows follow the file read last) goes
     // through the buffer a buffer's worth at a time, so that no sampled event is dropped.
-    const qint32 count = qint32(k);
     const qint64 before = m_eventsWritten;
-    AppendEventRows(m_sample, 0, count - 1);
+    AppendEventRows(current, 0, qint32(k) - 1, rows);
     m_fileEventsWritten += m_eventsWritten - before;
 }
 
-qint32 CZV_ExportData::WriteMeasurementColumns(qint32 count, CSmartListMode* source, qint32 first, qint32 last)
+bool CZV_ExportData::PrepareColumns(CSmartListMode* source)
 {
+    const qint32 group = source ? source->GetCompensatedIndex() : -1;
+    if (source && source == m_columnsSource && group == m_columnsGroup)
+        return !m_columnRuns.empty();
+    m_columnsSource = source;
+    m_columnsGroup = group;
+    m_columnRuns.clear();
+    m_rowsCovered = false;
     CAllCommonParameters* database = Database();
     const CZV_AllExportParameters* all = GetAllExportParameters();
-    if (!m_buffer || !source || !database || !all || m_buffer->GetEvents() < count)
-        return 0;
-    const RowsLock lock(source);
-    CRowColumn::RowTable rows = lock.Rows();
-    const qint32 group = source->GetCompensatedIndex();
-    const CRCGroup* compensated = source->GetCompensated();
-    if (!rows || group < 0 || !compensated)
-        return 0;
+    const CRCGroup* compensated = source ? source->GetCompensated() : nullptr;
+    if (!m_buffer || !database || !all || group < 0 || !compensated)
+        return false;
     const qint32 sourceColumns = compensated->GetChildCount();
     const qint32 width = m_buffer->GetParameters();
-    const auto [from, to] = RowRange(count, first, last);
-    if (to - from + 1 > m_buffer->GetEvents())
-        return 0;
-    float* out = m_buffer->GetValues();
-    qint32 result = 0;
+    std::vector<std::pair<qint32, qint32>> pairs;
+    std::vector<bool> covered(std::size_t(std::max(width, 0)), false);
     for (const QString& name : database->GetLiveParameterNames()) {
         const CCommonParameter* entry = database->FindParameterObject(name);
         if (!entry)
@@ -555,25 +536,50 @@ qint32 CZV_ExportData::WriteMeasurementColumns(qint32 count, CSmartListMode* sou
         const qint32 output = parameter->GetIntProperty(Parameter::kExportParamParameterIndexKey);
         if (column < 0 || column >= sourceColumns || output < 0 || output >= width)
             continue;
-        for (qint32 r = from, b = 0; r <= to; ++r, ++b)
-            out[qsizetype(b) * width + output] = reinterpret_cast<const float*>(rows[r][group])[column];
-        result = to - from + 1;
+        pairs.emplace_back(column, output);
+        covered[std::size_t(output)] = true;
     }
-    return result;
+    for (const qint32 column : {m_fileIndexColumn, m_keywordColumn}) {
+        if (column >= 0 && column < width)
+            covered[std::size_t(column)] = true;
+    }
+    m_columnRuns = zv::merge::ColumnRuns(pairs);
+    m_rowsCovered = std::all_of(covered.begin(), covered.end(), [](bool c) { return c; });
+    return !m_columnRuns.empty();
 }
 
-void CZV_ExportData::WriteFileIndexColumn(qint32 count, CSmartListMode* /*source*/, qint32 first, qint32 last)
+qint32 CZV_ExportData::WriteMeasurementColumns(CSmartListMode* source, qint32 first, qint32 last, const qint32* rows)
+{
+    const qint32 count = last - first + 1;
+    if (!m_buffer || !source || first < 0 || count <= 0 || count > m_buffer->GetEvents() || !PrepareColumns(source))
+        return 0;
+    if (!source->LockBlocks())
+        return 0;
+    const CRowColumn::GroupSpan span = source->GetGroupSpan(m_columnsGroup);
+    // The sampled rows rise: the last one is the farthest.
+    const qint32 farthest = rows ? rows[last] : last;
+    qint32 written = 0;
+    if (span.row0 && farthest < span.rows) {
+        zv::merge::GatherRows(span.row0, span.stride, rows ? rows + first : nullptr, first, count, m_columnRuns,
+                              m_buffer->GetValues(), m_buffer->GetParameters());
+        written = count;
+    }
+    source->UnlockData();
+    return written;
+}
+
+void CZV_ExportData::WriteFileIndexColumn(qint32 count)
 {
     const qint32 width = m_buffer ? m_buffer->GetParameters() : 0;
     if (m_fileIndexColumn < 0 || m_fileIndexColumn >= width)
         return;
-    const auto [from, to] = RowRange(count, first, last);
     float* out = m_buffer->GetValues();
-    for (qint32 b = 0; b <= to - from && b < m_buffer->GetEvents(); ++b)
-        out[qsizetype(b) * width + m_fileIndexColumn] = float(m_fileIndexValue);
+    const float value = float(m_fileIndexValue);
+    for (qint32 b = 0; b < count && b < m_buffer->GetEvents(); ++b)
+        out[qsizetype(b) * width + m_fileIndexColumn] = value;
 }
 
-void CZV_ExportData::WriteKeywordColumn(qint32 count, CSmartListMode* /*source*/, qint32 first, qint32 last)
+void CZV_ExportData::WriteKeywordColumn(qint32 count)
 {
     const qint32 width = m_buffer ? m_buffer->GetParameters() : 0;
     if (m_keywordColumn < 0 || m_keywordColumn >= width)
@@ -581,9 +587,8 @@ void CZV_ExportData::WriteKeywordColumn(qint32 count, CSmartListMode* /*source*/
     const bool continuous = GetBoolProperty(kExportKeywordValueContinuousKey) && !m_keywordValues.empty();
     if (continuous)
         m_keywordStep = zv::merge::KeywordStep(m_keywordValues, m_fileIndex, m_keywordStep);
-    const auto [from, to] = RowRange(count, first, last);
     float* out = m_buffer->GetValues();
-    for (qint32 b = 0; b <= to - from && b < m_buffer->GetEvents(); ++b) {
+    for (qint32 b = 0; b < count && b < m_buffer->GetEvents(); ++b) {
         float value = m_keywordValue;
         if (continuous)
             value += float(CNRPlus::UniformRandom()) * m_keywordStep;

@@ -44,20 +44,22 @@ CSmartObject* CZV_ExportData::BatchFiles()
     return list;
 }
 
-void CZV_ExportData::AppendEventRows(CSmartListMode* source, qint32 first, qint32 last)
+void CZV_ExportData::AppendEventRows(CSmartListMode* source, qint32 first, qint32 last, const qint32* rows)
 {
     if (!source || last < first || !m_buffer)
         return;
-    // The buffer takes R rows at a time.
+    // The buffer takes R rows at a time.  Its columns are zeroed first only when some output
+    // column has no value of this source: the others are written in full.
     for (qint32 start = first; start <= last; start += m_buffer->GetEvents()) {
         const qint32 end = std::min(last, start + m_buffer->GetEvents() - 1);
         const qint32 count = end - start + 1;
-        m_buffer->Clear();
-        const qint32 written = WriteMeasurementColumns(count, source, start, end);
-        if (GetBoolProperty(kExportFileIndexKey))
-            WriteFileIndexColumn(count, source, start, end);
+        const bool known = PrepareColumns(source);
+        if (!known || !m_rowsCovered)
+            m_buffer->Clear();
+        const qint32 written = known ? WriteMeasurementColumns(source, start, end, rows) : 0;
+        WriteFileIndexColumn(count);
         if (m_keywordColumn >= 0)
-            WriteKeywordColumn(count, source, start, end);
+            WriteKeywordColumn(count);
         if (written <= 0)
             continue;
         m_buffer->SetUsedEvents(written);

@@ -169,6 +169,62 @@ TEST_F(ExportDataMerge, SampleSizeSpacesTheEventsOverEachFile)
     EXPECT_EQ(back.Keyword(QStringLiteral("$TOT")).toLongLong(), qint64(events.rows.size()));
 }
 
+TEST_F(ExportDataMerge, SampledRowsRunOnAcrossPacketsAndKeepTheirSelectedColumns)
+{
+    // Files of ten packets, sampled to 300 events each: the positions carry over from packet to
+    // packet.  The middle measurement is left out, so the file's first and third columns go to
+    // the first two of the merged file.
+    f.tree.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 100, kSilent);
+    f.exporter->SetIntProperty(Export::kExportSampleSizeKey, 300, kSilent);
+    const QStringList names = {QStringLiteral("FL1"), QStringLiteral("FL2"), QStringLiteral("FL3")};
+    QStringList paths;
+    for (qint32 i = 0; i < 2; ++i) {
+        const float base = 10000.0f * float(i);
+        paths << f.Write(QStringLiteral("P%1.fcs").arg(i),
+                         mergetest::FloatFile(1000,
+                                              {[base](qint64 e) { return base + float(e); }, [](qint64) { return 7.0f; },
+                                               [base](qint64 e) { return base + 5000.0f + float(e); }},
+                                              names));
+    }
+    ASSERT_TRUE(f.Process(paths.first()));
+    const QStringList live = f.tree.database->GetLiveParameterNames();
+    ASSERT_EQ(live.size(), 3);
+    QStringList lookups;
+    for (const QString& name : live)
+        lookups << f.tree.database->FindParameterObject(name)->GetStringProperty(CCommonParameter::kLookupParamNameKey);
+    f.AddCellType(QStringLiteral("Cells"), {lookups.first()});
+    f.Collect(paths);
+    CZV_ExportParameter* middle = f.ExportParameter(lookups[1]);
+    ASSERT_NE(middle, nullptr);
+    middle->SetBoolProperty(Parameter::kExportParamSelectionOnKey, false, kSilent);
+    f.exporter->RunMerge();
+    ASSERT_EQ(f.exporter->GetLastRunFailure(), QString());
+
+    mergetest::ReadBack back(f.exporter->GetLastMergedFile());
+    ASSERT_TRUE(back.opened);
+    ASSERT_EQ(back.Parameters("N").size(), 3);
+    EXPECT_EQ(back.Parameters("N").last(), QStringLiteral("FileIndex"));
+    const zvtest::ReadPass events = back.Events();
+    ASSERT_EQ(events.rows.size(), 600u);
+    for (qint32 file = 0; file < 2; ++file) {
+        qint64 previous = -1;
+        for (qint32 k = 0; k < 300; ++k) {
+            const auto& row = events.rows[std::size_t(file * 300 + k)];
+            // The engine dithers each value by less than one.
+            const qint64 event = qint64(std::floor(row[0])) - 10000 * file;
+            ASSERT_EQ(qint64(std::floor(row[1])) - 10000 * file - 5000, event) << file << " row " << k;
+            EXPECT_EQ(row[2], 2 * file + 1);
+            // 1000 / 300 apart throughout, at the packets' borders too.
+            if (previous < 0)
+                EXPECT_EQ(event, 0);
+            else
+                EXPECT_TRUE(event - previous == 3 || event - previous == 4) << file << ": " << previous << " -> " << event;
+            previous = event;
+        }
+        EXPECT_GE(previous, 996);
+    }
+}
+
 TEST_F(ExportDataMerge, KeywordColumnRisesFromFileToFile)
 {
     f.exporter->SetBoolProperty(Export::kExportKeywordModeKey, true, kSilent);

@@ -1,11 +1,13 @@
 // The arithmetic of merging FCS files: the sampling step, the titration counts, the resolutions of
-// the file-index and keyword columns, the keyword step and the merged file's name.
+// the file-index and keyword columns, the keyword step, the merged file's name and the copy of a
+// packet's measurement columns into the export's rows.
 
 #include "StateModel/Export/MergeKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -110,6 +112,77 @@ TEST(MergeKernels, MergedFileNameIsNeverAnExistingOne)
     EXPECT_LE(shortened.size(), 250);
     EXPECT_TRUE(shortened.startsWith(folder + QStringLiteral("aaa")));
     EXPECT_TRUE(shortened.contains(QStringLiteral("a-b")));
+}
+
+TEST(MergeKernels, ColumnRunsJoinOnlyPairsThatRiseTogether)
+{
+    using Pairs = std::vector<std::pair<qint32, qint32>>;
+    struct Case
+    {
+        Pairs pairs;
+        std::vector<ColumnRun> runs;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{{0, 0}, {1, 1}, {2, 2}}, {{0, 0, 3}}},
+        // A column left out, or an output column moved, starts a new run.
+        {{{0, 0}, {2, 1}, {3, 2}}, {{0, 0, 1}, {2, 1, 2}}},
+        {{{0, 0}, {1, 2}}, {{0, 0, 1}, {1, 2, 1}}},
+        // Falling columns never join; the order of the pairs is kept.
+        {{{1, 1}, {0, 0}}, {{1, 1, 1}, {0, 0, 1}}},
+        {{{4, 0}, {5, 1}, {0, 0}}, {{4, 0, 2}, {0, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ColumnRun> runs = ColumnRuns(c.pairs);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.pairs.size() << " pairs";
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].source, c.runs[i].source) << i;
+            EXPECT_EQ(runs[i].output, c.runs[i].output) << i;
+            EXPECT_EQ(runs[i].width, c.runs[i].width) << i;
+        }
+    }
+}
+
+TEST(MergeKernels, GatherRowsTakesTheRunsOfTheChosenRows)
+{
+    // Six source rows of four floats, 24 bytes apart (the bytes between them not values);
+    // value = 10 * row + column.
+    constexpr qint32 kRows = 6;
+    constexpr qsizetype kStride = 24;
+    std::vector<unsigned char> source(std::size_t(kRows * kStride), 0xEE);
+    for (qint32 r = 0; r < kRows; ++r)
+        for (qint32 c = 0; c < 4; ++c) {
+            const float v = float(10 * r + c);
+            std::memcpy(source.data() + r * kStride + c * qsizetype(sizeof(float)), &v, sizeof v);
+        }
+    constexpr float kUntouched = -1.0f;
+    struct Case
+    {
+        const char* name;
+        std::vector<ColumnRun> runs;
+        std::vector<qint32> rows;  // empty: first + b
+        qint32 first;
+        qint32 count;
+        std::vector<float> out;  // 3 columns a row
+    };
+    const Case cases[] = {
+        {"one run, rows in order", {{0, 0, 3}}, {}, 2, 2, {20, 21, 22, 30, 31, 32}},
+        {"one run off column 1 into column 1", {{1, 1, 2}}, {}, 0, 2, {kUntouched, 1, 2, kUntouched, 11, 12}},
+        {"picked rows", {{0, 0, 2}}, {1, 4, 5}, 0, 3, {10, 11, kUntouched, 40, 41, kUntouched, 50, 51, kUntouched}},
+        {"two runs swap the columns", {{3, 0, 1}, {0, 1, 2}}, {0, 5}, 0, 2, {3, 0, 1, 53, 50, 51}},
+        {"a later run wins a shared column", {{0, 0, 2}, {3, 1, 1}}, {}, 5, 1, {50, 53, kUntouched}},
+        {"no rows", {{0, 0, 3}}, {}, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> out(std::size_t(std::max(c.count, 1)) * 3 + 3, kUntouched);
+        GatherRows(source.data(), kStride, c.rows.empty() ? nullptr : c.rows.data(), c.first, c.count, c.runs,
+                   out.data(), 3);
+        const std::vector<float> written(out.begin(), out.begin() + qsizetype(c.out.size()));
+        EXPECT_EQ(written, c.out) << c.name;
+        // Nothing past the rows asked for.
+        for (std::size_t i = c.out.size(); i < out.size(); ++i)
+            EXPECT_EQ(out[i], kUntouched) << c.name << " at " << i;
+    }
 }
 
 TEST(MergeKernels, ExportDataTextIsResolutionAndSpread)
