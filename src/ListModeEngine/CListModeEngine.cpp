@@ -581,7 +581,11 @@ bool CListModeEngine::ProcessAllPackets()
     bool cursor = false;
     ShowWaitCursor(cursor);
 
-    auto* sample = new CSmartListMode(QStringLiteral("Sample Data Packet"), 1, 1, 1, 1, 1, QString());
+    // The sample is in the tree for the run (its layout is taken over from the store there); the
+    // last file's sample is taken again, so that its blocks are reused when the layout is the same.
+    CSmartListMode* sample = m_spareSample ? m_spareSample.release()
+                                           : new CSmartListMode(QStringLiteral("Sample Data Packet"), 1, 1, 1, 1, 1,
+                                                                QString());
     AddChild(sample);
 
     const qint32 N = GetIntProperty(kNumPacketEventsKey);
@@ -760,7 +764,12 @@ bool CListModeEngine::ProcessAllPackets()
     if (CListModePassPartner* results = Results())
         results->EndPass(true);
     CWidgetServices::HideProgress(progress);
-    RemoveChild(sample);
+    // Kept for the next file (a run writes every byte of the rows it copies back, and reads no
+    // other row of it).
+    if (DetachChild(sample))
+        m_spareSample.reset(sample);
+    else
+        RemoveChild(sample);
     m_processing = false;
     RestoreCursor(cursor);
     return true;
