@@ -210,8 +210,8 @@ void CAllHistogramsData::ProcessPacket()
     const bool colourEvents = clusters && clusters->GetBoolProperty(CClusterIDGroup::kColorEventOnKey);
     const quint32 noGateColor = engine->GetUIntProperty(CListModeEngine::kNoGateColorKey);
 
-    // One lock keeps every row table of the packet in place while the histograms read them.
-    if (!store->LockData())
+    // One lock keeps every block of the packet in place while the histograms read them.
+    if (!store->LockBlocks())
         return;
     const CRowColumn::GroupSpan values = store->GetGroupSpan(store->GetTransformedIndex());
     const qint32 clusterIndex = store->GetClusterIDsIndex();

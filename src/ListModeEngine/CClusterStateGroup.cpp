@@ -85,7 +85,7 @@ void CClusterStateGroup::ProcessPacket()
     if (!NeedsAnotherPass())
         return;
     CSmartListMode* store = EngineStore(this);
-    if (!store || !store->LockData())
+    if (!store || !store->LockBlocks())
         return;
     const qint32 index = store->GetClusterStatesIndex();
     const CRowColumn::GroupSpan bits = store->GetGroupSpan(index);

@@ -600,7 +600,7 @@ void CCompensatedParamGroup::ProcessPacket()
         SetUpdateFlag(false);
         return;
     }
-    if (!store->LockData())
+    if (!store->LockBlocks())
         return;
     const qint32 L = LinearCount();
     const qint32 K = CalculatedCount();

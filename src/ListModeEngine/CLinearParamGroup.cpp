@@ -338,7 +338,7 @@ void CLinearParamGroup::SetLinearParams(qint32 dataType, CFCSData* data, CUIntBu
     const CAllFCSParameters* parameters = dataSet ? dataSet->GetParameters() : nullptr;
     qint32 cols = parameters ? parameters->GetParameterCount() : rawStride;
 
-    if (!packet->LockData()) {
+    if (!packet->LockBlocks()) {
         packet->SetUsedRows(0);
         CPromptService::Warning(GetMainWindow(), tr("Memory Error"), tr("Memory allocation error"));
         LogMessage(QStringLiteral("Memory allocation error, CLinearParamGroup::SetLinearParams()"), kLogBasic);

@@ -23,6 +23,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "Utilities/CIntValidator.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/ParallelBlocks.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CBuffer.h"
 #include "filesystem/CFCS1PData.h"
@@ -522,15 +523,19 @@ void CListModeEngine::CopyRowsToTable(CSmartListMode* source, CSmartListMode* de
         from[std::size_t(g)] = source->GetGroupSpan(g);
         to[std::size_t(g)] = destination->GetGroupSpan(g);
     }
-    // The sampled rows first (their positions follow from each other), then the copies, a block
-    // of destination rows at a time on the workers.  A group copies the rows its blocks hold.
+    // The sampled rows first (their positions follow from each other), then the copies, a part
+    // of destination rows at a time on the workers.  A group copies the rows its blocks hold.  A
+    // copy writes each destination row once whatever the parts, so they are smaller than the
+    // passes' blocks: a packet's sample (a tenth of it, say) is still shared by every worker.
     const qint64 first = destinationRow;
     std::vector<qint32> sampled;
     sampled.reserve(std::size_t(std::max<qint64>(0, std::min<qint64>(room - first, qint64(double(rows) / step) + 2))));
     zv::lm::SampleRows(step, rows, room, position, destinationRow,
                        [&sampled](qint64 s, qint64) { sampled.push_back(qint32(s)); });
     const qint32 count = qint32(sampled.size());
-    zv::lm::RunEngineBlocks(count, workers, [&](qint32, qint32 begin, qint32 end) {
+    constexpr qint32 kCopyPartRows = 1024;
+    const qint32 parts = std::max(1, (count + kCopyPartRows - 1) / kCopyPartRows);
+    zv::RunBlocks(count, parts, std::min(workers, parts), [&](qint32, qint32 begin, qint32 end) {
         for (qint32 g = 0; g < groups; ++g) {
             const CRowColumn::GroupSpan& in = from[std::size_t(g)];
             const CRowColumn::GroupSpan& out = to[std::size_t(g)];
@@ -581,7 +586,11 @@ bool CListModeEngine::ProcessAllPackets()
     bool cursor = false;
     ShowWaitCursor(cursor);
 
-    auto* sample = new CSmartListMode(QStringLiteral("Sample Data Packet"), 1, 1, 1, 1, 1, QString());
+    // The sample is in the tree for the run (its layout is taken over from the store there); the
+    // last file's sample is taken again, so that its blocks are reused when the layout is the same.
+    CSmartListMode* sample = m_spareSample ? m_spareSample.release()
+                                           : new CSmartListMode(QStringLiteral("Sample Data Packet"), 1, 1, 1, 1, 1,
+                                                                QString());
     AddChild(sample);
 
     const qint32 N = GetIntProperty(kNumPacketEventsKey);
@@ -760,7 +769,12 @@ bool CListModeEngine::ProcessAllPackets()
     if (CListModePassPartner* results = Results())
         results->EndPass(true);
     CWidgetServices::HideProgress(progress);
-    RemoveChild(sample);
+    // Kept for the next file (a run writes every byte of the rows it copies back, and reads no
+    // other row of it).
+    if (DetachChild(sample))
+        m_spareSample.reset(sample);
+    else
+        RemoveChild(sample);
     m_processing = false;
     RestoreCursor(cursor);
     return true;

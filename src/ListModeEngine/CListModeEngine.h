@@ -34,6 +34,8 @@
 
 #include <QtCore/QStringList>
 
+#include <memory>
+
 class CCompensatedParamGroup;
 class CFCSDataSet;
 class CLMGroup;
@@ -227,4 +229,8 @@ private:
     qint32 m_workers = 0;
     // The text of the last failure of a file run, for the command's error.
     QString m_lastRunError;
+    // The sample table of the last file of several packets, out of the tree between runs: the next
+    // such file of the same layout writes into its blocks again instead of faulting in (and, at
+    // the end, giving back) fresh ones.
+    std::unique_ptr<CSmartListMode> m_spareSample;
 };

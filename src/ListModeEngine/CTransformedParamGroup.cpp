@@ -286,7 +286,7 @@ void CTransformedParamGroup::ProcessPacket()
         return;
     }
     CSmartListMode* store = engine ? engine->GetStore() : nullptr;
-    if (!store || !store->LockData())
+    if (!store || !store->LockBlocks())
         return;
     const qint32 n = store->GetUsedRows();
     const zv::lm::FloatRows in = zv::lm::StoreFloatRows(store, zv::lm::kCompensated);
@@ -528,7 +528,7 @@ void CTransformedParamGroup::RebuildMediansFromStore()
 {
     CListModeEngine* engine = GetEngine();
     CSmartListMode* store = engine ? engine->GetStore() : nullptr;
-    if (!store || !store->LockData())
+    if (!store || !store->LockBlocks())
         return;
     const zv::lm::FloatRows rowsOf = zv::lm::StoreFloatRows(store, zv::lm::kTransformed);
     const qint32 used = rowsOf.base ? std::min(store->GetUsedRows(), rowsOf.rows) : 0;

@@ -1,5 +1,5 @@
 #pragma once
-// Work over a range of items cut into contiguous blocks and run on short-lived threads.
+// Work over a range of items cut into contiguous blocks and run on the process's worker threads.
 //
 // RunBlocks cuts [0, items) into `blocks` contiguous parts the way the classification grid does
 // (each part items / blocks consecutive items, the last also the remainder) and calls
@@ -9,8 +9,9 @@
 // the same result for any number of workers.  workers < 2 or a single part runs everything on the
 // calling thread, without a thread.
 //
-// The threads live only inside the call; each gives itself the crash reporter's per-thread handler
-// for its run.  The work function must not throw.
+// The threads are started the first time a call needs them and kept for the next calls (each
+// gives itself the crash reporter's per-thread handler once); calls from several threads at once,
+// and calls made inside a part, share them and always end.  The work function must not throw.
 
 #include <QtCore/QtGlobal>
 

@@ -106,6 +106,31 @@ void MiddleOf(CListModeEngine* engine, int column, double& low, double& high)
     high = lo + 0.7 * (hi - lo);
 }
 
+// Values over several decades that differ from event to event without a pattern of the blocks;
+// `salt` gives another file.
+std::function<float(qint64)> Wave(int p, quint64 salt = 0)
+{
+    return [p, salt](qint64 e) {
+        const quint64 h = quint64(e + 1) * 2654435761u + quint64(p) * 40503u + salt * 977u;
+        return float(double(h % 900000u) + 0.25 * double(h % 7u) - 2000.0);
+    };
+}
+
+// A file of `columns` columns of waves, processed on the engine: its outcome.
+Outcome ProcessFile(CListModeEngine* engine, qint64 events, int columns, quint64 salt)
+{
+    std::vector<std::function<float(qint64)>> waves;
+    for (int p = 0; p < columns; ++p)
+        waves.push_back(Wave(p, salt));
+    TestFile file;
+    EXPECT_TRUE(file.Open(FloatPlan(events, waves)));
+    engine->SetDataSetObject(file.dataSet.get());
+    EXPECT_TRUE(engine->ProcessAllPackets());
+    Outcome outcome = Capture(engine);
+    engine->SetDataSetObject(nullptr);
+    return outcome;
+}
+
 // The file read twice at `workers`: once bare (the transforms are chosen), once with the regions,
 // the gate and the calculated parameters, then the packet processed again; the outcome of each.
 std::vector<Outcome> RunAt(qint32 workers, qint64 events)
@@ -115,13 +140,6 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     CListModeEngine* engine = owner.engine;
     engine->SetWorkerCount(workers);
     engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
-    // Values over several decades that differ from event to event without a pattern of the blocks.
-    const auto wave = [](int p) {
-        return [p](qint64 e) {
-            const quint64 h = quint64(e + 1) * 2654435761u + quint64(p) * 40503u;
-            return float(double(h % 900000u) + 0.25 * double(h % 7u) - 2000.0);
-        };
-    };
     const FcsKeywordPairs spill = {{"$P1N", "FL1"},
                                    {"$P2N", "FL2"},
                                    {"$P3N", "FL3"},
@@ -134,7 +152,7 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
         EXPECT_NE(linearCalculated->AddChild(ratio), nullptr);
     }
     TestFile file;
-    EXPECT_TRUE(file.Open(FloatPlan(events, {wave(0), wave(1), wave(2), wave(3)}, 1048576, spill)));
+    EXPECT_TRUE(file.Open(FloatPlan(events, {Wave(0), Wave(1), Wave(2), Wave(3)}, 1048576, spill)));
     engine->SetDataSetObject(file.dataSet.get());
     std::vector<Outcome> outcomes;
     EXPECT_TRUE(engine->ProcessAllPackets());
@@ -234,6 +252,57 @@ TEST(EngineWorkers, EveryWorkerCountGivesTheSameBytesRangesAndMedians)
                 for (const auto& [column, figures] : reference[run].figures)
                     EXPECT_EQ(outcomes[run].figures.at(column), figures) << column;
             }
+        }
+    }
+}
+
+// The engine keeps the sample table of a file of several packets for the next file: a file read
+// after another (of more or fewer events, of the same or another layout, within one packet or
+// not) leaves the bytes, ranges and medians it leaves on an engine of its own.
+TEST(EngineWorkers, AFileAfterAnotherLeavesWhatItLeavesAlone)
+{
+    const struct
+    {
+        const char* name;
+        qint64 firstEvents;
+        int firstColumns;
+        qint64 events;
+        int columns;
+    } cases[] = {
+        {"fewer events, same layout", 3 * kPacketEvents + 11, 4, 2 * kPacketEvents + 20003, 4},
+        {"more events, same layout", kPacketEvents + 5003, 4, 3 * kPacketEvents + 17, 4},
+        {"another layout", 2 * kPacketEvents + 20003, 4, 2 * kPacketEvents + 7001, 6},
+        {"one packet between", kPacketEvents - 9989, 4, 2 * kPacketEvents + 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const qint32 workers : {1, 8}) {
+            SCOPED_TRACE(workers);
+            Outcome alone;
+            {
+                CScriptedPromptGuard prompts;
+                CEngineOwner owner;
+                owner.engine->SetWorkerCount(workers);
+                owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
+                alone = ProcessFile(owner.engine, c.events, c.columns, 2);
+            }
+            CScriptedPromptGuard prompts;
+            CEngineOwner owner;
+            owner.engine->SetWorkerCount(workers);
+            owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
+            // A file of several packets first, so that a sample is left over, then the case's
+            // first file, then the file itself.
+            ProcessFile(owner.engine, 2 * kPacketEvents + 20003, 4, 7);
+            ProcessFile(owner.engine, c.firstEvents, c.firstColumns, 1);
+            const Outcome after = ProcessFile(owner.engine, c.events, c.columns, 2);
+            EXPECT_EQ(after.usedRows, alone.usedRows);
+            EXPECT_EQ(after.usedRows, std::min<qint64>(c.events, kPacketEvents));
+            ASSERT_EQ(after.rows.size(), alone.rows.size());
+            for (const auto& [group, bytes] : alone.rows)
+                EXPECT_TRUE(after.rows.at(group) == bytes) << group;
+            ASSERT_EQ(after.figures.size(), alone.figures.size());
+            for (const auto& [column, figures] : alone.figures)
+                EXPECT_EQ(after.figures.at(column), figures) << column;
         }
     }
 }
