@@ -3,6 +3,8 @@
 
 #include "Graphics/DragObjects/CTextExtentCache.h"
 
+#include "support/RecordingPaintDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -19,11 +21,13 @@ QFont PixelFont(int pixels)
 
 // The text drawn into an image under the canvas's scale, by QPainter or by the cache.
 QImage Draw(const QFont& font, const QRectF& rect, int flags, const QString& text, CTextExtentCache* cache,
-            Qt::LayoutDirection direction = Qt::LeftToRight)
+            Qt::LayoutDirection direction = Qt::LeftToRight, QPointF shift = {})
 {
     QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
+    // A canvas's painter may start off the pixel grid before it scales to its units.
+    painter.translate(shift);
     painter.scale(0.096, 0.096);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setLayoutDirection(direction);
@@ -50,6 +54,7 @@ TEST(TextExtentCache, DrawsWhereQPainterDrawsInTheRectangle)
         int flags;
         QString text;
         Qt::LayoutDirection direction;
+        QPointF shift = {};
     } cases[] = {
         {"centred in a roomy box", {200, 150, 2000, 600}, centre, label, Qt::LeftToRight},
         {"centred in its ink box: clipped to it", QRectF(QRect(300, 200, ink.width(), ink.height())), centre, label,
@@ -64,6 +69,10 @@ TEST(TextExtentCache, DrawsWhereQPainterDrawsInTheRectangle)
          Qt::LeftToRight},
         {"left in a right-to-left painter", {10, 10, 2600, 300}, int(Qt::AlignLeft | Qt::AlignVCenter),
          QStringLiteral("CD34"), Qt::RightToLeft},
+        {"centred, the painter shifted by parts of a pixel", {200.3, 150.7, 2000, 600}, centre, label,
+         Qt::LeftToRight, {17.37, 3.61}},
+        {"left, middle, the painter shifted by parts of a pixel", {10.1, 10, 2600, 300},
+         int(Qt::AlignLeft | Qt::AlignVCenter), QStringLiteral("CD34 Early 0.123%"), Qt::LeftToRight, {0.41, 0.77}},
         {"two lines: left to QPainter", {10, 10, 2600, 1000}, centre, QStringLiteral("one\ntwo"), Qt::LeftToRight},
         {"a mnemonic flag: left to QPainter", {10, 10, 2600, 1000}, int(Qt::AlignCenter | Qt::TextShowMnemonic),
          QStringLiteral("&File"), Qt::LeftToRight},
@@ -71,10 +80,28 @@ TEST(TextExtentCache, DrawsWhereQPainterDrawsInTheRectangle)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CTextExtentCache cache;
-        const QImage expected = Draw(font, c.rect, c.flags, c.text, nullptr, c.direction);
-        EXPECT_EQ(Draw(font, c.rect, c.flags, c.text, &cache, c.direction), expected);
-        EXPECT_EQ(Draw(font, c.rect, c.flags, c.text, &cache, c.direction), expected) << "from the cache";
+        const QImage expected = Draw(font, c.rect, c.flags, c.text, nullptr, c.direction, c.shift);
+        EXPECT_EQ(Draw(font, c.rect, c.flags, c.text, &cache, c.direction, c.shift), expected);
+        EXPECT_EQ(Draw(font, c.rect, c.flags, c.text, &cache, c.direction, c.shift), expected) << "from the cache";
     }
+}
+
+TEST(TextExtentCache, AnotherDeviceIsHandedTheTextItself)
+{
+    // A printer or a PDF keeps a text as text; only a raster device is given the kept glyphs.
+    const QFont font = PixelFont(138);
+    CRecordingPaintDevice device(QSize(300, 120));
+    QPainter painter(&device);
+    painter.scale(0.096, 0.096);
+    painter.setFont(font);
+    CTextExtentCache cache;
+    cache.SetFont(font);
+    for (int twice = 0; twice < 2; ++twice)
+        cache.DrawAligned(&painter, QRectF(200, 150, 2000, 600), int(Qt::AlignCenter), QStringLiteral("Early 1.5%"));
+    painter.end();
+    ASSERT_EQ(device.engine.record.texts.size(), 2u);
+    for (const CPaintRecord::Text& text : device.engine.record.texts)
+        EXPECT_EQ(text.text, QStringLiteral("Early 1.5%"));
 }
 
 TEST(TextExtentCache, MeasuresAsTheFontMetricsAndForgetsWithTheFont)

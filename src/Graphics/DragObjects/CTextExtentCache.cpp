@@ -2,7 +2,9 @@
 
 #include "Graphics/DragObjects/CTextExtentCache.h"
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 
 namespace {
 
@@ -74,6 +76,25 @@ double CTextExtentCache::Advance(const QString& text)
     return *e.advance;
 }
 
+QList<QGlyphRun> CTextExtentCache::Shape(const QString& text) const
+{
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = line.glyphRuns();
+    // The line's glyphs sit on its baseline, an ascent down; kept from the baseline's start.
+    const double ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions)
+            at.ry() -= ascent;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
 QPointF CTextExtentCache::LineOrigin(const QRectF& rect, int flags, double advance) const
 {
     const double height = m_metricsF->height();
@@ -108,7 +129,10 @@ void CTextExtentCache::DrawAligned(QPainter* painter, const QRectF& rect, int fl
         painter->drawText(rect, flags, text);
         return;
     }
-    const double advance = Advance(text);
+    Extent& e = Find(text);
+    if (!e.advance)
+        e.advance = m_metricsF->horizontalAdvance(text);
+    const double advance = *e.advance;
     const QPointF origin = LineOrigin(rect, flags, advance);
     // QPainter clips a text whose line box leaves the rectangle to the rectangle.
     const bool clip = !rect.contains(QRectF(origin, QSizeF(advance, m_metricsF->height())));
@@ -116,7 +140,18 @@ void CTextExtentCache::DrawAligned(QPainter* painter, const QRectF& rect, int fl
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
     }
-    painter->drawText(QPointF(origin.x(), origin.y() + m_metricsF->ascent()), text);
+    const QPointF baseline(origin.x(), origin.y() + m_metricsF->ascent());
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        if (!e.glyphs)
+            e.glyphs = Shape(text);
+        // QPainter::drawText starts the line at the start rounded to a 64th of a unit.
+        const QPointF start(qRound(baseline.x() * 64.0) / 64.0, baseline.y());
+        for (const QGlyphRun& run : *e.glyphs)
+            painter->drawGlyphRun(start, run);
+    } else {
+        painter->drawText(baseline, text);
+    }
     if (clip)
         painter->restore();
 }

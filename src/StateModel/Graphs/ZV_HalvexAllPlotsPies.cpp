@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <typeinfo>
 #include <vector>
 
@@ -89,14 +90,35 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
     const qint32 decimals = std::clamp(GetIntProperty(kHalvexPercentPrecisionKey), 0, 6);
     const qint32 labelCount = labels == 0 ? 0 : labels == 1 ? 3 : labels == 2 ? 5 : labels == 3 ? 7 : degree->GetChildCount();
     bool anyAnimated = false;
+    // Most statistics of a degree take no slice, and each lies on its own in memory: the walk is
+    // one wait on memory after another unless the objects a few places on are asked for ahead,
+    // their start (the type) and their percent of the degree, found from the first statistic.
+    const QList<CDumbObject*>& children = degree->GetChildren();
+    const qsizetype count = children.size();
+    std::ptrdiff_t percentAt = -1;
+    const auto ahead = [&](qsizetype i) {
+        if (i >= count || !children[i])
+            return;
+        const char* object = reinterpret_cast<const char*>(children[i]);
+        __builtin_prefetch(object);
+        if (percentAt >= 0)
+            __builtin_prefetch(object + percentAt);
+    };
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype i = 0; i < kAhead; ++i)
+        ahead(i);
     qint32 p = -1;
-    for (CDumbObject* child : degree->GetChildren()) {
+    for (qsizetype i = 0; i < count; ++i) {
+        CDumbObject* child = children[i];
         ++p;
+        ahead(i + kAhead);
         // Every child of a degree is a statistic; the exact type is checked by its type
         // information, cheaper than a cast through the object hierarchy for each of them.
         if (!child || typeid(*child) != typeid(CZV_HalvexStat))
             continue;
         auto* stat = static_cast<CZV_HalvexStat*>(child);
+        if (percentAt < 0)
+            percentAt = reinterpret_cast<const char*>(&stat->percentOfDegree) - reinterpret_cast<const char*>(child);
         // The flag is a look-up by key, read only in the animated layer, where an animated
         // statistic redraws the pie and takes its animation colour.
         const bool shown = stat->percentOfDegree > kSmallestShownPercent && (!significantOnly || stat->abnormalFlag);
@@ -109,10 +131,6 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
         const CZV_HalvexCombination* record = included->FindCombination(degreeIndex, stat->combinationKey);
         if (!record || record->markers.empty())
             continue;
-        QString text = record->letters;
-        const QString alias = stat->GetStringProperty(CZV_HalvexStat::kStatAliasKey);
-        if (!alias.isEmpty())
-            text += QLatin1Char('(') + alias + QLatin1Char(')');
         const bool recolour = animated && animate && !hold;
         const quint32 animationColour =
             recolour ? stat->GetUIntProperty(CZV_HalvexStat::kHalvexStatAnimateColorKey) : 0u;
@@ -125,9 +143,15 @@ bool CZV_HalvexAllPlots::FillPie(CDrawSuperPie& pie, const CZV_HalvexDegree* deg
             else
                 slice->parts.push_back({colour, style});
         }
-        if (stat->abnormalFlag)
-            text += QLatin1Char('*');
-        if (p < labelCount) {
+        // Only the first slices carry a label, and none in the animated layer; the others' texts are
+        // not made at all.
+        if (p < labelCount && !animated) {
+            QString text = record->letters;
+            const QString alias = stat->GetStringProperty(CZV_HalvexStat::kStatAliasKey);
+            if (!alias.isEmpty())
+                text += QLatin1Char('(') + alias + QLatin1Char(')');
+            if (stat->abnormalFlag)
+                text += QLatin1Char('*');
             if (statistic == kNumberOfEvents)
                 text += QStringLiteral(" %1").arg(zv::RoundToInt(stat->abnormalEvents));
             else if (statistic == kPercentOfCellType)
@@ -221,7 +245,11 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
             if (!degree)
                 continue;
             ++visible;
-            if (statistic == kPercentOfStage)
+            // The animated layer redraws the slices over the background's pie; its percent figure
+            // is already there, and drawn again its antialiased edges would darken.
+            if (animated)
+                pie.percentLabel.clear();
+            else if (statistic == kPercentOfStage)
                 pie.SetPercentLabel(degree->percentOfStage, decimals);
             else if (statistic == kPercentOfCellType)
                 pie.SetPercentLabel(degree->percentOfCellType, decimals);

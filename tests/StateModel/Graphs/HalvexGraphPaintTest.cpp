@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using halvexgraphtest::HalvexPage;
@@ -226,14 +228,18 @@ TEST(HalvexPies, AnimatedLayerByPhase)
             green += path.brush.color() == QColor(0, 255, 0);
         for (const CPaintRecord::Polygon& polygon : record.polygons)
             green += polygon.brush.color() == QColor(0, 255, 0);
-        return std::pair{green, drawn};
+        return std::tuple{green, drawn, record.texts.size()};
     };
     ASSERT_FALSE(t.p.f.cellType->GetAnimations().isEmpty()) << "the statistic registered its animation";
-    EXPECT_GT(greenRings(CZV_HalvexGraph::kAnimationShow).first, 0);
+    const auto shown = greenRings(CZV_HalvexGraph::kAnimationShow);
+    EXPECT_GT(std::get<0>(shown), 0);
+    // The background's percent figures stay as they are: written again on top they would darken.
+    EXPECT_EQ(std::get<2>(shown), 0u) << "the animated layer writes no text";
     const auto held = greenRings(CZV_HalvexGraph::kAnimationHold);
-    EXPECT_EQ(held.first, 0);
-    EXPECT_GT(held.second, 0);
-    EXPECT_EQ(greenRings(CZV_HalvexGraph::kAnimationEnded).second, 0);
+    EXPECT_EQ(std::get<0>(held), 0);
+    EXPECT_GT(std::get<1>(held), 0);
+    EXPECT_EQ(std::get<2>(held), 0u);
+    EXPECT_EQ(std::get<1>(greenRings(CZV_HalvexGraph::kAnimationEnded)), 0);
     EXPECT_EQ(degree->GetPieRect(), square) << "the animated layer leaves the squares alone";
 }
 
