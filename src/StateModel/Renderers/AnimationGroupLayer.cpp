@@ -1,4 +1,4 @@
-// The animation layers' shared group resolution, marker window, state means and dot stamping.
+// The animation layers' shared group resolution, marker window, state means and axis maps.
 
 #include "StateModel/Renderers/AnimationGroupLayer.h"
 
@@ -8,9 +8,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
-
-#include <QtGui/QPainter>
-#include <QtGui/QPaintDevice>
+#include "Transforms/CTransformation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,56 +172,9 @@ bool StateMean(CZV_CellType* cellType, CZV_CellTypeParameter* profile, qint32 st
     return found;
 }
 
-bool DotStamp::Begin(QPainter* painter, double diameter, QColor color)
+std::array<double, 3> ScaleMap(const CTransformation& axis)
 {
-    QPaintDevice* device = painter ? painter->device() : nullptr;
-    if (!device)
-        return false;
-    const QSize size(device->width(), device->height());
-    if (m_image.size() != size)
-        m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_image.fill(Qt::transparent);
-    m_transform = painter->worldTransform();
-    const double scale = std::sqrt(std::abs(m_transform.determinant()));
-    m_radius = std::max(0, int(std::lround(diameter * scale / 2.0)));
-    m_spans.assign(size_t(2 * m_radius + 1), 0);
-    for (int dy = -m_radius; dy <= m_radius; ++dy)
-        m_spans[size_t(dy + m_radius)] =
-            int(std::floor(std::sqrt(std::max(0.0, double(m_radius) * m_radius - double(dy) * dy))));
-    m_pixel = qPremultiply(color.rgba());
-    m_stamped = 0;
-    return true;
-}
-
-void DotStamp::Stamp(QPointF at)
-{
-    const QPointF p = m_transform.map(at);
-    const int cx = int(std::lround(p.x()));
-    const int cy = int(std::lround(p.y()));
-    const int w = m_image.width();
-    const int h = m_image.height();
-    ++m_stamped;
-    for (int dy = -m_radius; dy <= m_radius; ++dy) {
-        const int y = cy + dy;
-        if (y < 0 || y >= h)
-            continue;
-        const int half = m_spans[size_t(dy + m_radius)];
-        const int x0 = std::max(0, cx - half);
-        const int x1 = std::min(w - 1, cx + half);
-        auto* line = reinterpret_cast<quint32*>(m_image.scanLine(y));
-        for (int x = x0; x <= x1; ++x)
-            line[x] = m_pixel;
-    }
-}
-
-void DotStamp::End(QPainter* painter)
-{
-    if (!painter)
-        return;
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(0, 0, m_image);
-    painter->restore();
+    return {axis.transformedLow, axis.scaleFactor2, axis.lowScale2};
 }
 
 }  // namespace zv::animationlayers

@@ -6,22 +6,19 @@
 //
 // A group's indices ("Animate Group ID", "Animate Additional Group ID", "Cluster Offset",
 // "Animation Column") are checked against the packet's groups and columns before any scan; an
-// index out of range selects nothing.  The dots are stamped into an image of the painter's device
-// with one reused buffer and drawn with one call, never one painter call per event.  GUI thread.
+// index out of range selects nothing.  The dots are kept and drawn by AnimationDots.  GUI thread.
 
 #include "StateModel/Renderers/ProfileAnimationKernel.h"
 
 #include <QtGui/QColor>
-#include <QtGui/QImage>
-#include <QtGui/QTransform>
 
-#include <vector>
+#include <array>
 
 class CDataTransfer;
 class CSmartListMode;
 class CZV_CellType;
 class CZV_CellTypeParameter;
-class QPainter;
+class CTransformation;
 
 namespace zv::animationlayers {
 
@@ -50,25 +47,8 @@ bool WindowStates(qint32 low, qint32 high, qint32 rows, qint32& first, qint32& s
 bool StateMean(CZV_CellType* cellType, CZV_CellTypeParameter* profile, qint32 state, bool meanData, double& first,
                double& second);
 
-// Dots of one colour stamped into an image the size of the painter's device, then drawn at once.
-class DotStamp
-{
-public:
-    // Clears the image for the painter's device; the painter's transform maps the points given.
-    bool Begin(QPainter* painter, double diameter, QColor color);
-    // One dot centred on a point in the painter's coordinates.
-    void Stamp(QPointF at);
-    // Draws the image over the device and restores the painter's transform.
-    void End(QPainter* painter);
-    int Stamped() const { return m_stamped; }
-
-private:
-    QImage m_image;
-    QTransform m_transform;
-    std::vector<int> m_spans;  // per row of the dot: half width
-    int m_radius = 0;
-    quint32 m_pixel = 0;
-    int m_stamped = 0;
-};
+// What an axis's TransformedToScale2 depends on: the low transformed value, the factor and the
+// low end of the second scale range.
+std::array<double, 3> ScaleMap(const CTransformation& axis);
 
 }  // namespace zv::animationlayers

@@ -23,6 +23,7 @@ struct Column
     qint32 type = -1;
     qint32 rows = 0;  // the rows the column's group holds
     bool IsPresent() const { return row0 != nullptr && column >= 0; }
+    bool operator==(const Column&) const = default;
 };
 
 enum class Test : qint32 {
@@ -47,6 +48,7 @@ struct MembershipRule
     float valueFloat = 0.0f;
     double zoneValue = 0;
     double cellTypeId = 0;  // the animated cell type; 0 for unclassified events
+    bool operator==(const MembershipRule&) const = default;
 };
 
 // The element as a double, a float and a 64-bit value (bit columns give 0 or 1).

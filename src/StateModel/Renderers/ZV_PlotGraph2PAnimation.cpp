@@ -2,6 +2,8 @@
 
 #include "StateModel/Renderers/ZV_PlotGraph2PAnimation.h"
 
+#include "StateModel/Renderers/AnimationGroupLayer.h"
+
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
@@ -165,17 +167,29 @@ void CZV_PlotGraph2PAnimation::Paint(QPainter* painter)
     if (model && model->Flags().running)
         return;
     if (GetGraphWidget() && !cellType->GetAnimations().isEmpty() && m_phase != kStopped) {
-        const bool coloured = m_phase == kOn;
-        for (const CDataTransfer* group : cellType->GetAnimations())
-            if (group)
-                PaintAnimationGroup(painter, *group, coloured);
+        const auto& animations = cellType->GetAnimations();
+        PaintAnimationGroups(painter, std::vector<const CDataTransfer*>(animations.begin(), animations.end()),
+                             m_phase == kOn);
     }
     PaintStateVector(painter);
 }
 
-int CZV_PlotGraph2PAnimation::PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+void CZV_PlotGraph2PAnimation::PrepareData()
 {
-    m_members.clear();
+    CZV_ParamPlot::PrepareData();
+    m_dots.Invalidate();
+}
+
+const std::vector<qint32>& CZV_PlotGraph2PAnimation::GetLastMembers() const
+{
+    static const std::vector<qint32> none;
+    return m_lastSlot < 0 ? none : m_dots.Members(size_t(m_lastSlot));
+}
+
+int CZV_PlotGraph2PAnimation::PaintAnimationGroups(QPainter* painter, const std::vector<const CDataTransfer*>& groups,
+                                                   bool coloured)
+{
+    m_lastSlot = -1;
     CZV_CellType* cellType = GetCellType();
     CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
     const CSmartObject* graph = GetGraphWidget();
@@ -202,48 +216,66 @@ int CZV_PlotGraph2PAnimation::PaintAnimationGroup(QPainter* painter, const CData
     if (!transforms || !packet->LockData())
         return 0;
     int drawn = 0;
-    pa::MembershipRule rule;
-    if (al::ResolveGroup(group, packet, cellType->GetID(), true, rule)) {
-        const pa::Column xColumn = TransformedColumn(packet, cx);
-        const pa::Column yColumn = TransformedColumn(packet, cy);
-        const qint32 rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
+    if (m_dots.Begin(painter)) {
         const CZV_CellTypeMap* model = cellType->GetModelDocument();
         const bool analysed = model && model->GetAnalysisCellTypes().contains(cellType);
         const bool restrict = GetBoolProperty(kRestrictToCellTypeKey);
-        // Before the analysis only unclassified events; with the restriction only the group's
-        // cell type; without it both, merged in row order.
-        m_members.clear();
-        if (analysed)
-            pa::CollectMembers(rule, rows, maxDots, m_members);
-        if (!analysed || !restrict) {
-            pa::MembershipRule unclassified = rule;
-            unclassified.cellTypeId = 0;
-            pa::CollectMembers(unclassified, rows, maxDots, m_unclassified);
-            if (rule.cellTypeId == 0)
-                m_members.clear();
-            std::vector<qint32> merged;
-            merged.reserve(m_members.size() + m_unclassified.size());
-            std::merge(m_members.begin(), m_members.end(), m_unclassified.begin(), m_unclassified.end(),
-                       std::back_inserter(merged));
-            merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-            if (qint32(merged.size()) > maxDots)
-                merged.resize(size_t(maxDots));
-            m_members.swap(merged);
-        }
-        if (xColumn.IsPresent() && yColumn.IsPresent() && !m_members.empty()) {
-            const double D = GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotGraph2PDots::kDotSizeKey) *
-                             kUnitsPerPoint;
-            if (m_stamp.Begin(painter, D, DotColor(al::GroupColor(group), coloured))) {
-                for (const qint32 row : m_members)
-                    m_stamp.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(xColumn, row)),
-                                          transforms.y->TransformedToScale2(pa::ReadDouble(yColumn, row))));
-                drawn = m_stamp.Stamped();
-                m_stamp.End(painter);
+        al::AnimationDots::Key key;
+        key.x = TransformedColumn(packet, cx);
+        key.y = TransformedColumn(packet, cy);
+        key.rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
+        key.maxDots = maxDots;
+        key.options = (analysed ? 1 : 0) | (restrict ? 2 : 0);
+        key.signature = packet->GetSignature();
+        key.xMap = al::ScaleMap(*transforms.x);
+        key.yMap = al::ScaleMap(*transforms.y);
+        key.diameter =
+            GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotGraph2PDots::kDotSizeKey) * kUnitsPerPoint;
+        const bool positions = key.x.IsPresent() && key.y.IsPresent();
+        for (size_t slot = 0; slot < groups.size(); ++slot) {
+            m_lastSlot = -1;
+            if (!groups[slot] || !al::ResolveGroup(*groups[slot], packet, cellType->GetID(), true, key.rule))
+                continue;
+            if (!m_dots.Reuse(slot, key)) {
+                CollectGroupMembers(key, analysed, restrict, m_dots.Members(slot));
+                if (positions)
+                    for (const qint32 row : m_dots.Members(slot))
+                        m_dots.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(key.x, row)),
+                                             transforms.y->TransformedToScale2(pa::ReadDouble(key.y, row))));
             }
+            m_lastSlot = qint32(slot);
+            if (positions && !m_dots.Members(slot).empty())
+                drawn += m_dots.Show(slot, DotColor(al::GroupColor(*groups[slot]), coloured));
         }
+        m_dots.End(painter);
     }
     packet->UnlockData();
     return drawn;
+}
+
+void CZV_PlotGraph2PAnimation::CollectGroupMembers(const zv::animationlayers::AnimationDots::Key& key, bool analysed,
+                                                   bool restrict, std::vector<qint32>& members)
+{
+    // Before the analysis only unclassified events; with the restriction only the group's cell
+    // type; without it both, merged in row order.
+    members.clear();
+    if (analysed)
+        pa::CollectMembers(key.rule, key.rows, key.maxDots, members);
+    if (analysed && restrict)
+        return;
+    pa::MembershipRule unclassified = key.rule;
+    unclassified.cellTypeId = 0;
+    pa::CollectMembers(unclassified, key.rows, key.maxDots, m_unclassified);
+    if (key.rule.cellTypeId == 0)
+        members.clear();
+    m_merged.clear();
+    m_merged.reserve(members.size() + m_unclassified.size());
+    std::merge(members.begin(), members.end(), m_unclassified.begin(), m_unclassified.end(),
+               std::back_inserter(m_merged));
+    m_merged.erase(std::unique(m_merged.begin(), m_merged.end()), m_merged.end());
+    if (qint32(m_merged.size()) > key.maxDots)
+        m_merged.resize(size_t(key.maxDots));
+    members.swap(m_merged);
 }
 
 int CZV_PlotGraph2PAnimation::PaintStateVector(QPainter* painter)

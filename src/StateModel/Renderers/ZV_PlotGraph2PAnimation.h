@@ -7,9 +7,12 @@
 // unclassified events out ("Exclude Unclassified"): on, only the group's cell type; off, its cell
 // type and the unclassified events; before the cell type was analysed, unclassified events only.
 // At most AnimationPlot2PAnimationMaxDots dots per group (0: none).  The group scan is the
-// profile animation's; the dots are stamped into one image.  GUI thread only.
+// profile animation's.  Each group's members and dots are kept from frame to frame
+// (AnimationDots) until the group, the data read, the axes or the painter change, or the graph's
+// data are refreshed; a frame of a running animation only draws them in the phase's colours.
+// GUI thread only.
 
-#include "StateModel/Renderers/AnimationGroupLayer.h"
+#include "StateModel/Renderers/AnimationDots.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
 #include <vector>
@@ -51,12 +54,21 @@ public:
     static QColor DotColor(QColor groupColor, bool coloured);
 
     void Paint(QPainter* painter) override;
-    // The group's events as dots; returns the number drawn.
-    int PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured);
+    // The groups' events as dots, in the order given (null groups skipped); returns the number
+    // drawn.
+    int PaintAnimationGroups(QPainter* painter, const std::vector<const CDataTransfer*>& groups, bool coloured);
+    int PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+    {
+        return PaintAnimationGroups(painter, {&group}, coloured);
+    }
     // The rows the last group drew, in order.
-    const std::vector<qint32>& GetLastMembers() const { return m_members; }
+    const std::vector<qint32>& GetLastMembers() const;
+    // The groups' members and dots kept: stamped again so far, and forgotten.
+    qint64 GetGroupRestamps() const { return m_dots.GetRestamps(); }
+    void ForgetGroupDots() { m_dots.Invalidate(); }
     // The state vector's arrows; returns the number drawn (a point counts as one).
     int PaintStateVector(QPainter* painter);
+    void PrepareData() override;
     void AccumulateEvents() override {}
     void FinishData() override {}
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
@@ -65,9 +77,13 @@ public:
 
 private:
     void InitAnimationProperties();
+    // The members of the key's group as the cell-type filter has them, into members.
+    void CollectGroupMembers(const zv::animationlayers::AnimationDots::Key& key, bool analysed, bool restrict,
+                             std::vector<qint32>& members);
 
     qint32 m_phase = 0;
-    std::vector<qint32> m_members;
+    zv::animationlayers::AnimationDots m_dots;
+    qint32 m_lastSlot = -1;  // the slot of the last group drawn; -1 for none
     std::vector<qint32> m_unclassified;
-    zv::animationlayers::DotStamp m_stamp;
+    std::vector<qint32> m_merged;
 };

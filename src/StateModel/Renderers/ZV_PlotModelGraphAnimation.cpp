@@ -2,6 +2,8 @@
 
 #include "StateModel/Renderers/ZV_PlotModelGraphAnimation.h"
 
+#include "StateModel/Renderers/AnimationGroupLayer.h"
+
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "StateModel/Renderers/RendererKeySetUp.h"
 
@@ -112,17 +114,32 @@ void CZV_PlotModelGraphAnimation::Paint(QPainter* painter)
         return;
     const CZV_PlotModelGraphSource* source = zv::modelgraph::SourceOf(this);
     const qint32 phase = source ? source->ModelGraphAnimationPhase() : 0;
-    if (source && !cellType->GetAnimations().isEmpty() && phase != kStopped)
-        for (const CDataTransfer* group : cellType->GetAnimations())
-            if (group)
-                PaintAnimationGroup(painter, *group, phase == kOn);
+    if (source && !cellType->GetAnimations().isEmpty() && phase != kStopped) {
+        const auto& animations = cellType->GetAnimations();
+        PaintAnimationGroups(painter, std::vector<const CDataTransfer*>(animations.begin(), animations.end()),
+                             phase == kOn);
+    }
     PaintMarkerLines(painter);
 }
 
-int CZV_PlotModelGraphAnimation::PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+void CZV_PlotModelGraphAnimation::PrepareData()
 {
+    CZV_ParamPlot::PrepareData();
+    m_dots.Invalidate();
+}
+
+const std::vector<qint32>& CZV_PlotModelGraphAnimation::GetLastMembers() const
+{
+    static const std::vector<qint32> none;
+    return m_lastSlot < 0 ? none : m_dots.Members(size_t(m_lastSlot));
+}
+
+int CZV_PlotModelGraphAnimation::PaintAnimationGroups(QPainter* painter,
+                                                      const std::vector<const CDataTransfer*>& groups, bool coloured)
+{
+    namespace al = zv::animationlayers;
     namespace pa = zv::profileanimation;
-    m_members.clear();
+    m_lastSlot = -1;
     CZV_CellType* cellType = GetCellType();
     CSmartListMode* packet = cellType ? cellType->GetModelListModePacket() : nullptr;
     if (!painter || !packet || !GetPlotsWidget())
@@ -137,22 +154,33 @@ int CZV_PlotModelGraphAnimation::PaintAnimationGroup(QPainter* painter, const CD
     if (!transforms || !packet->LockData())
         return 0;
     int drawn = 0;
-    pa::MembershipRule rule;
-    const pa::Column state = TransformedColumn(packet, "StateIndex");
-    const pa::Column chi = TransformedColumn(packet, "ChiSquare");
-    if (state.IsPresent() && chi.IsPresent() && zv::animationlayers::ResolveGroup(group, packet, cellType->GetID(), false, rule)) {
-        const qint32 rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
-        pa::CollectMembers(rule, rows, kMaxDots, m_members);
-        const QColor color = coloured ? zv::animationlayers::GroupColor(group) : QColor::fromRgba(0xFF000000u);
-        const double D = GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotModelGraphDots::kDotSizeKey) *
-                         kUnitsPerPoint;
-        if (!m_members.empty() && m_stamp.Begin(painter, D, color)) {
-            for (const qint32 row : m_members)
-                m_stamp.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(state, row)),
-                                      transforms.y->TransformedToScale2(pa::ReadDouble(chi, row))));
-            drawn = m_stamp.Stamped();
-            m_stamp.End(painter);
+    al::AnimationDots::Key key;
+    key.x = TransformedColumn(packet, "StateIndex");
+    key.y = TransformedColumn(packet, "ChiSquare");
+    if (key.x.IsPresent() && key.y.IsPresent() && m_dots.Begin(painter)) {
+        key.rows = std::min(packet->GetUsedRows(), packet->GetGroupSpan(packet->GetTransformedIndex()).rows);
+        key.maxDots = kMaxDots;
+        key.signature = packet->GetSignature();
+        key.xMap = al::ScaleMap(*transforms.x);
+        key.yMap = al::ScaleMap(*transforms.y);
+        key.diameter = GetClampedDouble(kDotSizeKey) * dots->GetDoubleProperty(CZV_PlotModelGraphDots::kDotSizeKey) *
+                       kUnitsPerPoint;
+        for (size_t slot = 0; slot < groups.size(); ++slot) {
+            m_lastSlot = -1;
+            if (!groups[slot] || !al::ResolveGroup(*groups[slot], packet, cellType->GetID(), false, key.rule))
+                continue;
+            if (!m_dots.Reuse(slot, key)) {
+                pa::CollectMembers(key.rule, key.rows, kMaxDots, m_dots.Members(slot));
+                for (const qint32 row : m_dots.Members(slot))
+                    m_dots.Stamp(QPointF(transforms.x->TransformedToScale2(pa::ReadDouble(key.x, row)),
+                                         transforms.y->TransformedToScale2(pa::ReadDouble(key.y, row))));
+            }
+            m_lastSlot = qint32(slot);
+            const QColor color = coloured ? al::GroupColor(*groups[slot]) : QColor::fromRgba(0xFF000000u);
+            if (!m_dots.Members(slot).empty())
+                drawn += m_dots.Show(slot, color);
         }
+        m_dots.End(painter);
     }
     packet->UnlockData();
     return drawn;

@@ -5,9 +5,12 @@
 // 4097, black otherwise), and two vertical lines at the "Low SI" and "High SI" marker values,
 // drawn whatever the values, at value x StateDynamicRange / 100 on the state axis.  A group's
 // "Animate CellType ID" 0 shows unclassified events; without that entry the cell type's own.
-// Nothing is drawn during an automatic analysis.  GUI thread only.
+// Nothing is drawn during an automatic analysis.  Each group's members and dots are kept from
+// frame to frame (AnimationDots) until the group, the data read, the axes or the painter change,
+// or the graph's data are refreshed; a frame of a running animation only draws them in the
+// phase's colours.  GUI thread only.
 
-#include "StateModel/Renderers/AnimationGroupLayer.h"
+#include "StateModel/Renderers/AnimationDots.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
 
 #include <vector>
@@ -35,12 +38,20 @@ public:
     static constexpr qint32 kOn = 4097;
 
     void Paint(QPainter* painter) override;
-    // The group's dots; returns how many were drawn.
-    int PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured);
+    // The groups' dots, in the order given (null groups skipped); returns how many were drawn.
+    int PaintAnimationGroups(QPainter* painter, const std::vector<const CDataTransfer*>& groups, bool coloured);
+    int PaintAnimationGroup(QPainter* painter, const CDataTransfer& group, bool coloured)
+    {
+        return PaintAnimationGroups(painter, {&group}, coloured);
+    }
     // The two marker lines; returns their X positions in canvas units (empty when none drawn).
     QList<double> PaintMarkerLines(QPainter* painter);
     // The rows the last group drew, in order.
-    const std::vector<qint32>& GetLastMembers() const { return m_members; }
+    const std::vector<qint32>& GetLastMembers() const;
+    // The groups' members and dots kept: stamped again so far, and forgotten.
+    qint64 GetGroupRestamps() const { return m_dots.GetRestamps(); }
+    void ForgetGroupDots() { m_dots.Invalidate(); }
+    void PrepareData() override;
     void AccumulateEvents() override {}
     void FinishData() override {}
     QString GetDescription() override;
@@ -49,6 +60,6 @@ public:
 private:
     void InitAnimationProperties();
 
-    std::vector<qint32> m_members;
-    zv::animationlayers::DotStamp m_stamp;
+    zv::animationlayers::AnimationDots m_dots;
+    qint32 m_lastSlot = -1;  // the slot of the last group drawn; -1 for none
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -324,6 +325,82 @@ TEST(AnimationLayer2P, ColoursLimitsAndTheCellTypeFilter)
     EXPECT_EQ(greenPixels(4098), 0);
 }
 
+TEST(AnimationLayer2P, KeptGroupsDrawAsFromScratchOverPhasesAndAfterChanges)
+{
+    Layer2P v;
+    ASSERT_NE(v.layer, nullptr);
+    const qint32 region = v.packet->GetRegionStatesIndex();
+    std::vector<int> thirds, fifths, sevenths, elevenths;
+    for (int r = 0; r < v.packet->GetUsedRows(); ++r) {
+        if (r % 3 == 0)
+            thirds.push_back(r);
+        if (r % 5 == 0)
+            fifths.push_back(r);
+        if (r % 7 == 0)
+            sevenths.push_back(r);
+        if (r % 11 == 0)
+            elevenths.push_back(r);
+    }
+    v.SetBits(region, 1, sevenths);
+    v.SetBits(region, 2, thirds);
+    v.SetBits(region, 3, fifths);
+    const auto animate = [&](const char* name, bool on, int bit, quint32 color) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Animate On"), on);
+        packet.SetArg(QStringLiteral("Animate Name"), QString::fromLatin1(name));
+        packet.SetArg(QStringLiteral("Animate Group ID"), region);
+        packet.SetArg(QStringLiteral("Animate ID"), bit);
+        packet.SetArg(QStringLiteral("Animate Color"), color);
+        v.f.cellType->AnimateProgression(&packet);
+    };
+    animate("A", true, 2, 0xFF00FF00u);
+    animate("B", true, 3, 0xFFFF0000u);
+    const auto image = [&](qint32 phase) {
+        v.layer->SetAnimationPhase(phase);
+        return v.Image([&](QPainter* p) { v.layer->Paint(p); });
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        qint64 restamps;  // groups stamped again over the step's frames
+    };
+    const std::vector<Step> steps = {
+        {"started", [] {}, 2},
+        {"region bits rewritten and the graph refreshed",
+         [&] {
+             v.SetBits(region, 3, elevenths);
+             v.Refresh();
+         },
+         2},
+        {"a translucent group added", [&] { animate("C", true, 1, 0x800000FFu); }, 1},
+        {"a group's bit changed", [&] { animate("B", true, 1, 0xFFFF0000u); }, 1},
+        {"a group taken away", [&] { animate("A", false, 2, 0); }, 0},
+        {"the dot size changed",
+         [&] { v.layer->SetDoubleProperty(CZV_PlotGraph2PAnimation::kDotSizeKey, 5.0, CPropertyManager::kSilent); },
+         2},
+    };
+    v.layer->ForgetGroupDots();
+    QImage last;
+    for (const Step& step : steps) {
+        step.change();
+        const std::vector<qint32> phases{4097, 4098, 4097, 4096, 4098};
+        // The kept frames first, carried over from the last step, then the same from scratch.
+        const qint64 before = v.layer->GetGroupRestamps();
+        std::vector<QImage> kept;
+        for (const qint32 phase : phases)
+            kept.push_back(image(phase));
+        EXPECT_EQ(v.layer->GetGroupRestamps() - before, step.restamps) << step.what;
+        for (size_t i = 0; i < phases.size(); ++i) {
+            v.layer->ForgetGroupDots();
+            EXPECT_TRUE(kept[i] == image(phases[i])) << step.what << ", phase " << phases[i];
+        }
+        // Each change shows.
+        EXPECT_FALSE(kept[0] == last) << step.what;
+        last = kept[0];
+    }
+}
+
 TEST(AnimationLayer2P, StateVectorArrowsFollowTheMarkersAndBranches)
 {
     Layer2P v;
@@ -454,4 +531,55 @@ TEST(AnimationLayerModel, MarkerLinesAtTheMarkersOnTheStateRange)
     v.f.model.document->Flags().running = true;
     EXPECT_TRUE(v.Record([&](QPainter* p) { v.layer->Paint(p); }).lines.empty());
     v.f.model.document->Flags().running = false;
+}
+
+TEST(AnimationLayerModel, KeptGroupsDrawAsFromScratchOverPhasesAndAfterARefresh)
+{
+    LayerModel v;
+    ASSERT_NE(v.layer, nullptr);
+    const qint32 region = v.packet->GetRegionStatesIndex();
+    const auto setBit = [&](int every) {
+        quint8*** data = v.packet->LockData();
+        for (qint32 r = 0; r < v.packet->GetUsedRows(); ++r)
+            CRowColumn::SetBit(v.packet, data, r, region, 0, r % every == 0);
+        v.packet->UnlockData();
+    };
+    setBit(2);
+    CDataTransfer on;
+    on.SetArg(QStringLiteral("Animate On"), true);
+    on.SetArg(QStringLiteral("Animate Name"), QStringLiteral("Region"));
+    on.SetArg(QStringLiteral("Animate Group ID"), region);
+    on.SetArg(QStringLiteral("Animate ID"), 0);
+    on.SetArg(QStringLiteral("Animate Color"), 0xFF00C000u);
+    v.f.cellType->AnimateProgression(&on);
+    const auto image = [&](qint32 phase) {
+        v.graph->OnNotify(nullptr, CZV_ModelGraph::CELL_TYPE_ANIMATION, phase, nullptr);
+        QImage image(v.canvas->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        v.canvas->PreparePainter(&painter);
+        v.layer->Paint(&painter);
+        painter.end();
+        return image;
+    };
+    QImage last;
+    for (const int every : {2, 5}) {
+        if (every != 2) {
+            setBit(every);
+            v.graph->RefreshPlotData();
+        }
+        const qint64 before = v.layer->GetGroupRestamps();
+        std::vector<QImage> kept;
+        for (const qint32 phase : {4097, 4098, 4097})
+            kept.push_back(image(phase));
+        EXPECT_EQ(v.layer->GetGroupRestamps() - before, 1) << every;
+        int i = 0;
+        for (const qint32 phase : {4097, 4098, 4097}) {
+            v.layer->ForgetGroupDots();
+            EXPECT_TRUE(kept[size_t(i++)] == image(phase)) << every << ", phase " << phase;
+        }
+        EXPECT_FALSE(kept[0] == kept[1]) << every;  // the phases show
+        EXPECT_FALSE(kept[0] == last) << every;     // and the refresh
+        last = kept[0];
+    }
 }
