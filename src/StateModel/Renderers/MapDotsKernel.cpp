@@ -48,7 +48,8 @@ inline __m128d GridCell2(__m128d scaled)
 
 inline __m128d Scale2(const float* values, const ScaleMap& map)
 {
-    const __m128d t = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values))));
+    // Two floats at any address: a column's values are 4-byte aligned only.
+    const __m128d t = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
     return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(t, _mm_set1_pd(map.low)), _mm_set1_pd(map.factor)),
                       _mm_set1_pd(map.offset));
 }
