@@ -2,7 +2,8 @@
 // 4101, 4102, 4103 and 4105) on an analysed cell type of 20 profiles whose frame shows two of its
 // graphs and keeps the other 18 collapsed, over 1 000 000 events, in interleaved rounds
 // (BenchRounds.h) beside the limit: the same step on a cell type of only the two visible graphs
-// over the same events.  Hidden graphs skip their data passes while fitting, so the aim is 1.1.
+// over the same events.  Hidden graphs skip their data passes while fitting, and their plots take
+// the fit's settings only if shown during it, so the aim is 1.1.
 //
 // BM_StateFrequencyRepaint: the cell type's repaint notification followed by a paint of the
 // state-frequency graph at 1000 states, beside a paint of the canvas's cached picture; the

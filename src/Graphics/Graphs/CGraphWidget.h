@@ -135,6 +135,10 @@ public:
     virtual void FinishPlotData();
     virtual void RefreshGraph();
     virtual void EnterOptimizationMode();
+    // The same for a graph that runs no pass while hidden and optimizing: its plots enter the mode
+    // (their settings for a fit) at once when it is visible, else when it is next shown before the
+    // mode is left, and not at all if it stays hidden.
+    void EnterOptimizationModeWhenShown();
     virtual void LeaveOptimizationMode();
     virtual void AfterAxesUpdated();
     // The tools drawer and the canvas's modes; subclasses call this first and add their own.
@@ -181,9 +185,12 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void InitGraph();
+    // The canvas's plots into the optimization mode, once until it is left.
+    void EnterPlotsOptimizationMode();
     // The live-tree and no-flagged-ancestor test of refreshing on add and after reading.
     bool RefreshesOnItsOwn() const;
     void OnAxisExtentChanged();
@@ -210,6 +217,8 @@ private:
     bool m_painting = false;
     bool m_cleanedUp = false;
     bool m_optimizing = false;
+    // Whether the canvas's plots are in the optimization mode (entered and not yet left).
+    bool m_plotsOptimizing = false;
     bool m_savedShowGraph = true;
     bool m_refreshing = false;
     CDrawerWidget* m_drawer = nullptr;

@@ -194,6 +194,13 @@ void CGraphWidget::hideEvent(QHideEvent* event)
         m_drawer->CloseDrawer();
 }
 
+void CGraphWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_optimizing)
+        EnterPlotsOptimizationMode();
+}
+
 void CGraphWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!m_canvas)

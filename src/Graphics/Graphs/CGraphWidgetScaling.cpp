@@ -274,8 +274,24 @@ void CGraphWidget::EnterOptimizationMode()
 {
     m_optimizing = true;
     m_savedShowGraph = GetBoolProperty(kShowGraphKey);
-    if (m_canvas)
-        m_canvas->EnterOptimizationMode();
+    EnterPlotsOptimizationMode();
+}
+
+void CGraphWidget::EnterOptimizationModeWhenShown()
+{
+    m_optimizing = true;
+    m_savedShowGraph = GetBoolProperty(kShowGraphKey);
+    if (isVisible())
+        EnterPlotsOptimizationMode();
+}
+
+void CGraphWidget::EnterPlotsOptimizationMode()
+{
+    // Entered once: a second entry would save the plots' settings for a fit as their own.
+    if (!m_canvas || m_plotsOptimizing)
+        return;
+    m_plotsOptimizing = true;
+    m_canvas->EnterOptimizationMode();
 }
 
 void CGraphWidget::LeaveOptimizationMode()
@@ -283,9 +299,12 @@ void CGraphWidget::LeaveOptimizationMode()
     m_optimizing = false;
     SetBoolProperty(kShowGraphKey, m_savedShowGraph, kNotifyWhenKeyNotifies);
     if (m_canvas) {
-        m_canvas->LeaveOptimizationMode();
+        // Plots that never entered keep their settings as they are.
+        if (m_plotsOptimizing)
+            m_canvas->LeaveOptimizationMode();
         CGraphUtils::UpdateWidget(m_canvas);
     }
+    m_plotsOptimizing = false;
 }
 
 void CGraphWidget::CleanUpWidget()

@@ -433,8 +433,10 @@ bool CZV_CTParameterGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 
     CZV_CellType* cellType = GetCellType();
     if (!cellType)
         return false;
+    // A hidden graph follows no step of a fit, so its plots need the fit's settings only if it
+    // is shown before the fit ends.
     if (id == MODEL_NOTIFICATION && code == kFitBegins)
-        EnterOptimizationMode();
+        EnterOptimizationModeWhenShown();
     else if (id == MODEL_NOTIFICATION && code == kFitEnds)
         LeaveOptimizationMode();
     if (cellType->GetBoolProperty(CZV_CellType::kCellTypeEnableKey)) {

@@ -14,6 +14,7 @@
 #include "StateModel/Renderers/ZV_PlotCTParamDots.h"
 #include "StateModel/Renderers/ZV_PlotCTParamMeans.h"
 #include "StateModel/Renderers/ZV_PlotCTParamModel.h"
+#include "StateModel/Renderers/ZV_PlotCTParamSurface.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 #include "support/ScriptedPrompts.h"
@@ -203,6 +204,58 @@ TEST(CTParameterGraph, FittingNotificationsAndTheHiddenGraphs)
     shownPasses->Reset();
     t.f.cellType->Notify(CZV_CTParameterGraph::CELL_TYPE_REPAINT, 0, nullptr);
     EXPECT_EQ(shownPasses->prepares + shownPasses->events + shownPasses->finishes, 0);
+}
+
+// The plots' settings for a fit (the surface turned off) reach a graph hidden through the fit not
+// at all, a graph shown during it from the moment it is shown, and every graph has its own
+// settings back when the fit ends.
+TEST(CTParameterGraph, AHiddenGraphsPlotsTakeTheFitsSettingsOnlyOnceShown)
+{
+    struct Case
+    {
+        const char* name;
+        bool visibleAtStart;
+        bool shownDuringFit;
+        bool userSurface;
+    };
+    const Case cases[] = {
+        {"visible throughout", true, false, true},
+        {"hidden throughout, surface on", false, false, true},
+        {"hidden throughout, surface off", false, false, false},
+        {"shown during the fit", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(1);
+        graph->setVisible(c.visibleAtStart);
+        auto* surface = dynamic_cast<CZV_PlotCTParamSurface*>(
+            CGraphWidget::FindPlotByName(graph->GetPlotsWidget(), QStringLiteral("Surface")));
+        ASSERT_NE(surface, nullptr);
+        surface->SetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey, c.userSurface, CPropertyManager::kSilent);
+        const auto surfaceOn = [&] { return surface->GetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey); };
+        CZV_CellTypeMap* model = t.f.model.document;
+
+        model->NotifyModelChange(4104, nullptr);
+        EXPECT_TRUE(graph->IsInOptimizationMode());
+        EXPECT_EQ(surfaceOn(), c.visibleAtStart ? false : c.userSurface);
+        model->NotifyModelChange(4101, nullptr);
+        if (c.shownDuringFit) {
+            graph->show();
+            EXPECT_FALSE(surfaceOn());
+            // Hidden and shown again within the fit: the settings are saved once.
+            graph->hide();
+            graph->show();
+        }
+        model->NotifyModelChange(4102, nullptr);
+        model->NotifyModelChange(4103, nullptr);
+        model->NotifyModelChange(4105, nullptr);
+        EXPECT_FALSE(graph->IsInOptimizationMode());
+        EXPECT_EQ(surfaceOn(), c.userSurface);
+        // Shown after the fit, the graph's plots stay as they are.
+        graph->show();
+        EXPECT_EQ(surfaceOn(), c.userSurface);
+    }
 }
 
 TEST(CTParameterGraph, AFittingStepClosesEvenWhenItsWorkFails)
