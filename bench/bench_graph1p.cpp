@@ -8,7 +8,8 @@
 //   pixels, fill, pen and antialiasing) into an image of the same size.  Aim: 10 ms and within
 //   2 x of the loop.  refresh_ms (the passes alone), paint_ms (paints after a refresh: one
 //   rebuilds the cached image, two show it) and repaint_ms (a paint whose cached image is stale)
-//   are printed apart.  The peers (numpy.histogram with matplotlib's stairs, pyqtgraph) are timed
+//   are printed apart.  The graph's count reads the rows on the machine's threads (the counts are
+//   the same at any number), the loop on one: the aim is the graph's 10 ms.  The peers (numpy.histogram with matplotlib's stairs, pyqtgraph) are timed
 //   by reference_graph1p.py on the same events.
 
 #include "BenchApplication.h"

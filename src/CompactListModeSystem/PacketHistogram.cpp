@@ -2,6 +2,7 @@
 
 #include "Transforms/CTransformation.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,6 +289,8 @@ private:
 // on a test; a histogram's count of a bin is then the sum over the sets that hold it.  Up to this
 // many histograms (16 tables).
 constexpr qsizetype kMostTalliedBySets = 4;
+// The fewest rows a thread takes when the rows are tallied by sets in parts.
+constexpr qint32 kRowsPerCountingPart = 65536;
 
 template <int N, class Binner>
 void TallyBySets(const quint8* cell, qsizetype stride, const quint8* conditions, qsizetype conditionStride,
@@ -350,16 +353,34 @@ void CountBinned(const HistogramColumns& columns, const HistogramBins& bins, His
         sharedColumns = sharedColumns && !test.clusterTest;
     }
     if (sharedColumns && count <= kMostTalliedBySets) {
-        std::vector<quint32> sets(std::size_t(width) << count, 0);
+        // The rows are read by the machine's threads in contiguous parts, each into tables of its
+        // own, which are then added up: whole numbers, so the counts are the same for any number
+        // of parts.  A count is bound by how fast the rows come from memory, which several cores
+        // fetch faster than one.
+        const std::size_t tableSize = std::size_t(width) << count;
+        const qint32 workers = zv::MachineThreads();
+        const qint32 parts = zv::BlocksFor(columns.rows, workers, kRowsPerCountingPart);
+        std::vector<quint32> sets(tableSize * std::size_t(parts), 0);
         const auto tally = [&]<int N>() {
-            TallyBySets<N>(cell, stride, columns.transformed, columns.transformedStride, columns.rows, shared1, shared2,
-                           tests.data(), width, sets.data(), binOf);
+            zv::RunBlocks(columns.rows, parts, workers, [&](qint32 part, qint32 firstRow, qint32 endRow) {
+                const quint8* conditions = columns.transformed
+                                               ? columns.transformed + qsizetype(firstRow) * columns.transformedStride
+                                               : nullptr;
+                TallyBySets<N>(cell + qsizetype(firstRow) * stride, stride, conditions, columns.transformedStride,
+                               endRow - firstRow, shared1, shared2, tests.data(), width,
+                               sets.data() + tableSize * std::size_t(part), binOf);
+            });
         };
         switch (count) {
         case 1: tally.template operator()<1>(); break;
         case 2: tally.template operator()<2>(); break;
         case 3: tally.template operator()<3>(); break;
         default: tally.template operator()<4>(); break;
+        }
+        for (qint32 part = 1; part < parts; ++part) {
+            const quint32* from = sets.data() + tableSize * std::size_t(part);
+            for (std::size_t i = 0; i < tableSize; ++i)
+                sets[i] += from[i];
         }
         for (qsizetype k = 0; k < count; ++k) {
             if (!targets[k].counts)

@@ -1,11 +1,13 @@
 // The packet histogram's counting loop: for linear and log transformations the column is binned
 // by a table of bin edges, which must give every value the bin the per-value mapping gives it,
-// at the edges themselves, at the ends and beyond them, with and without clamping and tests.
+// at the edges themselves, at the ends and beyond them, with and without clamping and tests, and
+// the same counts whatever the number of threads that read the rows.
 
 #include "CompactListModeSystem/PacketHistogram.h"
 
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,53 @@ TEST(PacketHistogram, CountingTogetherGivesEachHistogramItsOwnCount)
                           &target, 1);
     EXPECT_EQ(target.counted, 0);
     EXPECT_EQ(counts, std::vector<double>(kBins, 0.0));
+}
+
+// Rows enough for several parts are counted alike at one thread and at several: every histogram
+// of the graph's set as the per-value rule counts it, the rows of every part once.
+TEST(PacketHistogram, CountsAreTheSameAtAnyNumberOfThreads)
+{
+    constexpr qint32 kBins = 100;
+    std::mt19937 random(5);
+    std::normal_distribution<double> spread(50.0, 30.0);
+    std::uniform_int_distribution<int> type(0, 2);
+    Column column;
+    for (int i = 0; i < 300001; ++i)
+        column.Add(i % 89 == 0 ? std::numeric_limits<float>::quiet_NaN() : float(spread(random)), float(type(random)));
+    HistogramColumns columns;
+    columns.transformed = columns.compensated = reinterpret_cast<const quint8*>(column.rows.data());
+    columns.transformedStride = columns.compensatedStride = 8;
+    columns.transformedColumns = columns.compensatedColumns = 2;
+    columns.rows = column.Count();
+    const CTransformation t = Mapping(CTransformation::Linear, kBins);
+    const float conditions[] = {0.0f, 2.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (const qint32 threads : {1, 3, 8}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const qint32 previous = zv::LimitMachineThreads(threads);
+        for (const bool clamp : {false, true}) {
+            const HistogramBins b{0, kBins, kBins, clamp, true};
+            std::vector<std::vector<double>> counts(3, std::vector<double>(kBins, 0.0));
+            std::vector<HistogramTarget> targets(3);
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                if (!std::isnan(conditions[k])) {
+                    targets[k].tests.conditionColumn1 = 1;
+                    targets[k].tests.conditionValue1 = quint64(conditions[k]);
+                }
+                targets[k].counts = counts[k].data();
+                targets[k].countSize = kBins;
+            }
+            CountColumnHistograms(columns, b, t, targets.data(), qsizetype(targets.size()));
+            for (std::size_t k = 0; k < targets.size(); ++k) {
+                const std::vector<double> expected = Expected(column, t, b, true, conditions[k]);
+                EXPECT_EQ(counts[k], expected) << "histogram " << k << " clamp " << clamp;
+                double sum = 0;
+                for (const double c : expected)
+                    sum += c;
+                EXPECT_EQ(double(targets[k].counted), sum) << "histogram " << k << " clamp " << clamp;
+            }
+        }
+        zv::LimitMachineThreads(previous);
+    }
 }
 
 }  // namespace
