@@ -10,9 +10,17 @@
 // 1 000 000 events, with the report's default header and footer, beside the limit: a QPdfWriter
 // drawing the same page as the hosts' pictures (taken beforehand, so the dots and the graphs' own
 // texts are images), the labels' texts in their fonts and the frames' and rule's lines, on one
-// page each.  Aim: ratio 2, 0.5 s and
-// 5 MB per file.  The
-// peer figure (matplotlib's savefig of four hist2d panels) comes from reference_plots.py.
+// page each.  Aim: ratio 2, 0.5 s and 5 MB per file.  The peer figure (matplotlib's savefig of
+// four hist2d panels) comes from reference_plots.py.
+// What the ratio holds besides the graphs' own painting: the report writes the graphs' texts
+// (axes, titles, legends) as text, as every vector output does, and so embeds the faces they use
+// besides the labels' (ours_faces against plain_faces, the faces each file embeds).  Qt's PDF
+// engine pays a fixed cost for every face it embeds, whatever the few characters drawn in it: it
+// looks up the glyph of each of the 65 536 code points of the plane to write the face's map back
+// to Unicode: a bare QPdfWriter page of one short text took 2 ms more in Liberation Sans and
+// 3.5 ms more for DejaVu Sans besides (shared machine, load 8).  The limit, drawing the graphs as
+// pictures, embeds only the labels' faces; so about 5 ms of ours (at a ratio of 2.2 over the
+// limit's 11 ms) is that library's price of the graphs' vector text rather than the painting.
 
 #include "App/CPDFOptions.h"
 #include "App/CSmartPrinter.h"
@@ -41,6 +49,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageSize>
@@ -92,6 +101,13 @@ public:
 };
 
 double FileMegabytes(const QString& path) { return double(QFileInfo(path).size()) / (1024.0 * 1024.0); }
+
+// The faces a PDF file embeds (its font descriptors' font files, which Qt writes as plain text).
+double EmbeddedFaces(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? double(file.readAll().count("/FontFile2")) : -1.0;
+}
 
 void BM_CanvasPdf(benchmark::State& state, bool pictureRoute)
 {
@@ -321,6 +337,8 @@ void BM_ReportPdf(benchmark::State& state)
     rounds.Report(state, zvbench::TimeUnit::Millisecond, 2.0);
     state.counters["ours_MB"] = FileMegabytes(oursFile);
     state.counters["plain_MB"] = FileMegabytes(plainFile);
+    state.counters["ours_faces"] = EmbeddedFaces(oursFile);
+    state.counters["plain_faces"] = EmbeddedFaces(plainFile);
     state.counters["events"] = kEvents;
 }
 
