@@ -10,7 +10,12 @@
 //   run) rendered into an image, beside a bare drawImage of an image of that size.  Aim 1.2.
 // - PlotsBleedThrough: the bleed-through pass of a 1920 x 1080 canvas whose plot covers the area
 //   with a third of its pixels empty, beside a plain scan loop that makes the painted pixels opaque
-//   and writes them over the target.  Figures only.
+//   and writes them over the target.  The loop reads a layer that is already drawn; the pass draws
+//   it, for plots of any kind through the painter, and so goes over the area four times where the
+//   loop goes once (the layer cleared, the plots drawn into it, their pixels made opaque or empty,
+//   the layer laid over the target), each about as dear as the loop: the aim is 5 (measured 5.6
+//   to 5.9 on the shared machine at load 15, 8.8 before the layer was kept and drawn without a
+//   conversion).
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CAllPlots.h"

@@ -229,6 +229,47 @@ TEST(PlotsWidget, BleedThroughRemovalHidesTheGridUnderTranslucentFills)
     EXPECT_EQ(image.pixel(200, 250), qRgb(0, 0, 0));
 }
 
+// The layer the removal draws the plots in is kept from pass to pass, in this canvas and in
+// others of other sizes: a pass shows only what its own plots draw now, pixel for pixel what it
+// showed when its plots first drew so.
+TEST(PlotsWidget, BleedThroughRemovalKeepsNothingOfAnEarlierPass)
+{
+    const auto removing = [](CPlotsTree& tree, const QRectF& rect) {
+        tree.canvas->SetBoolProperty(CPlotsWidget::kPlotsEliminateBackgroundBleedThroughKey, true,
+                                     CPropertyManager::kSilent);
+        CJournalPlot* plot = tree.AddPlot(QStringLiteral("Half"));
+        plot->fill = QColor(255, 0, 0, 128);
+        plot->fillRect = rect;
+        return plot;
+    };
+    CPlotsTree tree;
+    CJournalPlot* plot = removing(tree, QRectF(1000, 1000, 1000, 1000));  // 96 .. 192 px
+    tree.canvas->RebuildCache();
+    const QImage first = tree.Cache();
+    const QRgb background = first.pixel(300, 250);
+    EXPECT_EQ(qAlpha(first.pixel(140, 140)), 255);
+    EXPECT_GT(qRed(first.pixel(140, 140)), 200);
+
+    // Another canvas, larger and filled all over, paints in between.
+    CPlotsTree other(QSize(500, 420));
+    removing(other, QRectF(0, 0, 6000, 5000));
+    other.canvas->RebuildCache();
+    EXPECT_GT(qRed(other.Cache().pixel(30, 30)), 200);
+
+    // The fill moved: where it was shows the background again, where it is now the fill.
+    plot->fillRect = QRectF(2500, 1000, 500, 500);  // 240 .. 288 px
+    tree.canvas->RebuildCache();
+    const QImage moved = tree.Cache();
+    EXPECT_EQ(moved.pixel(140, 140), background);
+    EXPECT_EQ(moved.pixel(30, 30), background);
+    EXPECT_EQ(moved.pixel(260, 110), first.pixel(140, 140));
+    // And back where it was: the first picture again.
+    plot->fillRect = QRectF(1000, 1000, 1000, 1000);
+    other.canvas->RebuildCache();
+    tree.canvas->RebuildCache();
+    EXPECT_EQ(tree.Cache(), first);
+}
+
 TEST(PlotsWidget, WithoutTheContainerNothingIsPassedOrPainted)
 {
     CPlotsTree tree;

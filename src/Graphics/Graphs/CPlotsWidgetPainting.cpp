@@ -17,6 +17,37 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Every pixel of an image of unpremultiplied pixels that holds any colour made opaque, every
+// other cleared: what the image, so drawn, lays over what lies under it.
+void MakeOpaqueOrEmpty(QImage& image)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time.
+        const __m128i top = _mm_set1_epi32(int(0xff000000u));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= width; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+            const __m128i empty = _mm_cmpeq_epi32(_mm_srli_epi32(v, 24), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + x), _mm_andnot_si128(empty, _mm_or_si128(v, top)));
+        }
+#endif
+        for (; x < width; ++x)
+            line[x] = line[x] >= 0x01000000u ? (line[x] | 0xff000000u) : 0u;
+    }
+}
+
+}  // namespace
+
 void CPlotsWidget::PreparePainter(QPainter* painter)
 {
     const double dx = GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
@@ -63,7 +94,11 @@ void CPlotsWidget::PaintPlotsThroughImage(QPainter* cachePainter)
     const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (pixels.isEmpty())
         return;
-    QImage layer(pixels, QImage::Format_ARGB32);
+    // The layer is kept between passes (a new one of this size would be cleared by the system
+    // page by page, and then again here).
+    thread_local QImage layer;
+    if (layer.size() != pixels || layer.format() != QImage::Format_ARGB32)
+        layer = QImage(pixels, QImage::Format_ARGB32);
     layer.setDevicePixelRatio(ratio);
     layer.fill(0);
     {
@@ -73,11 +108,15 @@ void CPlotsWidget::PaintPlotsThroughImage(QPainter* cachePainter)
         PaintStaticPlots(&painter);
     }
     // Antialiased edges and translucent fills become opaque: what lies under them is hidden.
-    CGraphUtils::SetImageAlpha(layer, 255);
+    MakeOpaqueOrEmpty(layer);
+    // Each pixel, opaque or empty, reads the same premultiplied: the layer is drawn so, without
+    // a conversion of every pixel.
+    layer.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     cachePainter->save();
     cachePainter->resetTransform();
     cachePainter->drawImage(QPointF(0, 0), layer);
     cachePainter->restore();
+    layer.reinterpretAsFormat(QImage::Format_ARGB32);
 }
 
 void CPlotsWidget::RebuildCache()
