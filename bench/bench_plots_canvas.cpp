@@ -196,7 +196,7 @@ void BM_PlotsBleedThrough(benchmark::State& state)
         benchmark::DoNotOptimize(plainTarget.data());
     };
     const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference);
-    rounds.Report(state, zvbench::TimeUnit::Millisecond);
+    rounds.Report(state, zvbench::TimeUnit::Millisecond, 5.0);
 }
 
 }  // namespace
