@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -421,16 +422,61 @@ void CNRPlus::ApplySmoothingFilter(const double* input, double* output, int coun
 {
     if (!input || !output || !c || np < 1)
         return;
-    for (int i = 0; i < count; ++i) {
+    // The coefficient of each offset k = -nl .. nr, in that order (c holds them wrapped around:
+    // c[1] for k = 0, c[np - k + 1] for k > 0, c[1 - k] for k < 0), found once rather than for
+    // every sample; an offset whose index falls outside c (only when np is too small for nl and
+    // nr) is left out.  Each sum then adds the same products in the same order.
+    std::vector<int> offsets;
+    std::vector<double> weights;
+    offsets.reserve(std::size_t(std::max(0, nl + nr + 1)));
+    weights.reserve(offsets.capacity());
+    for (int k = -nl; k <= nr; ++k) {
+        const int index = ((np - k) % np) + 1;
+        if (index < 1 || index > np)
+            continue;
+        offsets.push_back(k);
+        weights.push_back(c[index]);
+    }
+    const std::size_t taps = offsets.size();
+    const auto atEnds = [&](int i) {
         double sum = 0.0;
-        for (int k = -nl; k <= nr; ++k) {
-            const int index = ((np - k) % np) + 1;
-            if (index < 1 || index > np)  // only when np is too small for nl and nr
-                continue;
-            sum += c[index] * input[std::clamp(i + k, 0, count - 1)];
+        for (std::size_t j = 0; j < taps; ++j)
+            sum += weights[j] * input[std::clamp(i + offsets[j], 0, count - 1)];
+        output[i] = sum;
+    };
+    // Where every sample of the window lies inside the input: i - nl >= 0 and i + nr < count.
+    const int first = std::max(0, nl);
+    const int last = std::min(count - 1, count - 1 - nr);
+    int i = 0;
+    for (; i < std::min(first, count); ++i)
+        atEnds(i);
+    // Four samples at a time, each sum kept apart, so that the additions of one do not wait on
+    // another's.
+    for (; i + 3 <= last; i += 4) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        const double* at = input + i;
+        for (std::size_t j = 0; j < taps; ++j) {
+            const double w = weights[j];
+            const double* x = at + offsets[j];
+            s0 += w * x[0];
+            s1 += w * x[1];
+            s2 += w * x[2];
+            s3 += w * x[3];
         }
+        output[i] = s0;
+        output[i + 1] = s1;
+        output[i + 2] = s2;
+        output[i + 3] = s3;
+    }
+    for (; i <= last; ++i) {
+        double sum = 0.0;
+        const double* at = input + i;
+        for (std::size_t j = 0; j < taps; ++j)
+            sum += weights[j] * at[offsets[j]];
         output[i] = sum;
     }
+    for (; i < count; ++i)
+        atEnds(i);
 }
 
 void CNRPlus::SavitzkyGolaySmooth(const double* input, double* output, int count, int nl, int nr, int order)

@@ -503,6 +503,44 @@ TEST_F(NRPlusErrors, SavitzkyGolaySmoothKeepsQuadraticsAndConstants)
     EXPECT_TRUE(m_prompt->Prompts().isEmpty());
 }
 
+// The filter adds, for every sample, each coefficient times the sample at its offset (the ends
+// repeated), in the order of the offsets: bit for bit the sums of that rule, inside the input,
+// at its ends, with windows wider than the input and with fewer coefficients than the window.
+TEST(NRPlusSupport, SmoothingFilterAddsTheWindowInOrder)
+{
+    struct Case
+    {
+        int count, nl, nr, np;
+    };
+    const Case cases[] = {{1000, 20, 20, 41}, {103, 20, 20, 41}, {50, 3, 7, 11}, {5, 4, 4, 9},
+                          {12, 5, 5, 4},      {9, 0, 2, 3},      {1, 2, 2, 5}};
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(10.0, 4.0);
+    CNRPlus nr;
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << t.count << " nl " << t.nl << " nr " << t.nr << " np " << t.np);
+        std::vector<double> input(std::size_t(t.count)), c(std::size_t(t.np) + 1);
+        for (double& v : input)
+            v = noise(random);
+        for (double& v : c)
+            v = noise(random) / 40.0;
+        std::vector<double> expected(input.size());
+        for (int i = 0; i < t.count; ++i) {
+            double sum = 0.0;
+            for (int k = -t.nl; k <= t.nr; ++k) {
+                const int index = ((t.np - k) % t.np) + 1;
+                if (index >= 1 && index <= t.np)
+                    sum += c[std::size_t(index)] * input[std::size_t(std::clamp(i + k, 0, t.count - 1))];
+            }
+            expected[std::size_t(i)] = sum;
+        }
+        std::vector<double> output(input.size(), -1.0);
+        nr.ApplySmoothingFilter(input.data(), output.data(), t.count, c.data(), t.nl, t.nr, t.np);
+        for (int i = 0; i < t.count; ++i)
+            EXPECT_EQ(output[std::size_t(i)], expected[std::size_t(i)]) << i;
+    }
+}
+
 TEST(NRPlusSupport, AllocVectorIsZeroedOverItsRange)
 {
     for (int lo : {0, 1, 3}) {

@@ -37,7 +37,8 @@ struct Series
 };
 
 // Step 3: the series that smoothing works on, one value per state index 0 .. R.
-Series SmoothingSeries(const BandInput& in)
+// The series of the input's rows read as the data type given.
+Series SmoothingSeries(const BandInput& in, int dataType)
 {
     const int R = in.states;
     Series s;
@@ -49,7 +50,7 @@ Series SmoothingSeries(const BandInput& in)
         const StateRow& row = in.rows[size_t(std::min(i, R - 1))];
         const auto& p = row.p;
         double c = 0, h = 0, cb = 0, hb = 0;
-        switch (in.dataType) {
+        switch (dataType) {
         case 2:
             c = row.median;
             h = 1.96 * row.obsSD;
@@ -177,10 +178,7 @@ BandResult ComputeBands(const BandInput& in)
     if (R <= 0 || int(in.rows.size()) < R)
         return out;
     // T 0 smooths (and tests) the mean type's series; the model itself is never smoothed.
-    BandInput seriesInput = in;
-    if (in.dataType == 0)
-        seriesInput.dataType = 1;
-    const Series s = SmoothingSeries(seriesInput);
+    const Series s = SmoothingSeries(in, in.dataType == 0 ? 1 : in.dataType);
     const double W = in.widthFactor;
     const auto g = [W](double x) { return std::max(x * W, 1.0); };
     const bool branchOutline = in.branchBand || in.branched;
