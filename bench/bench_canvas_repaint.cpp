@@ -4,6 +4,17 @@
 // page picture and 200 prepared pictures of the objects' sizes onto an image of the same size.
 // Both times per repaint, the median ratio ours / plain loop; the target is 16 ms, the aim 2.
 // The second run shows the grid ("Snap and Grid"), which belongs to the cached background.
+// What the loop leaves out: every object is a widget with a mask (only its painted pixels take
+// the mouse), so Qt paints each in a paint event of its own, with a painter of its own clipped to
+// its mask's rectangles (33 for these ellipses), and the raster engine blends a picture through
+// such a clip span by span rather than as one block; the loop draws the pictures unclipped in one
+// painter, and so also keeps the faint edge pixels the masks leave out.  The background alone
+// takes about 0.5 ms of ours, as the loop's page does; the 200 pictures take the rest.  Measured
+// by hand in this benchmark (shared machine, load 4 to 17): the same render with the objects'
+// masks cleared took 15 to 25 % less, about what separates the ratio (2.2 to 2.4) from the aim.
+// The picture, its opaque part and the clip's rectangles are handled in CachedPicture.cpp; a
+// picture drawn once per clip rectangle instead (to get the engine's block blend) took twice as
+// long, each clip change costing more than the pixels it saves.
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CDragWidget.h"
