@@ -8,7 +8,7 @@
 // the mouse), so Qt paints each in a paint event of its own, with a painter of its own clipped to
 // its mask's rectangles (33 for these ellipses), and the raster engine blends a picture through
 // such a clip span by span rather than as one block; the loop draws the pictures unclipped in one
-// painter, and so also keeps the faint edge pixels the masks leave out.  The background alone
+// painter, and so also draws the faint edge pixels a mask may leave out.  The background alone
 // takes about 0.5 ms of ours, as the loop's page does; the 200 pictures take the rest.  Measured
 // by hand in this benchmark (shared machine, load 4 to 17): the same render with the objects'
 // masks cleared took 15 to 25 % less, about what separates the ratio (2.2 to 2.4) from the aim.
