@@ -13,9 +13,13 @@
 //   and writes them over the target.  The loop reads a layer that is already drawn; the pass draws
 //   it, for plots of any kind through the painter, and so goes over the area four times where the
 //   loop goes once (the layer cleared, the plots drawn into it, their pixels made opaque or empty,
-//   the layer laid over the target), each about as dear as the loop: the aim is 5 (measured 5.6
-//   to 5.9 on the shared machine at load 15, 8.8 before the layer was kept and drawn without a
-//   conversion).
+//   the layer laid over the target), each about as dear as the loop: the aim is 5.  Drawing the
+//   plots into a layer of unpremultiplied pixels is the dearest of the four (each blend converts
+//   the pixels it touches both ways); a premultiplied layer converted once at the end would be
+//   cheaper but moves some translucent pixels by one or two levels.  In one sitting on the shared
+//   machine (load 15 to 17): ours 3.0 to 3.5 ms (ratio 5.1 to 6.7) with a new layer each pass and
+//   a converting draw, 2.3 to 2.65 ms (5.6 to 6.1, the limit's own time moving too) with the layer
+//   kept, made opaque four pixels at a time and drawn as it is.
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CAllPlots.h"
