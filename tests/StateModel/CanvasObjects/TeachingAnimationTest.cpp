@@ -13,6 +13,7 @@
 #include "Transforms/CTransformation.h"
 #include "WidgetComponents/CTimedMessage.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLabel>
 
@@ -60,7 +61,6 @@ TEST(TeachingBall, TextsCompanionsAndNames)
     EXPECT_EQ(a->propertyName(), QByteArrayLiteral("geometry"));
     ASSERT_NE(a->GetFlash(), nullptr);
     EXPECT_EQ(a->GetFlash()->palette().color(QPalette::Base), QColor(Qt::blue));
-    EXPECT_TRUE(a->GetFlash()->autoFillBackground());
 
     struct Case
     {
@@ -94,6 +94,50 @@ TEST(TeachingBall, TextsCompanionsAndNames)
     EXPECT_EQ(a->GetAnimator(3), nullptr);
     EXPECT_EQ(a->GetAnimator(-1), nullptr);
     EXPECT_EQ(AddBall(f.animation)->GetName(), QStringLiteral("Animator1"));
+}
+
+// A flash paints its rectangle in the solid blue of its palette and leaves the page around it as
+// it was: the page rendered with flashes standing over a histogram, over the state-frequency graph
+// and overlapping each other is the page rendered with labels that ask Qt to fill their background
+// in that blue at the same places, pixel for pixel; and the middle of each is blue.
+TEST(TeachingBall, AFlashPaintsWhatAFilledLabelPaints)
+{
+    TeachingPage f;
+    QWidget* host = f.animation->GetBallHost();
+    ASSERT_NE(host, nullptr);
+    const QList<QRect> places = {QRect(760, 40, 30, 180), QRect(40, 900, 220, 12), QRect(770, 120, 60, 20)};
+    QList<QLabel*> flashes;
+    QList<QLabel*> filled;
+    for (const QRect& place : places) {
+        CZV_PSMAnimator* a = AddBall(f.animation);
+        ASSERT_NE(a->GetFlash(), nullptr);
+        a->GetFlash()->setGeometry(place);
+        flashes << a->GetFlash();
+        auto* label = new QLabel(host);
+        label->setPalette(a->GetFlash()->palette());
+        label->setBackgroundRole(QPalette::Base);
+        label->setAutoFillBackground(true);
+        label->setGeometry(place);
+        filled << label;
+    }
+    const auto render = [&](const QList<QLabel*>& shown, const QList<QLabel*>& hidden) {
+        for (QLabel* label : hidden)
+            label->hide();
+        for (QLabel* label : shown) {
+            label->show();
+            label->raise();
+        }
+        QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        host->render(&image);
+        return image;
+    };
+    const QImage ours = render(flashes, filled);
+    const QImage plain = render(filled, flashes);
+    for (const QRect& place : places)
+        EXPECT_EQ(ours.pixelColor(place.center()), QColor(Qt::blue)) << place.x() << "," << place.y();
+    EXPECT_TRUE(ours == plain);
+    qDeleteAll(filled);
 }
 
 TEST(TeachingBall, ShownOnlyWhenStartedFromStoppedWithADuration)
