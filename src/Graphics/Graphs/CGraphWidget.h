@@ -31,10 +31,13 @@
 #include <QtCore/QRectF>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 class CAllPlots;
 class CCanvasActionMode;
 class CAxisWidget;
 class CDrawerWidget;
+class CGraphPaintCache;
 class CMarkerChannel;
 class CPlot;
 class CPlotsWidget;
@@ -94,6 +97,15 @@ public:
     bool IsRefreshing() const { return m_refreshing; }
     // Whether CleanUpWidget ran and RestoreCleanUpWidget has not since.
     bool IsCleanedUp() const { return m_cleanedUp; }
+
+    // --- Own painting -------------------------------------------------------------------------------
+    // The graph paints its background and the axes it draws into a picture in device pixels and
+    // draws that picture while their look (size, pixel ratio, background colour, each axis's
+    // inputs) stays the same; the picture is drawn afresh when the look changed, and never kept
+    // for a painter that is not a raster one or that scales or rotates.  Pictures drawn so far:
+    qint64 GetPaintCacheBuilds() const { return m_paintCacheBuilds; }
+    // Drops the picture: the next paint draws from scratch.
+    void DropPaintCache();
 
     // --- Plots ----------------------------------------------------------------------------------
     // Replaces the canvas's container by this one, named "AllPlots".
@@ -207,6 +219,11 @@ private:
     CToolArea* m_toolArea = nullptr;
     CTransparentWidget* m_bottomRight = nullptr;
     QGridLayout* m_grid = nullptr;
+    // Paints the background and the axes the graph draws that meet the rectangle.
+    void PaintOwn(QPainter& painter, const QRect& exposed);
+
+    std::unique_ptr<CGraphPaintCache> m_paintCache;
+    qint64 m_paintCacheBuilds = 0;
     bool m_painting = false;
     bool m_cleanedUp = false;
     bool m_optimizing = false;

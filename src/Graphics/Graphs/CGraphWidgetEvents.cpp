@@ -7,13 +7,18 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CDrawerWidget.h"
+#include "Graphics/Graphs/CGraphPaintCache.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Graphics/Graphs/CTransparentWidget.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QLabel>
+
+#include <cmath>
 
 // --- Messages, requests, notification -----------------------------------------------------------
 
@@ -107,22 +112,78 @@ void CGraphWidget::EditPlotOptions()
 
 // --- Painting -----------------------------------------------------------------------------------
 
+void CGraphWidget::PaintOwn(QPainter& painter, const QRect& exposed)
+{
+    const CAllPlots* plots = GetAllPlots();
+    const QRgb background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
+    painter.fillRect(rect(), QColor::fromRgb(background | 0xff000000u));
+    if (m_xAxis && m_yAxis) {
+        for (CAxisWidget* axis : {m_xAxis, m_yAxis}) {
+            if (axis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey) && axis->geometry().intersects(exposed))
+                axis->DrawAxis(&painter);
+        }
+    }
+}
+
+void CGraphWidget::DropPaintCache()
+{
+    m_paintCache.reset();
+}
+
 void CGraphWidget::paintEvent(QPaintEvent* event)
 {
     if (m_painting)
         return;
     m_painting = true;
     QPainter painter(this);
-    const CAllPlots* plots = GetAllPlots();
-    const QRgb background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
-    painter.fillRect(rect(), QColor::fromRgb(background | 0xff000000u));
-    if (m_xAxis && m_yAxis) {
-        for (CAxisWidget* axis : {m_xAxis, m_yAxis}) {
-            if (axis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey)
-                && axis->geometry().intersects(event->rect()))
-                axis->DrawAxis(&painter);
+    // The picture is kept in the device's pixels and drawn onto them one to one, at a whole-pixel
+    // offset, which gives the pixels painting straight onto the device gives; a painter that is
+    // not a raster one, or that scales otherwise or rotates, is painted straight.
+    const QPaintEngine* engine = painter.paintEngine();
+    const qreal ratio = engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatioF() : 1.0;
+    const QTransform& placed = painter.deviceTransform();
+    const bool keepable = engine && engine->type() == QPaintEngine::Raster && placed.type() <= QTransform::TxScale &&
+                          placed.m11() == ratio && placed.m22() == ratio && placed.dx() == std::trunc(placed.dx()) &&
+                          placed.dy() == std::trunc(placed.dy());
+    CGraphPaintCache::Look look;
+    if (keepable) {
+        const CAllPlots* plots = GetAllPlots();
+        look.size = size();
+        look.ratio = ratio;
+        look.background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
+        if (m_xAxis && m_yAxis) {
+            look.xByParent = m_xAxis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey);
+            look.yByParent = m_yAxis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey);
+            if (look.xByParent)
+                look.x = m_xAxis->GetLook();
+            if (look.yByParent)
+                look.y = m_yAxis->GetLook();
         }
     }
+    // The hover frame is drawn by the style from the axis's palette, which the look leaves out.
+    if (!keepable || look.x.hover || look.y.hover) {
+        PaintOwn(painter, event->rect());
+        m_painting = false;
+        return;
+    }
+    if (!m_paintCache || !(m_paintCache->look == look)) {
+        auto cache = std::make_unique<CGraphPaintCache>();
+        cache->look = look;
+        cache->picture = QPixmap(look.size * look.ratio);
+        cache->picture.setDevicePixelRatio(look.ratio);
+        cache->picture.fill(Qt::transparent);
+        QPainter picture(&cache->picture);
+        PaintOwn(picture, rect());
+        picture.end();
+        // What the axes' painters left behind belongs to the look too (their label boxes).
+        if (look.xByParent)
+            cache->look.x = m_xAxis->GetLook();
+        if (look.yByParent)
+            cache->look.y = m_yAxis->GetLook();
+        m_paintCache = std::move(cache);
+        ++m_paintCacheBuilds;
+    }
+    painter.drawPixmap(0, 0, m_paintCache->picture);
     m_painting = false;
 }
 

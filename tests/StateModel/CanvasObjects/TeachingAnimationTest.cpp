@@ -523,6 +523,40 @@ TEST(TeachingRoute, AxesStepToTheHighestCountPlusTen)
 
 // --- Analysis ---------------------------------------------------------------------------------------
 
+// The graphs of the page keep pictures of their backgrounds and axes while the counts grow: the
+// page drawn with them is the page drawn with every picture dropped, after each few cycles,
+// across the step of the state axis past its first ten counts.
+TEST(TeachingRoute, ThePageDrawnWithTheGraphsPicturesIsThePageDrawnFromScratch)
+{
+    TeachingPage f;
+    f.Configure(0, 1, 30);
+    f.Set(Animation::kFinishDelayKey, 3);
+    f.Start();
+    QWidget* host = f.animation->GetBallHost();
+    CAxisWidget* stateAxis = f.page.FrequencyGraph()->GetYAxisArea();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(stateAxis, nullptr);
+    const QList<CGraphWidget*> graphs = host->findChildren<CGraphWidget*>();
+    ASSERT_GE(graphs.size(), 7);
+    const auto render = [&] {
+        QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        host->render(&image);
+        return image;
+    };
+    render();
+    for (int round = 0; round < 60 && f.StateLayer()->GetLargestCount() < 12; ++round) {
+        f.Run(4);
+        const QImage kept = render();
+        for (CGraphWidget* graph : graphs)
+            graph->DropPaintCache();
+        const QImage scratch = render();
+        ASSERT_TRUE(kept == scratch) << "at " << f.StateLayer()->GetLargestCount() << " counts";
+    }
+    EXPECT_GE(f.StateLayer()->GetLargestCount(), 12);
+    EXPECT_GT(stateAxis->GetDoubleProperty(CAxisWidget::kAxisHighScaleKey), 10.0);
+}
+
 TEST(TeachingRoute, AnalysisReadsTheStoredRowsNewestFirstAndCountsTheState)
 {
     TeachingPage f;
