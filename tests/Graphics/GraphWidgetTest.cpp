@@ -589,8 +589,9 @@ TEST(GraphWidget, OwnPaintingIsKeptUntilItsLookChanges)
     ASSERT_NE(x, nullptr);
     ASSERT_NE(y, nullptr);
     constexpr auto notify = CPropertyManager::kNotifyAlways;
+    // Layouts are done, the window is not painted meanwhile: only these renders draw pictures.
     const auto render = [&] {
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QImage image(g->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         g->render(&image);
@@ -636,6 +637,19 @@ TEST(GraphWidget, OwnPaintingIsKeptUntilItsLookChanges)
         const QImage scratch = fresh();
         EXPECT_TRUE(kept == scratch) << c.what;
         before = render();
+        builds = g->GetPaintCacheBuilds();
+    }
+
+    // An image of another format gets a picture of its own format, and the same pixels as the
+    // graph drawn from scratch into it.
+    {
+        QImage opaque(g->size(), QImage::Format_RGB32);
+        g->render(&opaque);
+        EXPECT_EQ(g->GetPaintCacheBuilds(), builds + 1);
+        g->DropPaintCache();
+        QImage scratch(g->size(), QImage::Format_RGB32);
+        g->render(&scratch);
+        EXPECT_TRUE(opaque == scratch);
         builds = g->GetPaintCacheBuilds();
     }
 

@@ -99,10 +99,13 @@ public:
     bool IsCleanedUp() const { return m_cleanedUp; }
 
     // --- Own painting -------------------------------------------------------------------------------
-    // The graph paints its background and the axes it draws into a picture in device pixels and
-    // draws that picture while their look (size, pixel ratio, background colour, each axis's
-    // inputs) stays the same; the picture is drawn afresh when the look changed, and never kept
-    // for a painter that is not a raster one or that scales or rotates.  Pictures drawn so far:
+    // The graph paints its background and the axes it draws into a picture in the pixels and
+    // format of the image it is painted onto and draws that picture while their look (size, pixel
+    // ratio, format, background colour, each axis's inputs) stays the same; the picture is drawn
+    // afresh when the look changed, and never kept for a device that is no image or a painter
+    // that scales otherwise or rotates.  One picture is kept for each of two formats (the
+    // window's and that of an image the graph is rendered into meanwhile), so that painting onto
+    // both in turn does not draw the pictures again each time.  Pictures drawn so far:
     qint64 GetPaintCacheBuilds() const { return m_paintCacheBuilds; }
     // Drops the picture: the next paint draws from scratch.
     void DropPaintCache();
@@ -205,6 +208,8 @@ private:
     void OnResetZoom();
     template <class T>
     T* FindOwnChild(const QString& name) const;
+    // Paints the background and the axes the graph draws that meet the rectangle.
+    void PaintOwn(QPainter& painter, const QRect& exposed);
 
     CTransparentWidget* m_topLeft = nullptr;
     QWidget* m_titleBar = nullptr;
@@ -219,10 +224,8 @@ private:
     CToolArea* m_toolArea = nullptr;
     CTransparentWidget* m_bottomRight = nullptr;
     QGridLayout* m_grid = nullptr;
-    // Paints the background and the axes the graph draws that meet the rectangle.
-    void PaintOwn(QPainter& painter, const QRect& exposed);
-
-    std::unique_ptr<CGraphPaintCache> m_paintCache;
+    std::unique_ptr<CGraphPaintCache> m_paintCache[2];
+    int m_lastPaintCache = 0;
     qint64 m_paintCacheBuilds = 0;
     bool m_painting = false;
     bool m_cleanedUp = false;

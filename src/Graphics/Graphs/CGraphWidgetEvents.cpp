@@ -15,7 +15,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
-#include <QtGui/QPixmap>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
 
 #include <cmath>
@@ -127,7 +127,8 @@ void CGraphWidget::PaintOwn(QPainter& painter, const QRect& exposed)
 
 void CGraphWidget::DropPaintCache()
 {
-    m_paintCache.reset();
+    for (std::unique_ptr<CGraphPaintCache>& cache : m_paintCache)
+        cache.reset();
 }
 
 void CGraphWidget::paintEvent(QPaintEvent* event)
@@ -136,13 +137,16 @@ void CGraphWidget::paintEvent(QPaintEvent* event)
         return;
     m_painting = true;
     QPainter painter(this);
-    // The picture is kept in the device's pixels and drawn onto them one to one, at a whole-pixel
-    // offset, which gives the pixels painting straight onto the device gives; a painter that is
-    // not a raster one, or that scales otherwise or rotates, is painted straight.
+    // The picture is kept in the pixels and the format of the image painted onto (the window's
+    // backing store, an image rendered into) and drawn onto it one to one, at a whole-pixel
+    // offset, which gives the pixels painting straight onto the image gives; any other device,
+    // and a painter that scales otherwise or rotates, is painted straight.
     const QPaintEngine* engine = painter.paintEngine();
-    const qreal ratio = engine && engine->paintDevice() ? engine->paintDevice()->devicePixelRatioF() : 1.0;
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const auto* target = device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+    const qreal ratio = target ? target->devicePixelRatio() : 1.0;
     const QTransform& placed = painter.deviceTransform();
-    const bool keepable = engine && engine->type() == QPaintEngine::Raster && placed.type() <= QTransform::TxScale &&
+    const bool keepable = target && engine->type() == QPaintEngine::Raster && placed.type() <= QTransform::TxScale &&
                           placed.m11() == ratio && placed.m22() == ratio && placed.dx() == std::trunc(placed.dx()) &&
                           placed.dy() == std::trunc(placed.dy());
     CGraphPaintCache::Look look;
@@ -150,6 +154,7 @@ void CGraphWidget::paintEvent(QPaintEvent* event)
         const CAllPlots* plots = GetAllPlots();
         look.size = size();
         look.ratio = ratio;
+        look.format = target->format();
         look.background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
         if (m_xAxis && m_yAxis) {
             look.xByParent = m_xAxis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey);
@@ -166,10 +171,16 @@ void CGraphWidget::paintEvent(QPaintEvent* event)
         m_painting = false;
         return;
     }
-    if (!m_paintCache || !(m_paintCache->look == look)) {
+    // The picture of the target's format; else the one used less lately makes room.
+    int slot = 1 - m_lastPaintCache;
+    for (int i = 0; i < 2; ++i)
+        if (m_paintCache[i] && m_paintCache[i]->look.format == look.format)
+            slot = i;
+    std::unique_ptr<CGraphPaintCache>& kept = m_paintCache[slot];
+    if (!kept || !(kept->look == look)) {
         auto cache = std::make_unique<CGraphPaintCache>();
         cache->look = look;
-        cache->picture = QPixmap(look.size * look.ratio);
+        cache->picture = QImage(look.size * look.ratio, look.format);
         cache->picture.setDevicePixelRatio(look.ratio);
         cache->picture.fill(Qt::transparent);
         QPainter picture(&cache->picture);
@@ -180,10 +191,11 @@ void CGraphWidget::paintEvent(QPaintEvent* event)
             cache->look.x = m_xAxis->GetLook();
         if (look.yByParent)
             cache->look.y = m_yAxis->GetLook();
-        m_paintCache = std::move(cache);
+        kept = std::move(cache);
         ++m_paintCacheBuilds;
     }
-    painter.drawPixmap(0, 0, m_paintCache->picture);
+    m_lastPaintCache = slot;
+    painter.drawImage(0, 0, kept->picture);
     m_painting = false;
 }
 
