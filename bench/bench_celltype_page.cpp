@@ -21,8 +21,8 @@
 // its picture, its plots' cached image and the live layers drawn over it (the profiles' SD bars,
 // the markers), plus the panels' labels and buttons: between two and three times the canvas's
 // pixels, across some 300 visible widgets each clipped and set up on its own.  Measured with the graphs'
-// pictures: ours 2.4 - 3.1 ms, the limit 0.13 - 0.17 ms, ratio 15 - 20 (load 10 - 11, 15 cores);
-// before them 4.1 ms, ratio 32 at the same load.  The target of 16 ms holds with room to spare;
+// pictures: ours 2.4 - 3.7 ms, the limit 0.13 - 0.17 ms, ratio 15 - 21 (load 10 - 13 on 15
+// cores); before them 4.1 ms, ratio 33 (load 3).  The target of 16 ms holds with room to spare;
 // the ratio stays reported to catch a repaint that grows.
 
 #include "BenchApplication.h"
