@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtWidgets/QAbstractButton>
@@ -26,6 +27,8 @@
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using graphtest::CGraphTree;
 using graphtest::SetRange;
@@ -568,4 +571,98 @@ TEST(GraphWidget, OutputWritesAxesAndTitleAsText)
     EXPECT_TRUE(text.contains(QStringLiteral("X-Axis"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Y-Axis"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Lymphocytes"))) << text.toStdString();
+}
+
+// --- Own painting -----------------------------------------------------------------------------
+
+// The graph keeps a picture of its background and axes: a repaint with nothing changed draws no
+// new picture and the same pixels; after each change of what the axes or the background look
+// like the picture is drawn once again, and the graph rendered with it is the graph rendered from
+// scratch (the picture dropped), pixel for pixel, and shows the change.  An axis label box left
+// elsewhere by an output paint is put back by the next repaint, as a repaint from scratch does.
+TEST(GraphWidget, OwnPaintingIsKeptUntilItsLookChanges)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    Axis* x = g->GetXAxisArea();
+    Axis* y = g->GetYAxisArea();
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    constexpr auto notify = CPropertyManager::kNotifyAlways;
+    // Layouts are done, the window is not painted meanwhile: only these renders draw pictures.
+    const auto render = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QImage image(g->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        g->render(&image);
+        return image;
+    };
+    const auto fresh = [&] {
+        g->DropPaintCache();
+        return render();
+    };
+
+    QImage before = render();
+    qint64 builds = g->GetPaintCacheBuilds();
+    EXPECT_GT(builds, 0);
+    EXPECT_TRUE(render() == before);
+    EXPECT_EQ(g->GetPaintCacheBuilds(), builds);
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"Y high scale", [&] { y->SetDoubleProperty(Axis::kAxisHighScaleKey, 250, notify); }},
+        {"X label", [&] { x->SetStringProperty(Axis::kAxisLabelKey, QStringLiteral("CD34 PE"), notify); }},
+        {"number font",
+         [&] {
+             QFont font = y->GetFontProperty(Axis::kAxisNumberFontKey);
+             font.setPointSize(font.pointSize() + 4);
+             y->SetFontProperty(Axis::kAxisNumberFontKey, font, notify);
+         }},
+        {"number colour", [&] { x->SetUIntProperty(Axis::kAxisNumberColorKey, 0xffc02020u, notify); }},
+        {"pen weight", [&] { y->SetIntProperty(Axis::kAxisPenWeightKey, 3, notify); }},
+        {"background",
+         [&] { g->GetAllPlots()->SetUIntProperty(CAllPlots::kPlotsBackgroundColorKey, 0xffe0f0ffu, notify); }},
+        {"size", [&] { g->resize(460, 280); }},
+        {"X hidden", [&] { x->SetBoolProperty(Axis::kAxisHiddenKey, true, notify); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        const QImage kept = render();
+        EXPECT_EQ(g->GetPaintCacheBuilds(), builds + 1) << c.what;
+        EXPECT_FALSE(kept == before) << c.what;
+        const QImage scratch = fresh();
+        EXPECT_TRUE(kept == scratch) << c.what;
+        before = render();
+        builds = g->GetPaintCacheBuilds();
+    }
+
+    // An image of another format gets a picture of its own format, and the same pixels as the
+    // graph drawn from scratch into it.
+    {
+        QImage opaque(g->size(), QImage::Format_RGB32);
+        g->render(&opaque);
+        EXPECT_EQ(g->GetPaintCacheBuilds(), builds + 1);
+        g->DropPaintCache();
+        QImage scratch(g->size(), QImage::Format_RGB32);
+        g->render(&scratch);
+        EXPECT_TRUE(opaque == scratch);
+        builds = g->GetPaintCacheBuilds();
+    }
+
+    // An output paint onto a painter placed elsewhere moves the vertical axis's label box.
+    const QRect box = y->Painter.LabelBox();
+    {
+        QImage page(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&page);
+        painter.translate(150, 90);
+        g->PaintForOutput(&painter);
+    }
+    ASSERT_NE(y->Painter.LabelBox(), box);
+    const QImage kept = render();
+    EXPECT_EQ(y->Painter.LabelBox(), box);
+    EXPECT_TRUE(kept == fresh());
 }

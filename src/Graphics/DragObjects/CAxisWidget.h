@@ -101,6 +101,16 @@ public:
     // Draws the axis into the painter: the widget's own coordinates, or its parent's when the parent
     // draws it.  Nothing when hidden.
     void DrawAxis(QPainter* painter);
+    // What DrawAxis draws from: hidden or not, the hover highlight and the painter's inputs.
+    // DrawAxis draws the same pixels for equal looks.
+    struct Look
+    {
+        bool hidden = false;
+        bool hover = false;
+        CDrawAxis::PaintInputs axis;
+        bool operator==(const Look&) const = default;
+    };
+    Look GetLook() const;
 
     // Takes a new full linear range from the transform while the painter's transform is zoomed.
     void AdoptTransformRange(CSmartTransform* transform);
@@ -170,6 +180,17 @@ private:
         double maxTransformRange = 0;
         bool operator==(const ScaleInputs&) const = default;
     };
+
+    // The arguments DrawAxis passes to the painter, and the area its numbers stay within.
+    struct PaintArguments
+    {
+        int orientation = 0;
+        QPoint start;
+        QPoint end;
+        QRect shownArea;
+    };
+    PaintArguments ReadPaintArguments() const;
+    CDrawAxis::PaintInputs ReadPaintInputs(const PaintArguments& a) const;
 
     void InitAxis();
     void BuildPropertySheet();

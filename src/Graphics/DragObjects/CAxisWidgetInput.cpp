@@ -30,29 +30,57 @@ QString TransformationsText()
 
 }  // namespace
 
+CAxisWidget::PaintArguments CAxisWidget::ReadPaintArguments() const
+{
+    PaintArguments a;
+    const int w = width();
+    const int h = height();
+    a.orientation = GetIntProperty(kAxisOrientationKey);
+    if (a.orientation == kHorizontal) {
+        a.start = QPoint(0, 0);
+        a.end = QPoint(w - 1, 0);
+    } else {
+        a.start = QPoint(w - 1, h - 1);
+        a.end = QPoint(w - 1, 0);
+    }
+    a.shownArea = rect();
+    if (DrawnByParent()) {
+        a.start += pos();
+        a.end += pos();
+        a.shownArea = parentWidget() ? parentWidget()->rect() : QRect();
+    }
+    return a;
+}
+
+CDrawAxis::PaintInputs CAxisWidget::ReadPaintInputs(const PaintArguments& a) const
+{
+    CDrawAxis::PaintInputs in = Painter.InputsOf(
+        a.orientation, a.start, a.end, GetFontProperty(kAxisNumberFontKey), GetFontProperty(kAxisLabelFontKey),
+        GetUIntProperty(kAxisNumberColorKey), GetUIntProperty(kAxisLabelColorKey), GetStringProperty(kAxisLabelKey),
+        std::clamp(GetIntProperty(kAxisPenWeightKey), 0, kMaxPenWeight), GetUIntProperty(kAxisPenColorKey));
+    // DrawAxis sets the shown area before it paints.
+    in.shownArea = a.shownArea;
+    return in;
+}
+
+CAxisWidget::Look CAxisWidget::GetLook() const
+{
+    Look look;
+    look.hidden = GetBoolProperty(kAxisHiddenKey);
+    if (look.hidden)
+        return look;
+    look.hover = m_hover;
+    look.axis = ReadPaintInputs(ReadPaintArguments());
+    return look;
+}
+
 void CAxisWidget::DrawAxis(QPainter* painter)
 {
     if (!painter || GetBoolProperty(kAxisHiddenKey))
         return;
-    const int w = width();
-    const int h = height();
-    const qint32 orientation = GetIntProperty(kAxisOrientationKey);
-    QPoint start;
-    QPoint end;
-    if (orientation == kHorizontal) {
-        start = QPoint(0, 0);
-        end = QPoint(w - 1, 0);
-    } else {
-        start = QPoint(w - 1, h - 1);
-        end = QPoint(w - 1, 0);
-    }
-    Painter.shownArea = rect();
-    if (DrawnByParent()) {
-        start += pos();
-        end += pos();
-        Painter.shownArea = parentWidget() ? parentWidget()->rect() : QRect();
-    }
-    Painter.Paint(*painter, orientation, start, end, GetFontProperty(kAxisNumberFontKey),
+    const PaintArguments a = ReadPaintArguments();
+    Painter.shownArea = a.shownArea;
+    Painter.Paint(*painter, a.orientation, a.start, a.end, GetFontProperty(kAxisNumberFontKey),
                   GetFontProperty(kAxisLabelFontKey), GetUIntProperty(kAxisNumberColorKey),
                   GetUIntProperty(kAxisLabelColorKey), GetStringProperty(kAxisLabelKey),
                   std::clamp(GetIntProperty(kAxisPenWeightKey), 0, kMaxPenWeight), GetUIntProperty(kAxisPenColorKey));

@@ -302,6 +302,38 @@ int CDrawAxis::GetLabelExtent(const QFont& labelFont, const QFont& numberFont) c
     return std::max(extent, 10);
 }
 
+CDrawAxis::PaintInputs CDrawAxis::InputsOf(int orientation, QPoint start, QPoint end, const QFont& numberFont,
+                                           const QFont& labelFont, QRgb numberColor, QRgb labelColor,
+                                           const QString& labelText, int penWidth, QRgb penColor) const
+{
+    PaintInputs in;
+    in.orientation = orientation;
+    in.start = start;
+    in.end = end;
+    in.numberFont = numberFont;
+    in.labelFont = labelFont;
+    in.numberColor = numberColor;
+    in.labelColor = labelColor;
+    in.labelText = labelText;
+    in.penWidth = penWidth;
+    in.penColor = penColor;
+    in.ticks.reserve(m_ticks.size());
+    for (const CAxisTick* tick : m_ticks)
+        in.ticks.append({tick->position, tick->major, tick->visible, tick->hasLabel, tick->hasExponent,
+                         tick->labelValue < 0, tick->labelText, tick->exponentText});
+    in.exponentFactor = m_exponentFactor;
+    in.showLabel = showLabel;
+    in.showNumbers = showNumbers;
+    in.showTicks = showTicks;
+    in.shownArea = shownArea;
+    in.labelBox = m_labelBox;
+    if (m_transform) {
+        in.lowRange2 = m_transform->GetDoubleProperty(CSmartTransform::kLowScaleRange2Key);
+        in.highRange2 = m_transform->GetDoubleProperty(CSmartTransform::kHighScaleRange2Key);
+    }
+    return in;
+}
+
 void CDrawAxis::Paint(QPainter& painter, int orientation, QPoint start, QPoint end, const QFont& numberFont,
                       const QFont& labelFont, QRgb numberColor, QRgb labelColor, const QString& labelText,
                       int penWidth, QRgb penColor)

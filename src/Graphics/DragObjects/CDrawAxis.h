@@ -11,7 +11,9 @@
 #include <QtCore/QList>
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
+#include <QtGui/QFont>
 #include <QtGui/QRgb>
+#include <QtCore/QString>
 
 class CSmartTransform;
 class QFont;
@@ -35,6 +37,50 @@ public:
     void Paint(QPainter& painter, int orientation, QPoint start, QPoint end, const QFont& numberFont,
                const QFont& labelFont, QRgb numberColor, QRgb labelColor, const QString& labelText, int penWidth,
                QRgb penColor);
+    // Everything Paint draws from: its arguments, the ticks as drawn, the exponent factor, the
+    // show flags and the shown area; and what Paint leaves behind, the label box and the pixel
+    // range of the transform, so that a box or range changed since (a paint onto another device)
+    // counts as a change too.  Paint draws the same pixels and leaves the same state for equal
+    // inputs, so a picture of the axis stays right while they stay equal.
+    struct PaintInputs
+    {
+        struct Tick
+        {
+            double position = 0;
+            bool major = false;
+            bool visible = true;
+            bool hasLabel = false;
+            bool hasExponent = false;
+            bool negative = false;
+            QString labelText;
+            QString exponentText;
+            bool operator==(const Tick&) const = default;
+        };
+        int orientation = 0;
+        QPoint start;
+        QPoint end;
+        QFont numberFont;
+        QFont labelFont;
+        QRgb numberColor = 0;
+        QRgb labelColor = 0;
+        QString labelText;
+        int penWidth = 0;
+        QRgb penColor = 0;
+        QList<Tick> ticks;
+        double exponentFactor = 1;
+        bool showLabel = true;
+        bool showNumbers = true;
+        bool showTicks = true;
+        QRect shownArea;
+        QRect labelBox;
+        double lowRange2 = 0;
+        double highRange2 = 0;
+        bool operator==(const PaintInputs&) const = default;
+    };
+    // The inputs of a Paint with these arguments and the present ticks and settings.
+    PaintInputs InputsOf(int orientation, QPoint start, QPoint end, const QFont& numberFont, const QFont& labelFont,
+                         QRgb numberColor, QRgb labelColor, const QString& labelText, int penWidth,
+                         QRgb penColor) const;
     // The whole-pixel offset from the axis's start of a tick at the scale position (0 .. 100) on
     // an axis whose end lies span pixels from its start (negative for a vertical axis, which runs
     // upwards).  Paint puts its ticks there; the plots' grid lines use it to meet them.

@@ -3,6 +3,8 @@
 
 #include "Graphics/Graphs/CGraphWidget.h"
 
+#include "Graphics/Graphs/CGraphPaintCache.h"
+
 #include "Platform/LogCalls.h"
 #include "Graphics/Canvas/CGraphUtils.h"
 #include "Graphics/DragObjects/CAxisTick.h"

@@ -31,10 +31,13 @@
 #include <QtCore/QRectF>
 #include <QtWidgets/QWidget>
 
+#include <memory>
+
 class CAllPlots;
 class CCanvasActionMode;
 class CAxisWidget;
 class CDrawerWidget;
+class CGraphPaintCache;
 class CMarkerChannel;
 class CPlot;
 class CPlotsWidget;
@@ -94,6 +97,18 @@ public:
     bool IsRefreshing() const { return m_refreshing; }
     // Whether CleanUpWidget ran and RestoreCleanUpWidget has not since.
     bool IsCleanedUp() const { return m_cleanedUp; }
+
+    // --- Own painting -------------------------------------------------------------------------------
+    // The graph paints its background and the axes it draws into a picture in the pixels and
+    // format of the image it is painted onto and draws that picture while their look (size, pixel
+    // ratio, format, background colour, each axis's inputs) stays the same; the picture is drawn
+    // afresh when the look changed, and never kept for a device that is no image or a painter
+    // that scales otherwise or rotates.  One picture is kept for each of two formats (the
+    // window's and that of an image the graph is rendered into meanwhile), so that painting onto
+    // both in turn does not draw the pictures again each time.  Pictures drawn so far:
+    qint64 GetPaintCacheBuilds() const { return m_paintCacheBuilds; }
+    // Drops the picture: the next paint draws from scratch.
+    void DropPaintCache();
 
     // --- Plots ----------------------------------------------------------------------------------
     // Replaces the canvas's container by this one, named "AllPlots".
@@ -200,6 +215,8 @@ private:
     void OnResetZoom();
     template <class T>
     T* FindOwnChild(const QString& name) const;
+    // Paints the background and the axes the graph draws that meet the rectangle.
+    void PaintOwn(QPainter& painter, const QRect& exposed);
 
     CTransparentWidget* m_topLeft = nullptr;
     QWidget* m_titleBar = nullptr;
@@ -214,6 +231,9 @@ private:
     CToolArea* m_toolArea = nullptr;
     CTransparentWidget* m_bottomRight = nullptr;
     QGridLayout* m_grid = nullptr;
+    std::unique_ptr<CGraphPaintCache> m_paintCache[2];
+    int m_lastPaintCache = 0;
+    qint64 m_paintCacheBuilds = 0;
     bool m_painting = false;
     bool m_cleanedUp = false;
     bool m_optimizing = false;

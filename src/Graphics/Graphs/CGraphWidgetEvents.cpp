@@ -7,13 +7,18 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "Graphics/Graphs/CDrawerWidget.h"
+#include "Graphics/Graphs/CGraphPaintCache.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "Graphics/Graphs/CTransparentWidget.h"
 #include "SmartSystem/CDataTransfer.h"
 
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QImage>
 #include <QtWidgets/QLabel>
+
+#include <cmath>
 
 // --- Messages, requests, notification -----------------------------------------------------------
 
@@ -107,22 +112,90 @@ void CGraphWidget::EditPlotOptions()
 
 // --- Painting -----------------------------------------------------------------------------------
 
+void CGraphWidget::PaintOwn(QPainter& painter, const QRect& exposed)
+{
+    const CAllPlots* plots = GetAllPlots();
+    const QRgb background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
+    painter.fillRect(rect(), QColor::fromRgb(background | 0xff000000u));
+    if (m_xAxis && m_yAxis) {
+        for (CAxisWidget* axis : {m_xAxis, m_yAxis}) {
+            if (axis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey) && axis->geometry().intersects(exposed))
+                axis->DrawAxis(&painter);
+        }
+    }
+}
+
+void CGraphWidget::DropPaintCache()
+{
+    for (std::unique_ptr<CGraphPaintCache>& cache : m_paintCache)
+        cache.reset();
+}
+
 void CGraphWidget::paintEvent(QPaintEvent* event)
 {
     if (m_painting)
         return;
     m_painting = true;
     QPainter painter(this);
-    const CAllPlots* plots = GetAllPlots();
-    const QRgb background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
-    painter.fillRect(rect(), QColor::fromRgb(background | 0xff000000u));
-    if (m_xAxis && m_yAxis) {
-        for (CAxisWidget* axis : {m_xAxis, m_yAxis}) {
-            if (axis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey)
-                && axis->geometry().intersects(event->rect()))
-                axis->DrawAxis(&painter);
+    // The picture is kept in the pixels and the format of the image painted onto (the window's
+    // backing store, an image rendered into) and drawn onto it one to one, at a whole-pixel
+    // offset, which gives the pixels painting straight onto the image gives; any other device,
+    // and a painter that scales otherwise or rotates, is painted straight.
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    const auto* target = device && device->devType() == QInternal::Image ? static_cast<const QImage*>(device) : nullptr;
+    const qreal ratio = target ? target->devicePixelRatio() : 1.0;
+    const QTransform& placed = painter.deviceTransform();
+    const bool keepable = target && engine->type() == QPaintEngine::Raster && placed.type() <= QTransform::TxScale &&
+                          placed.m11() == ratio && placed.m22() == ratio && placed.dx() == std::trunc(placed.dx()) &&
+                          placed.dy() == std::trunc(placed.dy());
+    CGraphPaintCache::Look look;
+    if (keepable) {
+        const CAllPlots* plots = GetAllPlots();
+        look.size = size();
+        look.ratio = ratio;
+        look.format = target->format();
+        look.background = plots ? plots->GetUIntProperty(CAllPlots::kPlotsBackgroundColorKey) : 0xffffffffu;
+        if (m_xAxis && m_yAxis) {
+            look.xByParent = m_xAxis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey);
+            look.yByParent = m_yAxis->GetBoolProperty(CAxisWidget::kAxisDrawingByParentKey);
+            if (look.xByParent)
+                look.x = m_xAxis->GetLook();
+            if (look.yByParent)
+                look.y = m_yAxis->GetLook();
         }
     }
+    // The hover frame is drawn by the style from the axis's palette, which the look leaves out.
+    if (!keepable || look.x.hover || look.y.hover) {
+        PaintOwn(painter, event->rect());
+        m_painting = false;
+        return;
+    }
+    // The picture of the target's format; else the one used less lately makes room.
+    int slot = 1 - m_lastPaintCache;
+    for (int i = 0; i < 2; ++i)
+        if (m_paintCache[i] && m_paintCache[i]->look.format == look.format)
+            slot = i;
+    std::unique_ptr<CGraphPaintCache>& kept = m_paintCache[slot];
+    if (!kept || !(kept->look == look)) {
+        auto cache = std::make_unique<CGraphPaintCache>();
+        cache->look = look;
+        cache->picture = QImage(look.size * look.ratio, look.format);
+        cache->picture.setDevicePixelRatio(look.ratio);
+        cache->picture.fill(Qt::transparent);
+        QPainter picture(&cache->picture);
+        PaintOwn(picture, rect());
+        picture.end();
+        // What the axes' painters left behind belongs to the look too (their label boxes).
+        if (look.xByParent)
+            cache->look.x = m_xAxis->GetLook();
+        if (look.yByParent)
+            cache->look.y = m_yAxis->GetLook();
+        kept = std::move(cache);
+        ++m_paintCacheBuilds;
+    }
+    m_lastPaintCache = slot;
+    painter.drawImage(0, 0, kept->picture);
     m_painting = false;
 }
 

@@ -6,6 +6,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CanvasObjects/ZV_DragPSMAnimation.h"
+#include "StateModel/CanvasObjects/ZV_PSMAnimatorFlash.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QRadialGradient>
@@ -202,11 +203,10 @@ void CZV_PSMAnimator::CreateChildren()
     m_ball->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_ball->hide();
     setTargetObject(m_ball);
-    m_flash = new QLabel(host);
+    m_flash = new CZV_PSMAnimatorFlash(host);
     QPalette palette = host->palette();
     palette.setBrush(QPalette::All, QPalette::Base, QBrush(Qt::blue, Qt::SolidPattern));
     palette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::blue, Qt::SolidPattern));
-    m_flash->setAutoFillBackground(true);
     m_flash->setBackgroundRole(QPalette::Base);
     m_flash->setPalette(palette);
     m_flash->setAttribute(Qt::WA_TransparentForMouseEvents);

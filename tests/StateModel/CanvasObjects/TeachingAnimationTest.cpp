@@ -13,6 +13,7 @@
 #include "Transforms/CTransformation.h"
 #include "WidgetComponents/CTimedMessage.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLabel>
 
@@ -60,7 +61,6 @@ TEST(TeachingBall, TextsCompanionsAndNames)
     EXPECT_EQ(a->propertyName(), QByteArrayLiteral("geometry"));
     ASSERT_NE(a->GetFlash(), nullptr);
     EXPECT_EQ(a->GetFlash()->palette().color(QPalette::Base), QColor(Qt::blue));
-    EXPECT_TRUE(a->GetFlash()->autoFillBackground());
 
     struct Case
     {
@@ -94,6 +94,50 @@ TEST(TeachingBall, TextsCompanionsAndNames)
     EXPECT_EQ(a->GetAnimator(3), nullptr);
     EXPECT_EQ(a->GetAnimator(-1), nullptr);
     EXPECT_EQ(AddBall(f.animation)->GetName(), QStringLiteral("Animator1"));
+}
+
+// A flash paints its rectangle in the solid blue of its palette and leaves the page around it as
+// it was: the page rendered with flashes standing over a histogram, over the state-frequency graph
+// and overlapping each other is the page rendered with labels that ask Qt to fill their background
+// in that blue at the same places, pixel for pixel; and the middle of each is blue.
+TEST(TeachingBall, AFlashPaintsWhatAFilledLabelPaints)
+{
+    TeachingPage f;
+    QWidget* host = f.animation->GetBallHost();
+    ASSERT_NE(host, nullptr);
+    const QList<QRect> places = {QRect(760, 40, 30, 180), QRect(40, 900, 220, 12), QRect(770, 120, 60, 20)};
+    QList<QLabel*> flashes;
+    QList<QLabel*> filled;
+    for (const QRect& place : places) {
+        CZV_PSMAnimator* a = AddBall(f.animation);
+        ASSERT_NE(a->GetFlash(), nullptr);
+        a->GetFlash()->setGeometry(place);
+        flashes << a->GetFlash();
+        auto* label = new QLabel(host);
+        label->setPalette(a->GetFlash()->palette());
+        label->setBackgroundRole(QPalette::Base);
+        label->setAutoFillBackground(true);
+        label->setGeometry(place);
+        filled << label;
+    }
+    const auto render = [&](const QList<QLabel*>& shown, const QList<QLabel*>& hidden) {
+        for (QLabel* label : hidden)
+            label->hide();
+        for (QLabel* label : shown) {
+            label->show();
+            label->raise();
+        }
+        QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        host->render(&image);
+        return image;
+    };
+    const QImage ours = render(flashes, filled);
+    const QImage plain = render(filled, flashes);
+    for (const QRect& place : places)
+        EXPECT_EQ(ours.pixelColor(place.center()), QColor(Qt::blue)) << place.x() << "," << place.y();
+    EXPECT_TRUE(ours == plain);
+    qDeleteAll(filled);
 }
 
 TEST(TeachingBall, ShownOnlyWhenStartedFromStoppedWithADuration)
@@ -478,6 +522,40 @@ TEST(TeachingRoute, AxesStepToTheHighestCountPlusTen)
 }
 
 // --- Analysis ---------------------------------------------------------------------------------------
+
+// The graphs of the page keep pictures of their backgrounds and axes while the counts grow: the
+// page drawn with them is the page drawn with every picture dropped, after each few cycles,
+// across the step of the state axis past its first ten counts.
+TEST(TeachingRoute, ThePageDrawnWithTheGraphsPicturesIsThePageDrawnFromScratch)
+{
+    TeachingPage f;
+    f.Configure(0, 1, 30);
+    f.Set(Animation::kFinishDelayKey, 3);
+    f.Start();
+    QWidget* host = f.animation->GetBallHost();
+    CAxisWidget* stateAxis = f.page.FrequencyGraph()->GetYAxisArea();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(stateAxis, nullptr);
+    const QList<CGraphWidget*> graphs = host->findChildren<CGraphWidget*>();
+    ASSERT_GE(graphs.size(), 7);
+    const auto render = [&] {
+        QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        host->render(&image);
+        return image;
+    };
+    render();
+    for (int round = 0; round < 60 && f.StateLayer()->GetLargestCount() < 12; ++round) {
+        f.Run(4);
+        const QImage kept = render();
+        for (CGraphWidget* graph : graphs)
+            graph->DropPaintCache();
+        const QImage scratch = render();
+        ASSERT_TRUE(kept == scratch) << "at " << f.StateLayer()->GetLargestCount() << " counts";
+    }
+    EXPECT_GE(f.StateLayer()->GetLargestCount(), 12);
+    EXPECT_GT(stateAxis->GetDoubleProperty(CAxisWidget::kAxisHighScaleKey), 10.0);
+}
 
 TEST(TeachingRoute, AnalysisReadsTheStoredRowsNewestFirstAndCountsTheState)
 {
