@@ -7,8 +7,10 @@
 #include "Graphics/Graphs/CDrag2PRegion.h"
 #include "Graphics/Graphs/CDrag2PRegionShapes.h"
 #include "Graphics/Graphs/CDragRegionLabel.h"
+#include "Graphics/DragObjects/CDragLabel.h"
 #include "Transforms/CTransformation.h"
 #include "Information/CInfoSection.h"
+#include "support/PreferencesFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -244,4 +246,63 @@ TEST(DragRegionLabel, MovesAlongXToAValueOfTheCanvasTransform)
     const QList<QPointF> kept = loose.GetDisplayedOutline();
     loose.MoveToTransformedPosition(value);
     EXPECT_EQ(loose.GetDisplayedOutline(), kept);
+}
+
+// The region labels' preferences share the font and text colour keys with every plain label (the
+// page's header labels among them); made, or edited in the preferences, they leave the plain
+// labels' font and colour as they were.
+TEST(DragRegionLabel, ItsPreferencesLeaveThePlainLabelsFontAndColourAlone)
+{
+    preftest::CPreferencesFixture prefs{{Label::kShowRegionNameKey, Label::kShowRegionAliasKey,
+                                         Label::kShowRegionCountsKey, Label::kShowRegionPercentKey,
+                                         Label::kShowRegionPercentTotalKey, Label::kShowRegionPercentUnclassifiedsKey,
+                                         Label::kRegionDecimalDigitsKey, Label::kLabelColorKey, Label::kLabelFontKey,
+                                         Label::kPcntTransparencyKey, R2::kRegionPenWidthKey, R2::kRegionPenColorKey}};
+    auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
+    prefs.root->AddChild(canvas);
+    const auto plainLabel = [&](const QString& name) {
+        auto* label = new CDragLabel(QStringLiteral("Acute leukaemia tube 1"), name, QString());
+        label->SetObjectPoints({{300, 20}, {500, 20}, {500, 50}, {300, 50}});
+        canvas->AddDragWidget(label, false);
+        return label;
+    };
+    CDragLabel* before = plainLabel(QStringLiteral("Version Label"));
+    const QFont font = before->GetFontProperty(CDragLabel::kLabelFontKey);
+    const QString fontText = font.toString();
+    const quint32 colour = before->GetUIntProperty(CDragLabel::kLabelColorKey);
+    const int pixels = before->GetDrawnFont(96).pixelSize();
+    ASSERT_EQ(font.pointSize(), 12);
+
+    // A region with its label: the label, in a smaller font, registers its preferences.
+    QList<QPointF> outline;
+    zv::regions::RectangleToPolygon(QRect(50, 50, 100, 100), 8, outline);
+    auto* region = new R2(QStringLiteral("R1"), R2::kCustom, QString());
+    region->SetObjectPoints(outline);
+    canvas->AddDragWidget(region, false);
+    auto* regionLabel = dynamic_cast<Label*>(region->GetLinkedDragWidget());
+    ASSERT_NE(regionLabel, nullptr);
+    CConfigurationSection* section = prefs.Section(QStringLiteral("Regions"));
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->FindPropertyItem(Label::kLabelFontKey), nullptr);
+    ASSERT_NE(regionLabel->GetFontProperty(Label::kLabelFontKey).pointSize(), font.pointSize());
+
+    CDragLabel* made = plainLabel(QStringLiteral("Protocol Label"));
+    EXPECT_EQ(made->GetFontProperty(CDragLabel::kLabelFontKey).toString(), fontText);
+    EXPECT_EQ(made->GetDrawnFont(96).pixelSize(), pixels);
+
+    // The preferences edited: the region labels take the new font and colour, the plain ones keep theirs.
+    const QFont chosen(QStringLiteral("Arial"), 20);
+    section->SetFontProperty(Label::kLabelFontKey, chosen, CPropertyManager::kNotifyAlways);
+    section->SetUIntProperty(Label::kLabelColorKey, 0xff2040c0u, CPropertyManager::kNotifyAlways);
+    EXPECT_EQ(regionLabel->GetFontProperty(Label::kLabelFontKey).toString(), chosen.toString());
+    EXPECT_EQ(regionLabel->GetUIntProperty(Label::kLabelColorKey), 0xff2040c0u);
+    CDragLabel* later = plainLabel(QStringLiteral("Later Label"));
+    for (CDragLabel* label : {before, made, later}) {
+        SCOPED_TRACE(qPrintable(label->GetName()));
+        EXPECT_EQ(label->GetFontProperty(CDragLabel::kLabelFontKey).toString(), fontText);
+        EXPECT_EQ(label->GetUIntProperty(CDragLabel::kLabelColorKey), colour);
+        // What a save stores for the label is its own font, not the region labels' preference.
+        label->StoreEffectiveValues();
+        EXPECT_EQ(label->GetFontProperty(CDragLabel::kLabelFontKey).toString(), fontText);
+    }
 }

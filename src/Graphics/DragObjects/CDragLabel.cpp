@@ -24,8 +24,12 @@
 #include <algorithm>
 
 ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelTextKey, "LabelText", PropertyType::Text, QStringLiteral("Label Text"));
-ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelColorKey, "LabelColor", PropertyType::Colour, 0xff000000u);
-ZV_REGISTER_FONT_PROPERTY_KEY(CDragLabel::kLabelFontKey, "LabelFont", "QFont(\"Arial\",12)");
+// A label's own text colour and font, as the keys are registered with them.
+#define ZV_LABEL_COLOUR 0xff000000u
+#define ZV_LABEL_FONT_TEXT "QFont(\"Arial\",12)"
+
+ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelColorKey, "LabelColor", PropertyType::Colour, ZV_LABEL_COLOUR);
+ZV_REGISTER_FONT_PROPERTY_KEY(CDragLabel::kLabelFontKey, "LabelFont", ZV_LABEL_FONT_TEXT);
 ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelCenterKey, "LabelCenter", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelWordWrapKey, "LabelWordWrap", PropertyType::Switch, true);
 ZV_REGISTER_PROPERTY_KEY(CDragLabel::kLabelMarginKey, "LabelMargin", PropertyType::Integer, 3);
@@ -112,6 +116,10 @@ void CDragLabel::SetUpLabel()
     for (const qint32 key :
          {kLabelTextKey, kLabelColorKey, kLabelFontKey, kLabelCenterKey, kLabelWordWrapKey, kLabelMarginKey})
         row(key);
+    // The region labels share the colour and font keys, and their preferences replace the keys'
+    // registered defaults; a label keeps its own, so that its text does not change with them.
+    FindPropertyItem(kLabelColorKey)->value = QVariant(ZV_LABEL_COLOUR);
+    FindPropertyItem(kLabelFontKey)->value = CPropertyManager::FontFromDefaultText(QStringLiteral(ZV_LABEL_FONT_TEXT));
     AddNamedProperty(tr("Rectangle"), QColor(), QColor());
     for (const qint32 key : {kFillColorKey, kFillStyleKey, kPcntTransparencyKey, kPenColorKey, kPenStyleKey,
                              kPenWidthKey, kRotationAngleKey})
