@@ -32,7 +32,8 @@
 // statements' sum over the whole, which should be within 5 % of 1), "parts_cover" (init, classify
 // and finish over the analysis statement), "events_per_s" (the file's events over the whole),
 // "analysed" (the events the model classified: the engine's packet) and "load1" (the machine's
-// load when the benchmark ended).  Memory, in megabytes, of the first round's script (the first
+// load when the benchmark ended).  With ZORVANE_BENCH_KEEP_DOCUMENT set to a folder the document
+// the road saved is kept there (KeepDocument).  Memory, in megabytes, of the first round's script (the first
 // file of a batch) and, prefixed "b_", of the second's (the next file, the model holding the
 // first's document): "rss_before_MB" (resident when the script starts), "in_<phase>_MB" (the peak
 // resident memory within the phase), "rss_after_<phase>_MB" (resident after it),
@@ -434,6 +435,7 @@ public:
             state.SetIterationTime(whole);
         }
         m_processor->SetCommandObserver({});
+        KeepDocument(events, threads);
         if (rounds.Count() == 0)
             return;
         rounds.Report(state, zvbench::TimeUnit::Millisecond, kKernelAim);
@@ -456,6 +458,20 @@ private:
     {
         double init = 0, classify = 0, finish = 0, equations = 0;
     };
+
+    // With ZORVANE_BENCH_KEEP_DOCUMENT naming a folder, the document the last round's script
+    // saved is copied there as road_<events>_<threads>.zv: two builds' documents compared byte
+    // for byte.
+    void KeepDocument(qint64 events, qint32 threads) const
+    {
+        const QString folder = qEnvironmentVariable("ZORVANE_BENCH_KEEP_DOCUMENT");
+        if (folder.isEmpty())
+            return;
+        const QString target = QStringLiteral("%1/road_%2_%3.zv").arg(folder).arg(events).arg(threads);
+        QFile::remove(target);
+        if (!QFile::copy(m_temp.filePath("Analysed.zv"), target))
+            std::fprintf(stderr, "the saved document could not be kept as %s\n", qPrintable(target));
+    }
 
     static std::string PhaseOf(const QString& command)
     {
