@@ -341,6 +341,7 @@ public:
         std::map<std::string, double> memory;
         const bool peaksByPhase = ResetPeak();
         const bool trace = qEnvironmentVariableIsSet("ZORVANE_BENCH_MEMORY_TRACE");
+        const bool roundTrace = qEnvironmentVariableIsSet("ZORVANE_BENCH_ROUND_TRACE");
         m_processor->SetCommandObserver([&](const QString& command, int depth, double seconds) {
             if (depth != 1)
                 return;
@@ -392,6 +393,14 @@ public:
                 statements += seconds;
             }
             figures["whole_ms"].push_back(1e3 * whole);
+            // With ZORVANE_BENCH_ROUND_TRACE set every round's whole and phases go to the error
+            // output: the first round of a run against the medians of the counters.
+            if (roundTrace) {
+                std::fprintf(stderr, "round %d whole %.2f ms", round, 1e3 * whole);
+                for (const auto& [name, seconds] : phases)
+                    std::fprintf(stderr, ", %s %.2f", name.c_str(), 1e3 * seconds);
+                std::fprintf(stderr, "\n");
+            }
             // The peak of the road alone, before the kernels below read the file again on their
             // own; and the tables' blocks after it.
             if (round <= 2) {
