@@ -166,6 +166,14 @@ public:
 
     // A property value in the variant form of the stream version.
     void WriteVariant(const QVariant& value);
+    // BINARY storing: whether the stream takes the value forms of StreamValueBytes.h (big endian,
+    // version Qt_4_2 or later, doubles written whole), so that pieces made there may be written
+    // with WriteValueBytes in place of the stream's own writes.
+    bool TakesValueBytes() const;
+    // The bytes, made by StreamValueBytes.h, written to the stream as they are.
+    void WriteValueBytes(const QByteArray& bytes);
+    // Storage for a properties block gathered before it is written, kept from block to block.
+    QByteArray& BlockBytes() { return m_blockBytes; }
     // Accepts the value types that properties use, checks every length and count against the
     // bytes left and raises 9 for anything else.
     QVariant ReadVariant();
@@ -267,6 +275,8 @@ private:
     int m_nesting = 0;
     bool m_failed = false;
     quint64 m_serial = 0;
+    QByteArray m_definitionBytes;  // a class definition being written, kept for its storage
+    QByteArray m_blockBytes;
     struct PropertySource
     {
         const CPropertyManager* owner;

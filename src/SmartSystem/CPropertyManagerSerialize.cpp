@@ -6,6 +6,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CScramble.h"
+#include "SmartSystem/StreamValueBytes.h"
 
 #include <QtCore/QDataStream>
 
@@ -120,17 +121,45 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         return;
     }
 
-    QDataStream& stream = *archive.GetDataStream();
-    stream << qint16(values.size());
-    for (const Written& stored : values) {
-        stream << qint32(stored.key);
-        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
-            archive.WriteByteArrayFrom(source);
-        else if (IsPassword(stored.descriptor))
-            archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
-        else
-            archive.WriteVariant(*stored.value);
+    if (!archive.TakesValueBytes()) {
+        QDataStream& stream = *archive.GetDataStream();
+        stream << qint16(values.size());
+        for (const Written& stored : values) {
+            stream << qint32(stored.key);
+            if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
+                archive.WriteByteArrayFrom(source);
+            else if (IsPassword(stored.descriptor))
+                archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
+            else
+                archive.WriteVariant(*stored.value);
+        }
+        return;
     }
+    // The same bytes gathered in memory and written a run at a time: a value made by a source, or
+    // of a type the gathering does not form, goes through the stream after what came before it.
+    QByteArray& bytes = archive.BlockBytes();
+    bytes.clear();
+    zv::archive::AppendInt16(bytes, qint16(values.size()));
+    const auto writeGathered = [&] {
+        archive.WriteValueBytes(bytes);
+        bytes.clear();
+    };
+    for (const Written& stored : values) {
+        zv::archive::AppendInt32(bytes, qint32(stored.key));
+        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value)) {
+            writeGathered();
+            archive.WriteByteArrayFrom(source);
+            continue;
+        }
+        const QVariant scrambled =
+            IsPassword(stored.descriptor) ? QVariant(CScramble::Scramble(stored.value->toString())) : QVariant();
+        const QVariant& value = IsPassword(stored.descriptor) ? scrambled : *stored.value;
+        if (!zv::archive::AppendVariant(bytes, value)) {
+            writeGathered();
+            archive.WriteVariant(value);
+        }
+    }
+    writeGathered();
 }
 
 void CPropertyManager::ReadPropertiesBlock(CArchive& archive)
