@@ -503,7 +503,7 @@ void CArchive::WriteClassDefinition(CDumbObject* object)
         WriteRawLine(WriteIntItem(QStringLiteral("ObjectVersion"), object->GetClassVersion()));
     } else if (TakesValueBytes()) {
         // One write for the definition: a document holds thousands of them.
-        QByteArray& bytes = m_definitionBytes;
+        std::string& bytes = m_definitionBytes;
         bytes.clear();
         zv::archive::AppendUInt32(bytes, kClassDefinitionTag);
         zv::archive::AppendInt32(bytes, qint32(object->GetClassID()));
@@ -823,10 +823,10 @@ bool CArchive::TakesValueBytes() const
                || m_dataStream->floatingPointPrecision() == QDataStream::DoublePrecision);
 }
 
-void CArchive::WriteValueBytes(const QByteArray& bytes)
+void CArchive::WriteValueBytes(const std::string& bytes)
 {
-    if (!bytes.isEmpty())
-        m_dataStream->writeRawData(bytes.constData(), int(bytes.size()));
+    if (!bytes.empty())
+        m_dataStream->writeRawData(bytes.data(), int(bytes.size()));
 }
 
 void CArchive::SetPropertySource(const CPropertyManager* owner, qint32 key, ByteSource source)

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchiveWriteBuffer;
@@ -171,9 +172,9 @@ public:
     // with WriteValueBytes in place of the stream's own writes.
     bool TakesValueBytes() const;
     // The bytes, made by StreamValueBytes.h, written to the stream as they are.
-    void WriteValueBytes(const QByteArray& bytes);
+    void WriteValueBytes(const std::string& bytes);
     // Storage for a properties block gathered before it is written, kept from block to block.
-    QByteArray& BlockBytes() { return m_blockBytes; }
+    std::string& BlockBytes() { return m_blockBytes; }
     // Accepts the value types that properties use, checks every length and count against the
     // bytes left and raises 9 for anything else.
     QVariant ReadVariant();
@@ -275,8 +276,8 @@ private:
     int m_nesting = 0;
     bool m_failed = false;
     quint64 m_serial = 0;
-    QByteArray m_definitionBytes;  // a class definition being written, kept for its storage
-    QByteArray m_blockBytes;
+    std::string m_definitionBytes;  // a class definition being written, kept for its storage
+    std::string m_blockBytes;
     struct PropertySource
     {
         const CPropertyManager* owner;

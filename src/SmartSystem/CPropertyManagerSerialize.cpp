@@ -137,7 +137,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
     }
     // The same bytes gathered in memory and written a run at a time: a value made by a source, or
     // of a type the gathering does not form, goes through the stream after what came before it.
-    QByteArray& bytes = archive.BlockBytes();
+    std::string& bytes = archive.BlockBytes();
     bytes.clear();
     zv::archive::AppendInt16(bytes, qint16(values.size()));
     const auto writeGathered = [&] {

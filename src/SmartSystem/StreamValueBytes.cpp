@@ -9,48 +9,48 @@ namespace zv::archive {
 namespace {
 
 template <typename T>
-void AppendBigEndian(QByteArray& bytes, T value)
+void AppendBigEndian(std::string& bytes, T value)
 {
     char raw[sizeof(T)];
     qToBigEndian(value, raw);
-    bytes.append(raw, qsizetype(sizeof(T)));
+    bytes.append(raw, sizeof(T));
 }
 
 }  // namespace
 
-void AppendInt8(QByteArray& bytes, qint8 value)
+void AppendInt8(std::string& bytes, qint8 value)
 {
-    bytes.append(char(value));
+    bytes.push_back(char(value));
 }
 
-void AppendInt16(QByteArray& bytes, qint16 value)
-{
-    AppendBigEndian(bytes, value);
-}
-
-void AppendInt32(QByteArray& bytes, qint32 value)
+void AppendInt16(std::string& bytes, qint16 value)
 {
     AppendBigEndian(bytes, value);
 }
 
-void AppendUInt32(QByteArray& bytes, quint32 value)
+void AppendInt32(std::string& bytes, qint32 value)
 {
     AppendBigEndian(bytes, value);
 }
 
-void AppendInt64(QByteArray& bytes, qint64 value)
+void AppendUInt32(std::string& bytes, quint32 value)
 {
     AppendBigEndian(bytes, value);
 }
 
-void AppendDouble(QByteArray& bytes, double value)
+void AppendInt64(std::string& bytes, qint64 value)
+{
+    AppendBigEndian(bytes, value);
+}
+
+void AppendDouble(std::string& bytes, double value)
 {
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     AppendBigEndian(bytes, bits);
 }
 
-void AppendString(QByteArray& bytes, const QString& text)
+void AppendString(std::string& bytes, const QString& text)
 {
     if (text.isNull()) {
         AppendUInt32(bytes, 0xFFFFFFFFu);
@@ -58,22 +58,22 @@ void AppendString(QByteArray& bytes, const QString& text)
     }
     const qsizetype units = text.size();
     AppendUInt32(bytes, quint32(units * 2));
-    const qsizetype at = bytes.size();
-    bytes.resize(at + units * 2);
+    const std::size_t at = bytes.size();
+    bytes.resize(at + std::size_t(units) * 2);
     qToBigEndian<char16_t>(text.utf16(), units, bytes.data() + at);
 }
 
-void AppendByteArray(QByteArray& bytes, const QByteArray& array)
+void AppendByteArray(std::string& bytes, const QByteArray& array)
 {
     if (array.isNull()) {
         AppendUInt32(bytes, 0xFFFFFFFFu);
         return;
     }
     AppendUInt32(bytes, quint32(array.size()));
-    bytes.append(array.constData(), array.size());
+    bytes.append(array.constData(), std::size_t(array.size()));
 }
 
-bool AppendVariant(QByteArray& bytes, const QVariant& value)
+bool AppendVariant(std::string& bytes, const QVariant& value)
 {
     const int type = value.typeId();
     switch (type) {

@@ -65,10 +65,10 @@ TEST(StreamValueBytes, VariantsOfTheGatheredTypesMatchTheStream)
         {"null variant of double", QVariant(QMetaType(QMetaType::Double))},
     };
     for (const auto& [name, value] : cases) {
-        QByteArray gathered("prefix");
+        std::string gathered("prefix");
         ASSERT_TRUE(zv::archive::AppendVariant(gathered, value)) << name;
         const QByteArray streamed = QByteArray("prefix") + StreamBytes([&](QDataStream& s) { s << value; });
-        EXPECT_EQ(Hex(gathered), Hex(streamed)) << name;
+        EXPECT_EQ(Hex(QByteArray::fromStdString(gathered)), Hex(streamed)) << name;
     }
 }
 
@@ -83,15 +83,15 @@ TEST(StreamValueBytes, OtherTypesAreLeftToTheStream)
         {"short", QVariant::fromValue(qint16(3))},
     };
     for (const auto& [name, value] : cases) {
-        QByteArray gathered("x");
+        std::string gathered("x");
         EXPECT_FALSE(zv::archive::AppendVariant(gathered, value)) << name;
-        EXPECT_EQ(gathered, QByteArray("x")) << name;
+        EXPECT_EQ(gathered, "x") << name;
     }
 }
 
 TEST(StreamValueBytes, NumbersAndTextsMatchTheStream)
 {
-    QByteArray gathered;
+    std::string gathered;
     zv::archive::AppendUInt32(gathered, CArchive::kClassDefinitionTag);
     zv::archive::AppendInt32(gathered, -2);
     zv::archive::AppendString(gathered, QStringLiteral("Zone Indices"));
@@ -106,7 +106,7 @@ TEST(StreamValueBytes, NumbersAndTextsMatchTheStream)
         s << CArchive::kClassDefinitionTag << qint32(-2) << QStringLiteral("Zone Indices") << QString() << qint16(-300)
           << qint8(-5) << std::numeric_limits<qint64>::min() << 6.02214076e23 << QByteArray() << QByteArray("abc");
     });
-    EXPECT_EQ(Hex(gathered), Hex(streamed));
+    EXPECT_EQ(Hex(QByteArray::fromStdString(gathered)), Hex(streamed));
 }
 
 }  // namespace
