@@ -519,7 +519,39 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
         PrepareGroupData(archive);
 }
 
+namespace {
+
+void CollectStoredTables(const CSmartObject* object, std::vector<CRowColumn*>& tables)
+{
+    for (CDumbObject* child : object->GetChildren()) {
+        const CSmartObject* tree = CSmartObject::AsTree(child);
+        if (!tree || !tree->GetBoolProperty(CSmartObject::kSerializeChildrenKey))
+            continue;
+        if (auto* table = dynamic_cast<CRowColumn*>(child)) {
+            if (table->GetBoolProperty(CRowColumn::kSerializeDataKey))
+                tables.push_back(table);
+            continue;  // a table holds groups, and groups hold columns: no tables below it
+        }
+        CollectStoredTables(tree, tables);
+    }
+}
+
+}  // namespace
+
+std::vector<CRowColumn*> CRowColumn::StoredTablesBelow(const CSmartObject* root)
+{
+    std::vector<CRowColumn*> tables;
+    if (root)
+        CollectStoredTables(root, tables);
+    return tables;
+}
+
 void CRowColumn::PrepareGroupData(const CArchive& archive)
+{
+    PrepareGroupDataOf({this}, archive);
+}
+
+void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
 {
     // A group with fewer blocks than the threads keep in flight cannot keep them busy by itself:
     // such groups are compressed together here, as long as the pass takes no more than four such
@@ -533,18 +565,22 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
     std::vector<CRCGroup*> groups;
     qint64 held = 0;
-    for (CDumbObject* child : GetChildren()) {
-        auto* group = dynamic_cast<CRCGroup*>(child);
-        if (!group)
+    for (CRowColumn* table : tables) {
+        if (!table)
             continue;
-        group->ForgetPreparedColumnData();
-        if (!group->SavesColumnData())
-            continue;
-        const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-        if (bytes > largestShared || held + bytes > sharedBudget)
-            continue;
-        held += bytes;
-        groups.push_back(group);
+        for (CDumbObject* child : table->GetChildren()) {
+            auto* group = dynamic_cast<CRCGroup*>(child);
+            if (!group || group->HasPreparedColumnData(archive))
+                continue;
+            group->ForgetPreparedColumnData();
+            if (!group->SavesColumnData())
+                continue;
+            const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+            if (bytes > largestShared || held + bytes > sharedBudget)
+                continue;
+            held += bytes;
+            groups.push_back(group);
+        }
     }
     if (groups.size() < 2 || held < kLeastShared)
         return;  // nothing to share: each group compresses itself as it is written

@@ -11,6 +11,7 @@
 #include "support/FailingWrites.h"
 #include "support/HeapBytes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
@@ -669,6 +670,80 @@ TEST(RowColumnArchive, ASaveGivesTheSameBytesAtEveryNumberOfThreads)
             EXPECT_TRUE(loaded.GetGroup(g)->SavedColumnStream() == table.GetGroup(g)->SavedColumnStream())
                 << "group " << g;
     }
+}
+
+// A small table of two groups of doubles, noise in every row.
+void MakeSmallTable(CRowColumn& table, qint32 rows, unsigned seed)
+{
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+    AddGroup(table, QStringLiteral("Values"), CRCGroup::kDouble, 4, 0);
+    AddGroup(table, QStringLiteral("Counts"), CRCGroup::kInt32, 2, 0);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    std::mt19937 random(seed);
+    for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+        const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+        for (qint64 i = 0; i < qint64(rows) * span.stride; ++i)
+            span.row0[i] = quint8(random() % 5);
+    }
+    table.SetUsedRows(rows);
+    table.UnlockData();
+}
+
+// The small groups of many tables of a tree compressed together before the tree is written: the
+// tables a save stores are found (not one whose data are not stored, nor one below an object
+// that stores no children), each of their groups has its bytes ready for that archive and no
+// other, and the file is the very one each table compressing its own groups gives.
+TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
+{
+    CSmartObject root(QStringLiteral("Root"), QString());
+    auto* branch = new CSmartObject(QStringLiteral("Branch"), QString());
+    auto* hidden = new CSmartObject(QStringLiteral("Hidden"), QString());
+    root.AddChild(branch);
+    root.AddChild(hidden);
+    hidden->SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, kNotify);
+    std::vector<CRowColumn*> stored;
+    for (int t = 0; t < 3; ++t) {
+        auto* table = new CRowColumn(QStringLiteral("Table %1").arg(t), QString());
+        (t == 0 ? static_cast<CSmartObject&>(root) : *branch).AddChild(table);
+        MakeSmallTable(*table, 6000 + 1000 * t, unsigned(t + 1));
+        stored.push_back(table);
+    }
+    auto* unsaved = new CRowColumn(QStringLiteral("Unsaved data"), QString());
+    branch->AddChild(unsaved);
+    MakeSmallTable(*unsaved, 5000, 7);
+    unsaved->SetBoolProperty(CRowColumn::kSerializeDataKey, false, kNotify);
+    auto* underHidden = new CRowColumn(QStringLiteral("Under hidden"), QString());
+    hidden->AddChild(underHidden);
+    MakeSmallTable(*underHidden, 5000, 8);
+    ASSERT_THAT(CRowColumn::StoredTablesBelow(&root), testing::UnorderedElementsAreArray(stored));
+
+    const QByteArray alone = SaveBytes(&root);
+    ASSERT_FALSE(alone.isEmpty());
+    QByteArray together;
+    QByteArray other;
+    ASSERT_EQ(archivetest::RunArchive([&] {
+                  CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &together);
+                  const CArchive foreign(&other, CArchive::kStoring);
+                  CRowColumn::PrepareGroupDataOf(CRowColumn::StoredTablesBelow(&root), *archive);
+                  for (CRowColumn* table : stored)
+                      for (qint32 g = 0; g < table->GetChildCount(); ++g) {
+                          EXPECT_TRUE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
+                          EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(foreign));
+                      }
+                  for (CRowColumn* table : {unsaved, underHidden})
+                      for (qint32 g = 0; g < table->GetChildCount(); ++g)
+                          EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
+                  archivetest::WriteObject(archive, &root);
+              }),
+              0);
+    EXPECT_TRUE(together == alone);
+    CSmartObject loaded(QStringLiteral("Loaded"), QString());
+    ASSERT_EQ(LoadBytes(&loaded, together), 0);
+    auto* table = dynamic_cast<CRowColumn*>(loaded.GetChild(QStringLiteral("Table 0")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->GetGroup(0)->SavedColumnStream() == stored[0]->GetGroup(0)->SavedColumnStream());
 }
 
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the

@@ -7,6 +7,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
@@ -142,10 +143,15 @@ void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
     if (CAppInfo* info = GetAppInfo())
         SetStringProperty(kSavedProgramVersionKey, info->GetAppVersion() + QLatin1Char('.') + info->GetAppBuildVersion(),
                           kSilent);
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         PackBeforeSave();
-    else
+        // The document's tables are many and most of them small (the cell types' tables, the
+        // profiles' distributions): their rows are compressed all together over the threads
+        // before the first of them is written, instead of table by table on this thread.
+        CRowColumn::PrepareGroupDataOf(CRowColumn::StoredTablesBelow(this), archive);
+    } else {
         PrepareLoad();
+    }
 }
 
 void CZV_CellTypeMap::PackBeforeSave()
