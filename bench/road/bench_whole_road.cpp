@@ -69,6 +69,7 @@
 #include "../StoredRowsCodec.h"
 #include "support/FcsCorpus.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -291,6 +292,11 @@ public:
         m_processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
         if (!BuildModel(state) || !BuildLevel())
             return;
+        // The pages and graphs the model's cell types made post their polish and layout: an
+        // application idle after its model was built has handled them before a batch starts, and
+        // they are not the first file's work.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         m_ready = true;
     }
     ~WholeRoad()
