@@ -519,33 +519,6 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
         PrepareGroupData(archive);
 }
 
-namespace {
-
-void CollectStoredTables(const CSmartObject* object, std::vector<CRowColumn*>& tables)
-{
-    for (CDumbObject* child : object->GetChildren()) {
-        const CSmartObject* tree = CSmartObject::AsTree(child);
-        if (!tree || !tree->GetBoolProperty(CSmartObject::kSerializeChildrenKey))
-            continue;
-        if (auto* table = dynamic_cast<CRowColumn*>(child)) {
-            if (table->GetBoolProperty(CRowColumn::kSerializeDataKey))
-                tables.push_back(table);
-            continue;  // a table holds groups, and groups hold columns: no tables below it
-        }
-        CollectStoredTables(tree, tables);
-    }
-}
-
-}  // namespace
-
-std::vector<CRowColumn*> CRowColumn::StoredTablesBelow(const CSmartObject* root)
-{
-    std::vector<CRowColumn*> tables;
-    if (root)
-        CollectStoredTables(root, tables);
-    return tables;
-}
-
 void CRowColumn::PrepareGroupData(const CArchive& archive)
 {
     PrepareGroupDataOf({this}, archive);
@@ -561,12 +534,15 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
     const qint64 window = qint64(threads) * zv::rowcolumn::kBlocksInFlight * zv::rowcolumn::kBlockBytes;
     const qint64 largestShared = window;
     const qint64 sharedBudget = 4 * window;
-    // Below two blocks in all, threads cost more than they share: every group compresses itself.
+    // Below two blocks in all, threads cost more than they share: every group compresses itself,
+    // unless there are many groups: each compression sets up a stream of its own, and over the
+    // threads they do so side by side.
     constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
+    constexpr std::size_t kManyGroups = 8;
     std::vector<CRCGroup*> groups;
     qint64 held = 0;
     for (CRowColumn* table : tables) {
-        if (!table)
+        if (!table || !table->GetBoolProperty(kSerializeChildrenKey))
             continue;
         for (CDumbObject* child : table->GetChildren()) {
             auto* group = dynamic_cast<CRCGroup*>(child);
@@ -582,7 +558,7 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
             groups.push_back(group);
         }
     }
-    if (groups.size() < 2 || held < kLeastShared)
+    if (groups.size() < 2 || (held < kLeastShared && groups.size() < kManyGroups))
         return;  // nothing to share: each group compresses itself as it is written
     // The rows are put in stream form block by block as the compression takes them.
     std::vector<zv::rowcolumn::BlockSource> sources;

@@ -42,16 +42,14 @@ class CRowColumn : public CSmartObject
     Q_DECLARE_TR_FUNCTIONS(CRowColumn)
 
 public:
-    // Compresses the rows of the small groups that a save into `archive` stores of all the tables,
+    // Compresses the rows of the small groups that a save into `archive` stores of all the tables
+    // (those that store their children and data),
     // all their blocks over the threads together, and hands each group its bytes, which the
     // group's save then writes (a document of many small tables compresses them at once instead
     // of one after the other as each is written).  Groups with blocks enough to keep every thread
     // busy compress themselves when they are written, one at a time; groups prepared for the
     // archive already are left as they are.
     static void PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive);
-    // The tables below `root` whose groups' rows a save of root stores: every table reached
-    // through objects that store their children, with its own children and data stored.
-    static std::vector<CRowColumn*> StoredTablesBelow(const CSmartObject* root);
     // Registered property keys, in registration order.
     static constexpr qint32 kRequestedNumberOfRowsKey = zv::KeyIdOf("RequestedNumberOfRows");
     static constexpr qint32 kHighRelativeNumberOfRowsKey = zv::KeyIdOf("HighRelativeNumberOfRows");

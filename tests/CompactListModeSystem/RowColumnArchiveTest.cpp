@@ -11,7 +11,6 @@
 #include "support/FailingWrites.h"
 #include "support/HeapBytes.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
@@ -691,18 +690,15 @@ void MakeSmallTable(CRowColumn& table, qint32 rows, unsigned seed)
     table.UnlockData();
 }
 
-// The small groups of many tables of a tree compressed together before the tree is written: the
-// tables a save stores are found (not one whose data are not stored, nor one below an object
-// that stores no children), each of their groups has its bytes ready for that archive and no
-// other, and the file is the very one each table compressing its own groups gives.
+// The small groups of many tables of a tree compressed together before the tree is written: each
+// group of a table the save stores has its bytes ready for that archive and no other (not those of
+// a table whose data are not stored, nor of one that stores no children), and the file is the very
+// one each table compressing its own groups gives.
 TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
 {
     CSmartObject root(QStringLiteral("Root"), QString());
     auto* branch = new CSmartObject(QStringLiteral("Branch"), QString());
-    auto* hidden = new CSmartObject(QStringLiteral("Hidden"), QString());
     root.AddChild(branch);
-    root.AddChild(hidden);
-    hidden->SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, kNotify);
     std::vector<CRowColumn*> stored;
     for (int t = 0; t < 3; ++t) {
         auto* table = new CRowColumn(QStringLiteral("Table %1").arg(t), QString());
@@ -714,10 +710,10 @@ TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
     branch->AddChild(unsaved);
     MakeSmallTable(*unsaved, 5000, 7);
     unsaved->SetBoolProperty(CRowColumn::kSerializeDataKey, false, kNotify);
-    auto* underHidden = new CRowColumn(QStringLiteral("Under hidden"), QString());
-    hidden->AddChild(underHidden);
-    MakeSmallTable(*underHidden, 5000, 8);
-    ASSERT_THAT(CRowColumn::StoredTablesBelow(&root), testing::UnorderedElementsAreArray(stored));
+    auto* childless = new CRowColumn(QStringLiteral("No children"), QString());
+    branch->AddChild(childless);
+    MakeSmallTable(*childless, 5000, 8);
+    childless->SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, kNotify);
 
     const QByteArray alone = SaveBytes(&root);
     ASSERT_FALSE(alone.isEmpty());
@@ -726,13 +722,13 @@ TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
     ASSERT_EQ(archivetest::RunArchive([&] {
                   CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &together);
                   const CArchive foreign(&other, CArchive::kStoring);
-                  CRowColumn::PrepareGroupDataOf(CRowColumn::StoredTablesBelow(&root), *archive);
+                  CRowColumn::PrepareGroupDataOf({stored[0], unsaved, stored[1], childless, stored[2]}, *archive);
                   for (CRowColumn* table : stored)
                       for (qint32 g = 0; g < table->GetChildCount(); ++g) {
                           EXPECT_TRUE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
                           EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(foreign));
                       }
-                  for (CRowColumn* table : {unsaved, underHidden})
+                  for (CRowColumn* table : {unsaved, childless})
                       for (qint32 g = 0; g < table->GetChildCount(); ++g)
                           EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
                   archivetest::WriteObject(archive, &root);

@@ -23,6 +23,7 @@
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -145,10 +146,22 @@ void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
                           kSilent);
     if (archive.IsStoring()) {
         PackBeforeSave();
-        // The document's tables are many and most of them small (the cell types' tables, the
-        // profiles' distributions): their rows are compressed all together over the threads
-        // before the first of them is written, instead of table by table on this thread.
-        CRowColumn::PrepareGroupDataOf(CRowColumn::StoredTablesBelow(this), archive);
+        // The cell types' tables and the profiles' distributions are many small tables: their
+        // rows are compressed all together over the threads before the first of them is
+        // written, instead of table by table on this thread.  (The list-mode buffer's large
+        // groups compress themselves as they are written.)
+        std::vector<CRowColumn*> tables;
+        QList<CZV_CellType*> cellTypes;
+        if (const CZV_AllCellTypes* list = GetAllCellTypes())
+            list->CollectCellTypes(cellTypes);
+        for (const CZV_CellType* cellType : cellTypes) {
+            tables.push_back(cellType->GetTable());
+            QList<CZV_CellTypeParameter*> profiles;
+            cellType->CollectParameters(profiles, 0, true);
+            for (const CZV_CellTypeParameter* profile : profiles)
+                tables.push_back(profile->GetParamDistributions());
+        }
+        CRowColumn::PrepareGroupDataOf(tables, archive);
     } else {
         PrepareLoad();
     }
