@@ -25,6 +25,9 @@ const QString kPropertyNameItem = QStringLiteral("PropertyName");
 const QString kTypeItem = QStringLiteral("Type");
 const QString kValueItem = QStringLiteral("Value");
 
+// The longest byte-array value gathered with the rest of its properties block.
+constexpr qsizetype kLargestGatheredArray = 4096;
+
 bool IsPassword(const CPropertyRegisterItem* descriptor)
 {
     return descriptor && descriptor->typeCode == PropertyType::Password;
@@ -154,7 +157,11 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         const QVariant scrambled =
             IsPassword(stored.descriptor) ? QVariant(CScramble::Scramble(stored.value->toString())) : QVariant();
         const QVariant& value = IsPassword(stored.descriptor) ? scrambled : *stored.value;
-        if (!zv::archive::AppendVariant(bytes, value)) {
+        // A large byte array (a group's compressed rows) goes to the stream as it is, not copied
+        // into the gathered bytes first.
+        const bool large = value.typeId() == QMetaType::QByteArray
+                           && static_cast<const QByteArray*>(value.constData())->size() > kLargestGatheredArray;
+        if (large || !zv::archive::AppendVariant(bytes, value)) {
             writeGathered();
             archive.WriteVariant(value);
         }
