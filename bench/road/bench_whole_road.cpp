@@ -32,7 +32,8 @@
 // statements' sum over the whole, which should be within 5 % of 1), "parts_cover" (init, classify
 // and finish over the analysis statement), "events_per_s" (the file's events over the whole),
 // "analysed" (the events the model classified: the engine's packet) and "load1" (the machine's
-// load when the benchmark ended).  Memory, in megabytes, of the first round's script (the first
+// load when the benchmark ended).  With ZORVANE_BENCH_KEEP_DOCUMENT set to a folder the document
+// the road saved is kept there (KeepDocument).  Memory, in megabytes, of the first round's script (the first
 // file of a batch) and, prefixed "b_", of the second's (the next file, the model holding the
 // first's document): "rss_before_MB" (resident when the script starts), "in_<phase>_MB" (the peak
 // resident memory within the phase), "rss_after_<phase>_MB" (resident after it),
@@ -68,6 +69,7 @@
 #include "../StoredRowsCodec.h"
 #include "support/FcsCorpus.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -290,6 +292,11 @@ public:
         m_processor->Submit(QStringLiteral("InitializeCellTypeMap();"), false);
         if (!BuildModel(state) || !BuildLevel())
             return;
+        // The pages and graphs the model's cell types made post their polish and layout: an
+        // application idle after its model was built has handled them before a batch starts, and
+        // they are not the first file's work.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         m_ready = true;
     }
     ~WholeRoad()
@@ -340,6 +347,7 @@ public:
         std::map<std::string, double> memory;
         const bool peaksByPhase = ResetPeak();
         const bool trace = qEnvironmentVariableIsSet("ZORVANE_BENCH_MEMORY_TRACE");
+        const bool roundTrace = qEnvironmentVariableIsSet("ZORVANE_BENCH_ROUND_TRACE");
         m_processor->SetCommandObserver([&](const QString& command, int depth, double seconds) {
             if (depth != 1)
                 return;
@@ -391,6 +399,14 @@ public:
                 statements += seconds;
             }
             figures["whole_ms"].push_back(1e3 * whole);
+            // With ZORVANE_BENCH_ROUND_TRACE set every round's whole and phases go to the error
+            // output: the first round of a run against the medians of the counters.
+            if (roundTrace) {
+                std::fprintf(stderr, "round %d whole %.2f ms", round, 1e3 * whole);
+                for (const auto& [name, seconds] : phases)
+                    std::fprintf(stderr, ", %s %.2f", name.c_str(), 1e3 * seconds);
+                std::fprintf(stderr, "\n");
+            }
             // The peak of the road alone, before the kernels below read the file again on their
             // own; and the tables' blocks after it.
             if (round <= 2) {
@@ -434,6 +450,7 @@ public:
             state.SetIterationTime(whole);
         }
         m_processor->SetCommandObserver({});
+        KeepDocument(events, threads);
         if (rounds.Count() == 0)
             return;
         rounds.Report(state, zvbench::TimeUnit::Millisecond, kKernelAim);
@@ -456,6 +473,20 @@ private:
     {
         double init = 0, classify = 0, finish = 0, equations = 0;
     };
+
+    // With ZORVANE_BENCH_KEEP_DOCUMENT naming a folder, the document the last round's script
+    // saved is copied there as road_<events>_<threads>.zv: two builds' documents compared byte
+    // for byte.
+    void KeepDocument(qint64 events, qint32 threads) const
+    {
+        const QString folder = qEnvironmentVariable("ZORVANE_BENCH_KEEP_DOCUMENT");
+        if (folder.isEmpty())
+            return;
+        const QString target = QStringLiteral("%1/road_%2_%3.zv").arg(folder).arg(events).arg(threads);
+        QFile::remove(target);
+        if (!QFile::copy(m_temp.filePath("Analysed.zv"), target))
+            std::fprintf(stderr, "the saved document could not be kept as %s\n", qPrintable(target));
+    }
 
     static std::string PhaseOf(const QString& command)
     {

@@ -15,6 +15,10 @@
 
 #include <QtCore/QtEndian>
 
+#if defined(Q_OS_UNIX)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -235,6 +239,32 @@ qint32 CRCGroup::CompareElements(const void* first, const void* second) const
 
 // --- Memory -------------------------------------------------------------------------------------------
 
+void CRCGroup::FreeBlock::operator()(quint8* block) const
+{
+#if defined(Q_OS_UNIX)
+    if (mappedBytes > 0) {
+        ::munmap(block, mappedBytes);
+        return;
+    }
+#endif
+    std::free(block);
+}
+
+quint8* CRCGroup::AllocateZeroedBlock(qint64 bytes, FreeBlock& deleter)
+{
+#if defined(Q_OS_UNIX)
+    if (bytes >= kMappedBlockBytes) {
+        void* mapped = ::mmap(nullptr, std::size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        deleter.mappedBytes = std::size_t(bytes);
+        return static_cast<quint8*>(mapped);
+    }
+#endif
+    deleter.mappedBytes = 0;
+    return static_cast<quint8*>(std::calloc(std::size_t(bytes), 1));
+}
+
 bool CRCGroup::NeedsAllocation()
 {
     if (m_needsAllocation)
@@ -324,11 +354,12 @@ qint32 CRCGroup::PerformMemoryAllocations()
                                    ? std::min<qint64>(m_allocatedRows, rows)
                                    : 0;
     quint8* fresh = nullptr;
+    FreeBlock freshDeleter = m_block.get_deleter();
     if (sameLayout) {
         fresh = m_block.release();
     } else if (valid) {
         // One byte at least, so that an empty group still has a block.
-        fresh = static_cast<quint8*>(std::calloc(std::size_t(std::max<qint64>(size, 1)), 1));
+        fresh = AllocateZeroedBlock(std::max<qint64>(size, 1), freshDeleter);
     }
     if (!fresh) {
         LogNameValue(QStringLiteral("CRCGroup::PerformMemoryAllocations() allocation failure (bytes)"),
@@ -366,6 +397,7 @@ qint32 CRCGroup::PerformMemoryAllocations()
     }
     m_keptColumns = -1;
     m_block.reset(fresh);
+    m_block.get_deleter() = freshDeleter;
     m_stride = qsizetype(stride);
     m_allocatedRows = qint32(rows);
     m_bits = qint32(bits);
@@ -493,6 +525,11 @@ void CRCGroup::SetPreparedColumnData(const CArchive& archive, QByteArray compres
     }
     m_preparedData = std::move(compressed);
     m_preparedFor = archive.GetSerial();
+}
+
+bool CRCGroup::HasPreparedColumnData(const CArchive& archive) const
+{
+    return m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
 }
 
 void CRCGroup::ForgetPreparedColumnData()

@@ -145,6 +145,8 @@ public:
     // nothing: the group compresses its rows itself, and a failure then fails the save.
     void SetPreparedColumnData(const CArchive& archive, QByteArray compressed);
     void ForgetPreparedColumnData();
+    // Whether rows prepared for `archive` wait for the group's save into it.
+    bool HasPreparedColumnData(const CArchive& archive) const;
     // Reads SerializeColumnData (stream version given) into the used rows and removes it.  The
     // data are not trusted: a declared length above the used rows' size, a bit width that does not
     // belong to the element type or damaged bytes read nothing; fewer bytes than rows read the
@@ -246,10 +248,19 @@ public:
     QString GetSourceFileName() override;
 
 private:
+    // A block of kMappedBlockBytes or more is mapped from the system (mappedBytes its length):
+    // its pages are zero without being written, and those of rows never used are never touched.
+    // A smaller one comes from the heap.
     struct FreeBlock
     {
-        void operator()(quint8* block) const { std::free(block); }
+        FreeBlock() noexcept : mappedBytes(0) {}
+        void operator()(quint8* block) const;
+        std::size_t mappedBytes;
     };
+    static constexpr qint64 kMappedBlockBytes = qint64(256) << 10;
+    // A zero-filled block of the bytes (one at least) and the deleter that frees it; null when
+    // the system gives none.
+    static quint8* AllocateZeroedBlock(qint64 bytes, FreeBlock& deleter);
 
     void SetUp();
     void MarkTablePending();

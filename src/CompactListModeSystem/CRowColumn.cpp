@@ -521,6 +521,11 @@ void CRowColumn::PrepareSerialize(CArchive& archive)
 
 void CRowColumn::PrepareGroupData(const CArchive& archive)
 {
+    PrepareGroupDataOf({this}, archive);
+}
+
+void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
+{
     // A group with fewer blocks than the threads keep in flight cannot keep them busy by itself:
     // such groups are compressed together here, as long as the pass takes no more than four such
     // windows of rows.  Every larger group compresses itself when it is written, so that a save
@@ -529,24 +534,31 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     const qint64 window = qint64(threads) * zv::rowcolumn::kBlocksInFlight * zv::rowcolumn::kBlockBytes;
     const qint64 largestShared = window;
     const qint64 sharedBudget = 4 * window;
-    // Below two blocks in all, threads cost more than they share: every group compresses itself.
+    // Below two blocks in all, threads cost more than they share: every group compresses itself,
+    // unless there are many groups: each compression sets up a stream of its own, and over the
+    // threads they do so side by side.
     constexpr qint64 kLeastShared = 2 * zv::rowcolumn::kBlockBytes;
+    constexpr std::size_t kManyGroups = 8;
     std::vector<CRCGroup*> groups;
     qint64 held = 0;
-    for (CDumbObject* child : GetChildren()) {
-        auto* group = dynamic_cast<CRCGroup*>(child);
-        if (!group)
+    for (CRowColumn* table : tables) {
+        if (!table || !table->GetBoolProperty(kSerializeChildrenKey))
             continue;
-        group->ForgetPreparedColumnData();
-        if (!group->SavesColumnData())
-            continue;
-        const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-        if (bytes > largestShared || held + bytes > sharedBudget)
-            continue;
-        held += bytes;
-        groups.push_back(group);
+        for (CDumbObject* child : table->GetChildren()) {
+            auto* group = dynamic_cast<CRCGroup*>(child);
+            if (!group || group->HasPreparedColumnData(archive))
+                continue;
+            group->ForgetPreparedColumnData();
+            if (!group->SavesColumnData())
+                continue;
+            const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+            if (bytes > largestShared || held + bytes > sharedBudget)
+                continue;
+            held += bytes;
+            groups.push_back(group);
+        }
     }
-    if (groups.size() < 2 || held < kLeastShared)
+    if (groups.size() < 2 || (held < kLeastShared && groups.size() < kManyGroups))
         return;  // nothing to share: each group compresses itself as it is written
     // The rows are put in stream form block by block as the compression takes them.
     std::vector<zv::rowcolumn::BlockSource> sources;

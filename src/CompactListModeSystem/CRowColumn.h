@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 class CRowColumn : public CSmartObject
 {
@@ -41,6 +42,14 @@ class CRowColumn : public CSmartObject
     Q_DECLARE_TR_FUNCTIONS(CRowColumn)
 
 public:
+    // Compresses the rows of the small groups that a save into `archive` stores of all the tables
+    // (those that store their children and data),
+    // all their blocks over the threads together, and hands each group its bytes, which the
+    // group's save then writes (a document of many small tables compresses them at once instead
+    // of one after the other as each is written).  Groups with blocks enough to keep every thread
+    // busy compress themselves when they are written, one at a time; groups prepared for the
+    // archive already are left as they are.
+    static void PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive);
     // Registered property keys, in registration order.
     static constexpr qint32 kRequestedNumberOfRowsKey = zv::KeyIdOf("RequestedNumberOfRows");
     static constexpr qint32 kHighRelativeNumberOfRowsKey = zv::KeyIdOf("HighRelativeNumberOfRows");
@@ -205,9 +214,7 @@ private:
     // Reads the groups' stored data into their blocks; refuses (throws the archive's numbered
     // error) a table whose stored row count its groups' inflated data do not hold.
     void ReadGroupData(int streamVersion);
-    // Compresses the rows of the small groups a save into `archive` stores, all their blocks over
-    // the threads together, and hands each group its bytes.  Groups with blocks enough to keep
-    // every thread busy compress themselves when they are written, one at a time.
+    // PrepareGroupDataOf for this table's groups that nothing prepared for the archive yet.
     void PrepareGroupData(const CArchive& archive);
 
     std::unique_ptr<Row[]> m_rowTable;

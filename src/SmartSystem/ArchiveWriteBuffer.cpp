@@ -65,7 +65,7 @@ qint64 CArchiveWriteBuffer::writeData(const char* data, qint64 size)
         return size;
     }
     if (!m_data)
-        m_data = std::make_unique<char[]>(size_t(kHandOverBytes));
+        m_data = std::make_unique_for_overwrite<char[]>(size_t(kHandOverBytes));
     const qint64 offset = at - m_bufferStart;
     std::memcpy(m_data.get() + offset, data, size_t(size));
     m_used = std::max(m_used, offset + size);

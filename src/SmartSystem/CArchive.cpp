@@ -5,6 +5,7 @@
 #include "SmartSystem/ArchiveWriteBuffer.h"
 #include "SmartSystem/CDumbObject.h"
 #include "SmartSystem/CWidgetServices.h"
+#include "SmartSystem/StreamValueBytes.h"
 #include "Utilities/CReplacingFile.h"
 
 #include <QtCore/QBuffer>
@@ -500,6 +501,15 @@ void CArchive::WriteClassDefinition(CDumbObject* object)
         WriteRawLine(WriteStringItem(QStringLiteral("ClassName"), object->GetClassName()));
         WriteRawLine(WriteStringItem(QStringLiteral("ObjectName"), object->GetName()));
         WriteRawLine(WriteIntItem(QStringLiteral("ObjectVersion"), object->GetClassVersion()));
+    } else if (TakesValueBytes()) {
+        // One write for the definition: a document holds thousands of them.
+        std::string& bytes = m_definitionBytes;
+        bytes.clear();
+        zv::archive::AppendUInt32(bytes, kClassDefinitionTag);
+        zv::archive::AppendInt32(bytes, qint32(object->GetClassID()));
+        zv::archive::AppendString(bytes, object->GetName());
+        zv::archive::AppendInt16(bytes, qint16(object->GetClassVersion()));
+        WriteValueBytes(bytes);
     } else {
         *m_dataStream << kClassDefinitionTag << qint32(object->GetClassID()) << object->GetName()
                       << qint16(object->GetClassVersion());
@@ -803,6 +813,20 @@ void CArchive::WriteVariant(const QVariant& value)
     if (!IsStorable(value, 0))
         RaiseBadData(tr("A value of type %1 cannot be stored.").arg(QString::fromLatin1(value.typeName())));
     *m_dataStream << value;
+}
+
+bool CArchive::TakesValueBytes() const
+{
+    return m_dataStream && m_dataStream->byteOrder() == QDataStream::BigEndian
+           && m_dataStream->version() >= QDataStream::Qt_4_2
+           && (m_dataStream->version() < QDataStream::Qt_4_6
+               || m_dataStream->floatingPointPrecision() == QDataStream::DoublePrecision);
+}
+
+void CArchive::WriteValueBytes(const std::string& bytes)
+{
+    if (!bytes.empty())
+        m_dataStream->writeRawData(bytes.data(), int(bytes.size()));
 }
 
 void CArchive::SetPropertySource(const CPropertyManager* owner, qint32 key, ByteSource source)

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CArchiveWriteBuffer;
@@ -166,6 +167,14 @@ public:
 
     // A property value in the variant form of the stream version.
     void WriteVariant(const QVariant& value);
+    // BINARY storing: whether the stream takes the value forms of StreamValueBytes.h (big endian,
+    // version Qt_4_2 or later, doubles written whole), so that pieces made there may be written
+    // with WriteValueBytes in place of the stream's own writes.
+    bool TakesValueBytes() const;
+    // The bytes, made by StreamValueBytes.h, written to the stream as they are.
+    void WriteValueBytes(const std::string& bytes);
+    // Storage for a properties block gathered before it is written, kept from block to block.
+    std::string& BlockBytes() { return m_blockBytes; }
     // Accepts the value types that properties use, checks every length and count against the
     // bytes left and raises 9 for anything else.
     QVariant ReadVariant();
@@ -267,6 +276,8 @@ private:
     int m_nesting = 0;
     bool m_failed = false;
     quint64 m_serial = 0;
+    std::string m_definitionBytes;  // a class definition being written, kept for its storage
+    std::string m_blockBytes;
     struct PropertySource
     {
         const CPropertyManager* owner;

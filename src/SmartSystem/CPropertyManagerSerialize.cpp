@@ -6,6 +6,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CScramble.h"
+#include "SmartSystem/StreamValueBytes.h"
 
 #include <QtCore/QDataStream>
 
@@ -23,6 +24,9 @@ const QString kKeyItem = QStringLiteral("Key");
 const QString kPropertyNameItem = QStringLiteral("PropertyName");
 const QString kTypeItem = QStringLiteral("Type");
 const QString kValueItem = QStringLiteral("Value");
+
+// The longest byte-array value gathered with the rest of its properties block.
+constexpr qsizetype kLargestGatheredArray = 4096;
 
 bool IsPassword(const CPropertyRegisterItem* descriptor)
 {
@@ -120,17 +124,49 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         return;
     }
 
-    QDataStream& stream = *archive.GetDataStream();
-    stream << qint16(values.size());
-    for (const Written& stored : values) {
-        stream << qint32(stored.key);
-        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
-            archive.WriteByteArrayFrom(source);
-        else if (IsPassword(stored.descriptor))
-            archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
-        else
-            archive.WriteVariant(*stored.value);
+    if (!archive.TakesValueBytes()) {
+        QDataStream& stream = *archive.GetDataStream();
+        stream << qint16(values.size());
+        for (const Written& stored : values) {
+            stream << qint32(stored.key);
+            if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value))
+                archive.WriteByteArrayFrom(source);
+            else if (IsPassword(stored.descriptor))
+                archive.WriteVariant(QVariant(CScramble::Scramble(stored.value->toString())));
+            else
+                archive.WriteVariant(*stored.value);
+        }
+        return;
     }
+    // The same bytes gathered in memory and written a run at a time: a value made by a source, or
+    // of a type the gathering does not form, goes through the stream after what came before it.
+    std::string& bytes = archive.BlockBytes();
+    bytes.clear();
+    zv::archive::AppendInt16(bytes, qint16(values.size()));
+    const auto writeGathered = [&] {
+        archive.WriteValueBytes(bytes);
+        bytes.clear();
+    };
+    for (const Written& stored : values) {
+        zv::archive::AppendInt32(bytes, qint32(stored.key));
+        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value)) {
+            writeGathered();
+            archive.WriteByteArrayFrom(source);
+            continue;
+        }
+        const QVariant scrambled =
+            IsPassword(stored.descriptor) ? QVariant(CScramble::Scramble(stored.value->toString())) : QVariant();
+        const QVariant& value = IsPassword(stored.descriptor) ? scrambled : *stored.value;
+        // A large byte array (a group's compressed rows) goes to the stream as it is, not copied
+        // into the gathered bytes first.
+        const bool large = value.typeId() == QMetaType::QByteArray
+                           && static_cast<const QByteArray*>(value.constData())->size() > kLargestGatheredArray;
+        if (large || !zv::archive::AppendVariant(bytes, value)) {
+            writeGathered();
+            archive.WriteVariant(value);
+        }
+    }
+    writeGathered();
 }
 
 void CPropertyManager::ReadPropertiesBlock(CArchive& archive)

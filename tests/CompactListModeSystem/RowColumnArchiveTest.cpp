@@ -671,6 +671,77 @@ TEST(RowColumnArchive, ASaveGivesTheSameBytesAtEveryNumberOfThreads)
     }
 }
 
+// A small table of two groups of doubles, noise in every row.
+void MakeSmallTable(CRowColumn& table, qint32 rows, unsigned seed)
+{
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+    AddGroup(table, QStringLiteral("Values"), CRCGroup::kDouble, 4, 0);
+    AddGroup(table, QStringLiteral("Counts"), CRCGroup::kInt32, 2, 0);
+    RowTable data = table.LockData();
+    ASSERT_NE(data, nullptr);
+    std::mt19937 random(seed);
+    for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+        const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
+        for (qint64 i = 0; i < qint64(rows) * span.stride; ++i)
+            span.row0[i] = quint8(random() % 5);
+    }
+    table.SetUsedRows(rows);
+    table.UnlockData();
+}
+
+// The small groups of many tables of a tree compressed together before the tree is written: each
+// group of a table the save stores has its bytes ready for that archive and no other (not those of
+// a table whose data are not stored, nor of one that stores no children), and the file is the very
+// one each table compressing its own groups gives.
+TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
+{
+    CSmartObject root(QStringLiteral("Root"), QString());
+    auto* branch = new CSmartObject(QStringLiteral("Branch"), QString());
+    root.AddChild(branch);
+    std::vector<CRowColumn*> stored;
+    for (int t = 0; t < 3; ++t) {
+        auto* table = new CRowColumn(QStringLiteral("Table %1").arg(t), QString());
+        (t == 0 ? static_cast<CSmartObject&>(root) : *branch).AddChild(table);
+        MakeSmallTable(*table, 6000 + 1000 * t, unsigned(t + 1));
+        stored.push_back(table);
+    }
+    auto* unsaved = new CRowColumn(QStringLiteral("Unsaved data"), QString());
+    branch->AddChild(unsaved);
+    MakeSmallTable(*unsaved, 5000, 7);
+    unsaved->SetBoolProperty(CRowColumn::kSerializeDataKey, false, kNotify);
+    auto* childless = new CRowColumn(QStringLiteral("No children"), QString());
+    branch->AddChild(childless);
+    MakeSmallTable(*childless, 5000, 8);
+    childless->SetBoolProperty(CSmartObject::kSerializeChildrenKey, false, kNotify);
+
+    const QByteArray alone = SaveBytes(&root);
+    ASSERT_FALSE(alone.isEmpty());
+    QByteArray together;
+    QByteArray other;
+    ASSERT_EQ(archivetest::RunArchive([&] {
+                  CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &together);
+                  const CArchive foreign(&other, CArchive::kStoring);
+                  CRowColumn::PrepareGroupDataOf({stored[0], unsaved, stored[1], childless, stored[2]}, *archive);
+                  for (CRowColumn* table : stored)
+                      for (qint32 g = 0; g < table->GetChildCount(); ++g) {
+                          EXPECT_TRUE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
+                          EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(foreign));
+                      }
+                  for (CRowColumn* table : {unsaved, childless})
+                      for (qint32 g = 0; g < table->GetChildCount(); ++g)
+                          EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(*archive)) << table->GetName().toStdString();
+                  archivetest::WriteObject(archive, &root);
+              }),
+              0);
+    EXPECT_TRUE(together == alone);
+    CSmartObject loaded(QStringLiteral("Loaded"), QString());
+    ASSERT_EQ(LoadBytes(&loaded, together), 0);
+    auto* table = dynamic_cast<CRowColumn*>(loaded.GetChild(QStringLiteral("Table 0")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->GetGroup(0)->SavedColumnStream() == stored[0]->GetGroup(0)->SavedColumnStream());
+}
+
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the
 // first documents), blocks at level 1 with zlib's usual search or with runs (later ones), and
 // today's form; each gives the very rows saved, in a stream of several blocks.

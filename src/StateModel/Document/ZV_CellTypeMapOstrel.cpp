@@ -93,6 +93,9 @@ QList<CZV_OstrelMapBuilder*> CollectOstrelMaps(const CZV_CellTypeMap* model)
 
 bool IsBuildingOstrelMap(const CZV_CellTypeMap* model)
 {
+    // Only a graph inside its build is building: with no build running the tree is not walked.
+    if (!CZV_OstrelMapBuilder::AnyBuildRunning())
+        return false;
     const QList<CZV_OstrelMapBuilder*> graphs = CollectOstrelMaps(model);
     return std::any_of(graphs.begin(), graphs.end(), [](const CZV_OstrelMapBuilder* graph) { return graph->IsBuilding(); });
 }

@@ -7,6 +7,7 @@
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
@@ -22,6 +23,7 @@
 #include "SmartSystem/CArchive.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -142,10 +144,27 @@ void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
     if (CAppInfo* info = GetAppInfo())
         SetStringProperty(kSavedProgramVersionKey, info->GetAppVersion() + QLatin1Char('.') + info->GetAppBuildVersion(),
                           kSilent);
-    if (archive.IsStoring())
+    if (archive.IsStoring()) {
         PackBeforeSave();
-    else
+        // The cell types' tables and the profiles' distributions are many small tables: their
+        // rows are compressed all together over the threads before the first of them is
+        // written, instead of table by table on this thread.  (The list-mode buffer's large
+        // groups compress themselves as they are written.)
+        std::vector<CRowColumn*> tables;
+        QList<CZV_CellType*> cellTypes;
+        if (const CZV_AllCellTypes* list = GetAllCellTypes())
+            list->CollectCellTypes(cellTypes);
+        for (const CZV_CellType* cellType : cellTypes) {
+            tables.push_back(cellType->GetTable());
+            QList<CZV_CellTypeParameter*> profiles;
+            cellType->CollectParameters(profiles, 0, true);
+            for (const CZV_CellTypeParameter* profile : profiles)
+                tables.push_back(profile->GetParamDistributions());
+        }
+        CRowColumn::PrepareGroupDataOf(tables, archive);
+    } else {
         PrepareLoad();
+    }
 }
 
 void CZV_CellTypeMap::PackBeforeSave()

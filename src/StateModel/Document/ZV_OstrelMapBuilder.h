@@ -36,4 +36,23 @@ public:
     virtual CZV_OstrelMapOptions* GetMapOptions() const = 0;
     // The phase of the map registry's blink last heard (4096 once no animation runs).
     virtual qint32 GetBlinkPhase() const = 0;
+
+    // Whether a build runs anywhere in the program: while none does, no graph of any tree is
+    // building and the commands that ask need not walk their tree to find the graphs.
+    static bool AnyBuildRunning() { return s_buildsRunning > 0; }
+
+protected:
+    // Held by a build for its whole run (on the stack, so that it ends however the build returns,
+    // the graph deleted meanwhile included).
+    class BuildRunning
+    {
+    public:
+        BuildRunning() { ++s_buildsRunning; }
+        ~BuildRunning() { --s_buildsRunning; }
+        BuildRunning(const BuildRunning&) = delete;
+        BuildRunning& operator=(const BuildRunning&) = delete;
+    };
+
+private:
+    inline static qint32 s_buildsRunning = 0;
 };

@@ -97,6 +97,7 @@ void CZV_TSNEGraph::BuildMap(bool updateGraphics, bool rebuild, bool templateMod
 {
     if (m_building)
         return;
+    const BuildRunning running;
     m_building = true;
     CSmartTSNE* engine = FindTSNESystem();
     if (!engine) {
