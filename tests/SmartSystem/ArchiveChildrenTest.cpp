@@ -292,6 +292,26 @@ TEST_F(ArchiveChildren, AFailedLoadLeavesNoChildMarkedForDeletion)
     }
 }
 
+TEST_F(ArchiveChildren, AChildWhosePropertiesFailAfterTheirNameKeepsItsName)
+{
+    // The child's stored name differs from the one it is found by, and its block, which counts
+    // one property more than it holds, breaks after all of them, the name among them.
+    CSmartObject file;
+    Add(&file, QStringLiteral("c"), 30);
+    QByteArray stream = Save(&file, CArchive::kXml);
+    ASSERT_EQ(stream.count("<Value>c</Value>"), 1);
+    ASSERT_EQ(stream.count("<NumProperties>3</NumProperties>"), 1);
+    stream.replace("<Value>c</Value>", "<Value>renamed</Value>");
+    stream.replace("<NumProperties>3</NumProperties>", "<NumProperties>4</NumProperties>");
+
+    CSmartObject current;
+    CDumbObject* c = Add(&current, QStringLiteral("c"));
+    EXPECT_NE(Load(&current, stream, CArchive::kXml), 0);
+    ASSERT_TRUE(IsLiveObject(c));
+    EXPECT_EQ(c->GetName(), QStringLiteral("c"));
+    EXPECT_EQ(current.GetChild(QStringLiteral("c")), c) << "found by its name for the next file";
+}
+
 TEST_F(ArchiveChildren, MoreChildrenThanTheCountFieldHoldsAreRefused)
 {
     CSmartObject tree;
