@@ -7,6 +7,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CachedPicture.h"
+#include "Graphics/Canvas/PictureLimits.h"
 
 #include <QtGui/QBitmap>
 #include <QtGui/QPaintEvent>
@@ -156,6 +157,16 @@ void CDragWidget::UpdateMask()
     const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
     const qreal ratio = window ? window->devicePixelRatio() : 1.0;
     const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    // An object larger than any picture the canvas holds (its points read from a damaged or
+    // crafted file may lie anywhere on the widest canvas) is not shaped: its mask would be a
+    // picture of gigabytes.
+    if (qint64(pixels.width()) * pixels.height() > zv::canvas::kMaxPicturePixels) {
+        m_maskPixmap = QPixmap();
+        clearMask();
+        m_maskUpdating = false;
+        update();
+        return;
+    }
     if (m_maskPixmap.size() != pixels)
         m_maskPixmap = QPixmap(pixels);
     m_maskPixmap.setDevicePixelRatio(ratio);
