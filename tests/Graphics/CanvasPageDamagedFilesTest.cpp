@@ -279,7 +279,7 @@ TEST_F(PageFiles, AnObjectWhosePointsLieBeyondAnyCanvasKeepsNoneOfThem)
     EXPECT_LE(canvas->GetPageCount(), pages + 1);
 }
 
-TEST_F(PageFiles, AnObjectLargerThanAnyPictureIsNotShaped)
+TEST_F(PageFiles, AnObjectLargerThanAnyPictureIsNeitherShapedNorCached)
 {
     // The side of a square object whose mask would hold more pixels than any picture of a canvas.
     const int beyond = int(std::ceil(std::sqrt(double(zv::canvas::kMaxPicturePixels)))) + 8;
@@ -301,14 +301,18 @@ TEST_F(PageFiles, AnObjectLargerThanAnyPictureIsNotShaped)
         ASSERT_GE(box->width(), c.side);
         box->UpdateMask();
         EXPECT_EQ(!box->mask().isEmpty(), c.shaped);
+        // Drawn on screen without a picture of its whole size.
+        box->repaint();
     }
-    // The page file the fuzzer found (an object of such a size) is imported without a mask of
-    // gigabytes.
+    // The page file the fuzzer found (an object of such a size) is imported and drawn without a
+    // mask or a picture of gigabytes.
     const QString found = QStringLiteral(ZORVANE_TEST_DATA "/pages/object-size-6a734.cpd");
     ASSERT_TRUE(QFile::exists(found));
     const int pages = canvas->GetPageCount();
     Import(found);
     EXPECT_LE(canvas->GetPageCount(), pages + 1);
+    canvas->repaint();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

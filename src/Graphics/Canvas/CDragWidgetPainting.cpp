@@ -61,11 +61,17 @@ void CDragWidget::PaintTo(QPainter* painter)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const double angle = GetDoubleProperty(kRotationAngleKey);
+    bool direct = !m_screenPaint;
     if (m_screenPaint) {
-        // On screen the content comes from its picture, drawn once per change (turned already).
+        // On screen the content comes from its picture, drawn once per change (turned already);
+        // an object larger than any picture of the canvas (its points read from a damaged or
+        // crafted file) is drawn straight instead.
         const qreal ratio = devicePixelRatioF();
         const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
-        if (m_picture.size() != pixels) {
+        direct = qint64(pixels.width()) * pixels.height() > zv::canvas::kMaxPicturePixels;
+        if (direct) {
+            m_picture = QImage();
+        } else if (m_picture.size() != pixels) {
             m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_picture.setDevicePixelRatio(ratio);
             m_picture.fill(Qt::transparent);
@@ -88,7 +94,8 @@ void CDragWidget::PaintTo(QPainter* painter)
                 zv::canvas::MarkOpaqueArea(m_picture, pixels);
             }
         }
-        zv::canvas::DrawCachedPicture(painter, QPointF(geometry().topLeft()), m_picture);
+        if (!direct)
+            zv::canvas::DrawCachedPicture(painter, QPointF(geometry().topLeft()), m_picture);
     }
     if (angle != 0.0) {
         const QPointF c = GetRotationCenter();
@@ -96,7 +103,7 @@ void CDragWidget::PaintTo(QPainter* painter)
         painter->rotate(-angle);
         painter->translate(-c);
     }
-    if (!m_screenPaint)
+    if (direct)
         PaintContent(painter);
     if (m_hovered && m_hoverFrameEnabled)
         DrawOutlineFrame(painter);
