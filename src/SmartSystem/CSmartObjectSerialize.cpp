@@ -85,7 +85,22 @@ void CSmartObject::Serialize(CArchive& archive)
     if (archive.GetStatusBar() && archive.ShowProgress())
         ProcessAppEvents(QEventLoop::ExcludeUserInputEvents, 1);
     PrepareSerialize(archive);
-    CDumbObject::Serialize(archive);
+    // The form the object is read in is its own setting: the stored one (which for a sound file
+    // is that same form) never replaces it, so that a damaged file's, read whole or in part,
+    // cannot make the next save or open fail.
+    const bool loading = archive.IsLoading();
+    const quint32 format = GetUIntProperty(kFileFormatKey);
+    const auto keepFormat = [&] {
+        if (loading && GetUIntProperty(kFileFormatKey) != format)
+            SetUIntProperty(kFileFormatKey, format, kNotifyWhenKeyNotifies);
+    };
+    try {
+        CDumbObject::Serialize(archive);
+    } catch (...) {
+        keepFormat();
+        throw;
+    }
+    keepFormat();
     if (IsChildrenCopyEnabled())
         SerializeChildren(archive, false);
 }
