@@ -186,8 +186,11 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
 
     NestingLevel level(archive);
     QList<CDumbObject*> markedByLoad;
+    // A child the stream does not name goes, unless it is one the object would not take from a
+    // stream: an object whose children are all made by the program keeps every one of them.
     for (CDumbObject* child : std::as_const(m_children)) {
-        if (child->GetIntProperty(kUserDeletableKey) != kNotDeletable) {
+        if (child->GetIntProperty(kUserDeletableKey) != kNotDeletable
+            && TakesNewChildFromStream(child->GetName(), child->GetClassID())) {
             child->SetObsolete(true);
             markedByLoad.append(child);
         }
@@ -245,9 +248,14 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
             tree->SerializeChildren(archive, false);
         return IsLiveObject(found) && found->GetParent() == this ? found : nullptr;
     }
+    const bool takesNew = TakesNewChildFromStream(name, classId);
     if (found) {
         markedByLoad.removeAll(found);
-        RemoveChild(found);
+        // An object that takes no new child keeps its own in place of the stream's.
+        if (takesNew)
+            RemoveChild(found);
+        else
+            found->SetObsolete(false);
     }
 
     // Only scriptable objects can be children; anything else the registry could make for the
@@ -264,7 +272,7 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
         object = std::make_unique<CSmartObject>();
         object->SetObsolete(true);
     }
-    const bool dropping = discard || placeholder;
+    const bool dropping = discard || placeholder || !takesNew;
     {
         SmartSystemTypeFromStream fromStream(placeholder);
         ChildrenCopyOff copyOff(object.get());
