@@ -68,6 +68,19 @@ struct BatchFuzzTree
     BatchFuzzTree(const BatchFuzzTree&) = delete;
     BatchFuzzTree& operator=(const BatchFuzzTree&) = delete;
 
+    // Empties the batch as the application's Clear Batch does: the background save waited for,
+    // every file of the list removed, the levels no file uses any more deleted, the column
+    // template emptied.
+    void ClearBatch()
+    {
+        document->WaitForBackgroundSave();
+        list->RemoveAllFiles(false);
+        for (qint32 level = levels->GetLevelCount() - 1; level >= 0; --level)
+            levels->DeleteChild(levels->GetChildAt(level), true, true);
+        columns->RemoveChildren(false);
+        columns->NotifyChildrenChanged();
+    }
+
     // A column of the template for an information unit of the section.
     CDescriptiveInformation* AddColumn(const QString& unitName, const QString& section)
     {

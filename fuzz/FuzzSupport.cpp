@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -266,19 +267,6 @@ bool WriteObjectStream(CDumbObject* object, QByteArray& bytes, QString& failure)
 
 namespace {
 
-// The test root without its log of registrations: the tests read that log, an input only pays for
-// it (a formatted text for every object added to or taken from the tree, thousands an input).
-class ReaderRoot : public treetest::CTestRoot
-{
-public:
-    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
-    {
-        if (id == OBJECT_ADDED || id == OBJECT_REMOVED)
-            return true;
-        return treetest::CTestRoot::ProcessMessage(sender, id, parameter, packet);
-    }
-};
-
 // The stand-in as a child of the root; null (and gone) when the root refuses it.
 CDumbObject* Adopt(treetest::CTestRoot& root, CDumbObject* standIn)
 {
@@ -299,7 +287,7 @@ void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
     QString failure;
     qint32 writtenClass = 0;
     {
-        ReaderRoot root;
+        QuietRoot root;
         CDumbObject* standIn = Adopt(root, make());
         if (!standIn || !ReadObjectStream(bytes, standIn, classId, failure))
             return;
@@ -309,7 +297,7 @@ void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
             Finding("a stream that was read cannot be written again:", failure);
         writtenClass = standIn->GetClassID();
     }
-    ReaderRoot root;
+    QuietRoot root;
     CDumbObject* standIn = Adopt(root, make());
     if (!standIn)
         Finding("the test root refused a stand-in it took before");
@@ -317,6 +305,98 @@ void ReadWriteRead(QByteArray bytes, qint32 classId, const StandInMaker& make,
         Finding("what a read stream wrote does not read again:", failure);
     if (look)
         look(standIn);
+}
+
+bool QuietRoot::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
+{
+    if (id == OBJECT_ADDED || id == OBJECT_REMOVED)
+        return true;
+    return treetest::CTestRoot::ProcessMessage(sender, id, parameter, packet);
+}
+
+void ForgetTestRecords(treetest::CTestRoot& root)
+{
+    root.registrations.clear();
+    root.registrationIds.clear();
+    root.processor.delayed.clear();
+}
+
+void KeepTopLevelWidgets()
+{
+    QList<QPointer<QWidget>>& lasting = State().lasting;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!lasting.contains(widget))
+            lasting.append(widget);
+    }
+}
+
+namespace {
+
+// Counts the objects below the object by class, those below a kept registry apart; answers the
+// number of objects left out: those below the kept registries and the spare columns of the
+// list-mode tables' groups (a group keeps the column objects of a larger layout it had, up to
+// its reserve, so that a layout can grow again without a new block).
+qsizetype CountClasses(const CDumbObject* object, const QList<const CDumbObject*>& kept,
+                       QMap<QString, qsizetype>& classes, bool inKept = false)
+{
+    inKept = inKept || kept.contains(object);
+    qsizetype leftOut = inKept ? 1 : 0;
+    if (!inKept) {
+        const CSmartObject* parent = object->GetParentObject();
+        ++classes[object->GetClassName() + QStringLiteral(" in \"%1\"").arg(parent ? parent->GetName() : QString())];
+    }
+    if (const auto* tree = dynamic_cast<const CSmartObject*>(object)) {
+        const auto* group = dynamic_cast<const CRCGroup*>(object);
+        const QList<CDumbObject*>& children = tree->GetChildren();
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            if (group && i >= group->GetRequestedColumns())
+                ++leftOut;
+            else
+                leftOut += CountClasses(children[i], kept, classes, inKept);
+        }
+    }
+    return leftOut;
+}
+
+}  // namespace
+
+TreeCensus TreeCensus::Take(const CDumbObject* root, const QList<const CDumbObject*>& kept,
+                            const std::function<void(TreeCensus&)>& counts)
+{
+    TreeCensus census;
+    const qsizetype leftOut = root ? CountClasses(root, kept, census.m_classes) : 0;
+    census.Add("live objects outside the kept registries", CActionManager::InstanceCount() - leftOut);
+    census.Add("top-level widgets", QApplication::topLevelWidgets().size());
+    if (counts)
+        counts(census);
+    return census;
+}
+
+void TreeCensus::Add(const char* what, qsizetype count)
+{
+    m_counts.append({what, count});
+}
+
+void TreeCensus::ExpectSame(const TreeCensus& now, const char* after) const
+{
+    QString differences;
+    for (qsizetype i = 0; i < m_counts.size(); ++i) {
+        const qsizetype was = m_counts[i].second;
+        const qsizetype is = i < now.m_counts.size() ? now.m_counts[i].second : -1;
+        if (was != is)
+            differences += QStringLiteral("\n  %1: %2 after set-up, %3 now").arg(QString::fromLatin1(m_counts[i].first)).arg(was).arg(is);
+    }
+    if (differences.isEmpty())
+        return;
+    QMap<QString, qsizetype> classes = m_classes;
+    for (auto it = now.m_classes.cbegin(); it != now.m_classes.cend(); ++it)
+        classes[it.key()] -= it.value();
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+        if (it.value() != 0)
+            differences += QStringLiteral("\n  objects of class %1: %2 after set-up, %3 now")
+                               .arg(it.key()).arg(m_classes.value(it.key())).arg(now.m_classes.value(it.key()));
+    }
+    Finding(after, differences);
 }
 
 CScriptedPromptService& Prompts()

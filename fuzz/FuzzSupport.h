@@ -14,11 +14,16 @@
 // ZORVANE_FUZZ_REQUIRE_FENCE=1 makes it stop instead.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
+
+#include "SmartSystem/SmartObjectTestSupport.h"
 
 class CScriptedPromptService;
 class CDumbObject;
@@ -57,6 +62,36 @@ void BeginInput();
 // gone) is deleted, so that no input leaves memory or windows to the next.
 void EndInput();
 
+// The top-level widgets that exist now (those of a tree a target keeps for the whole run) belong
+// to no input: EndInput leaves them.
+void KeepTopLevelWidgets();
+
+// What a tree a whole-road target builds once holds, counted after its set-up and again after
+// each input has been opened and closed again: the live scriptable objects, the top-level widgets
+// and the counts the target adds (children, pages, entries of a registry).  An input that leaves
+// the tree other than it found it (a leak, a leftover of one file that the next would meet) is a
+// finding, reported with every count that differs.
+class TreeCensus
+{
+public:
+    // The live objects and top-level widgets now, the objects of the tree below root by class
+    // (named in a finding, to say what was left), and the target's counts.  The objects below
+    // the registries named in `kept` are left out of both: what the application learns in a
+    // session and keeps for it (the information units of the last file and of the analysis'
+    // results, which the next file or analysis replaces and the batch's columns read; the
+    // preference items of the classes met).  The spare columns of the list-mode tables' groups
+    // are left out too: a group keeps them from a larger layout, within its reserve.
+    static TreeCensus Take(const CDumbObject* root, const QList<const CDumbObject*>& kept,
+                           const std::function<void(TreeCensus&)>& counts = {});
+    void Add(const char* what, qsizetype count);
+    // A finding when the census differs from this one, the first taken.
+    void ExpectSame(const TreeCensus& now, const char* after) const;
+
+private:
+    QList<std::pair<const char*, qsizetype>> m_counts;
+    QMap<QString, qsizetype> m_classes;
+};
+
 // BeginInput for its lifetime: declared first in LLVMFuzzerTestOneInput, it ends the input after
 // every other local of the input is gone, whichever way the input returns.
 class InputScope
@@ -67,6 +102,19 @@ public:
     InputScope(const InputScope&) = delete;
     InputScope& operator=(const InputScope&) = delete;
 };
+
+// The test root without its log of registrations: the tests read that log, an input only pays for
+// it (a formatted text for every object added to or taken from the tree, thousands an input), and
+// under a tree kept for the whole run it would grow without end.
+class QuietRoot : public treetest::CTestRoot
+{
+public:
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+};
+
+// Drops what a test root records (its log of registrations, the lines submitted to its
+// processor), which a tree kept for the whole run would grow with every input.
+void ForgetTestRecords(treetest::CTestRoot& root);
 
 // --- Readers fuzzed below their tree ------------------------------------------------------------
 

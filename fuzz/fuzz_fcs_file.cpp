@@ -7,6 +7,7 @@
 
 #include "ErrorHandling/CAllErrors.h"
 #include "SmartSystem/SmartObjectTestSupport.h"
+#include "Information/CAllInformation.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"
@@ -125,26 +126,60 @@ void ReadEverything(CFCSDataSet* dataSet)
     }
 }
 
+// The file manager under a root, made once for the run as the application makes it once for a
+// session, and what it holds with no file open.
+struct Session
+{
+    Session()
+    {
+        manager = new CFCSFileManager(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
+        root.AddChild(manager);
+        manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowNothing,
+                                                CPropertyManager::kSilent);
+        zvfuzz::KeepTopLevelWidgets();
+        start = Census();
+    }
+    zvfuzz::TreeCensus Census() const
+    {
+        return zvfuzz::TreeCensus::Take(&root, {manager->GetFCSInformation()}, [this](zvfuzz::TreeCensus& census) {
+            census.Add("children of the file manager", manager->GetChildCount());
+            census.Add("data sets", manager->GetAllDataSets() ? manager->GetAllDataSets()->GetDataSetCount() : -1);
+        });
+    }
+
+    zvfuzz::QuietRoot root;
+    CFCSFileManager* manager = nullptr;
+    zvfuzz::TreeCensus start;
+};
+
+Session& TheSession()
+{
+    static Session* session = new Session;
+    return *session;
+}
+
 }  // namespace
 
 ZORVANE_FUZZ_INITIALIZE(WriteSeeds)
 
+// Each input is opened and closed again by the one file manager, as a user opens one file after
+// another; the manager must then hold what it held before the first.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const zvfuzz::InputScope input;
-    const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.fcs"), zvfuzz::InputBytes(data, size));
-    treetest::CTestRoot root;
-    auto* manager = new CFCSFileManager(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
-    root.AddChild(manager);
-    manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowNothing,
-                                            CPropertyManager::kSilent);
-    if (manager->OpenFile(path)) {
-        CAllFCSDataSets* dataSets = manager->GetAllDataSets();
-        for (qint32 i = 0; i < dataSets->GetDataSetCount(); ++i) {
-            if (CFCSDataSet* dataSet = dataSets->GetDataSet(i); dataSet && dataSet->IsRead())
-                ReadEverything(dataSet);
+    Session& session = TheSession();
+    {
+        const zvfuzz::InputScope input;
+        const QString path = zvfuzz::WriteTempFile(QStringLiteral("input.fcs"), zvfuzz::InputBytes(data, size));
+        CFCSFileManager* manager = session.manager;
+        if (manager->OpenFile(path)) {
+            CAllFCSDataSets* dataSets = manager->GetAllDataSets();
+            for (qint32 i = 0; i < dataSets->GetDataSetCount(); ++i) {
+                if (CFCSDataSet* dataSet = dataSets->GetDataSet(i); dataSet && dataSet->IsRead())
+                    ReadEverything(dataSet);
+            }
         }
+        manager->CloseFile();
     }
-    manager->CloseFile();
+    session.start.ExpectSame(session.Census(), "the closed file left the file manager other than it was:");
     return 0;
 }

@@ -350,7 +350,15 @@ void CDumbObject::Serialize(CArchive& archive)
     const bool reading = archive.IsLoading();
     // The name under which the parent holds the object wins over the stored one.
     const QString nameInParent = reading && GetParent() ? GetName() : QString();
-    SerializeProperties(archive);
+    try {
+        SerializeProperties(archive);
+    } catch (...) {
+        // A block that fails after its name was read leaves the object as its parent holds it:
+        // found by that name again, for the next file too.
+        if (reading && GetParent() && GetName() != nameInParent)
+            SetStringProperty(kNameKey, nameInParent, kRename);
+        throw;
+    }
     if (reading)
         FinishPropertiesRead(nameInParent, qint32(quint16(archive.GetObjectVersion())));
     SerializeExtraData(archive);

@@ -230,6 +230,12 @@ void CPropertyManager::TakeReadValue(qint32 key, QVariant value)
         if (!value.convert(descriptor->defaultValue.metaType()))
             value = descriptor->defaultValue;
     }
+    // A line or fill style no painter draws takes the default: painting casts the value to Qt's
+    // enumeration of styles, which holds no other.
+    const auto outside = [&value](int first, int last) { return value.toInt() < first || value.toInt() > last; };
+    if ((descriptor->typeCode == PropertyType::LineStyle && outside(Qt::NoPen, Qt::CustomDashLine))
+        || (descriptor->typeCode == PropertyType::FillStyle && outside(Qt::NoBrush, Qt::TexturePattern)))
+        value = descriptor->defaultValue;
     StorePropertyValue(key, value);
     if (IsNotifying(key))
         NotifyPropertyChanged(key, true, kNotifyLoaded);

@@ -1036,6 +1036,8 @@ void CSmartObject::OnAfterChildAdded(CDumbObject* /*child*/) {}
 bool CSmartObject::CanAcceptChildDrop(QDropEvent* /*event*/) { return false; }
 void CSmartObject::InsertDroppedChild(QDropEvent* /*event*/, QList<CDumbObject*>& /*inserted*/, bool /*sameTable*/) {}
 bool CSmartObject::CanAddChild(CDumbObject* /*candidate*/) { return true; }
+
+bool CSmartObject::TakesNewChildFromStream(const QString& /*name*/, qint32 /*classId*/) const { return true; }
 void CSmartObject::OnBeforeAddChild(CDumbObject* /*child*/, CDumbObject* /*before*/, bool /*noCreateChildren*/) {}
 void CSmartObject::OnChildRemoved(CDumbObject* /*child*/) {}
 void CSmartObject::SetupTabEditor(CTabEditProperties* /*editor*/) {}

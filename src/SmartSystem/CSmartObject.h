@@ -331,6 +331,10 @@ protected:
     // with or without letter case).  A look-up by name passes over pending children that could
     // not, without making them.
     virtual bool PendingChildMayBeNamed(const QString& name) const;
+    // Whether a child the stream names and the object does not hold is made and kept when the
+    // object is read; one that is not is read to its end and dropped.  Every one is by default;
+    // an object whose children are all made by the application takes none.
+    virtual bool TakesNewChildFromStream(const QString& name, qint32 classId) const;
 
 private:
     // A child tells its parent when its Name changes.

@@ -85,7 +85,22 @@ void CSmartObject::Serialize(CArchive& archive)
     if (archive.GetStatusBar() && archive.ShowProgress())
         ProcessAppEvents(QEventLoop::ExcludeUserInputEvents, 1);
     PrepareSerialize(archive);
-    CDumbObject::Serialize(archive);
+    // The form the object is read in is its own setting: the stored one (which for a sound file
+    // is that same form) never replaces it, so that a damaged file's, read whole or in part,
+    // cannot make the next save or open fail.
+    const bool loading = archive.IsLoading();
+    const quint32 format = GetUIntProperty(kFileFormatKey);
+    const auto keepFormat = [&] {
+        if (loading && GetUIntProperty(kFileFormatKey) != format)
+            SetUIntProperty(kFileFormatKey, format, kNotifyWhenKeyNotifies);
+    };
+    try {
+        CDumbObject::Serialize(archive);
+    } catch (...) {
+        keepFormat();
+        throw;
+    }
+    keepFormat();
     if (IsChildrenCopyEnabled())
         SerializeChildren(archive, false);
 }
@@ -171,8 +186,11 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
 
     NestingLevel level(archive);
     QList<CDumbObject*> markedByLoad;
+    // A child the stream does not name goes, unless it is one the object would not take from a
+    // stream: an object whose children are all made by the program keeps every one of them.
     for (CDumbObject* child : std::as_const(m_children)) {
-        if (child->GetIntProperty(kUserDeletableKey) != kNotDeletable) {
+        if (child->GetIntProperty(kUserDeletableKey) != kNotDeletable
+            && TakesNewChildFromStream(child->GetName(), child->GetClassID())) {
             child->SetObsolete(true);
             markedByLoad.append(child);
         }
@@ -230,9 +248,14 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
             tree->SerializeChildren(archive, false);
         return IsLiveObject(found) && found->GetParent() == this ? found : nullptr;
     }
+    const bool takesNew = TakesNewChildFromStream(name, classId);
     if (found) {
         markedByLoad.removeAll(found);
-        RemoveChild(found);
+        // An object that takes no new child keeps its own in place of the stream's.
+        if (takesNew)
+            RemoveChild(found);
+        else
+            found->SetObsolete(false);
     }
 
     // Only scriptable objects can be children; anything else the registry could make for the
@@ -249,7 +272,7 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
         object = std::make_unique<CSmartObject>();
         object->SetObsolete(true);
     }
-    const bool dropping = discard || placeholder;
+    const bool dropping = discard || placeholder || !takesNew;
     {
         SmartSystemTypeFromStream fromStream(placeholder);
         ChildrenCopyOff copyOff(object.get());

@@ -41,6 +41,11 @@ CGroupLevelFunction* CAllGroupLevelFunctions::GetLevel(qint32 index) const
     return dynamic_cast<CGroupLevelFunction*>(GetChildAt(index));
 }
 
+bool CAllGroupLevelFunctions::TakesNewChildFromStream(const QString& /*name*/, qint32 classId) const
+{
+    return CIdentificationSystem::IsDerivedFrom(classId, CGroupLevelFunction::s_classId);
+}
+
 CDumbObject* CAllGroupLevelFunctions::CreateChild()
 {
     return new CGroupLevelFunction(GetStringProperty(kChildBaseNameKey) + QString::number(GetChildCount() + 1),

@@ -43,6 +43,8 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     CDumbObject* CreateChild() override;
+    // Only levels: a batch file's child of another class is read past and dropped.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
 
 protected:

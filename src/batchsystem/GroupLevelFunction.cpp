@@ -2,6 +2,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "ActionSystem/CDelayedCommands.h"
+#include "SmartSystem/CArchive.h"
 #include "Information/CAllInformation.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyActionEditor.h"
@@ -166,6 +167,21 @@ void CGroupLevelFunction::AbortProcessing() { SetUserAbort(); }
 QTabWidget* CGroupLevelFunction::GetTabWidget() const { return m_tabWidget; }
 
 // --- Tree -----------------------------------------------------------------------------------------
+
+void CGroupLevelFunction::Serialize(CArchive& archive)
+{
+    const auto deletable = [&] {
+        if (archive.IsLoading() && GetIntProperty(kUserDeletableKey) != kDeletable)
+            SetIntProperty(kUserDeletableKey, kDeletable, kSilent);
+    };
+    try {
+        CSmartObject::Serialize(archive);
+    } catch (...) {
+        deletable();
+        throw;
+    }
+    deletable();
+}
 
 void CGroupLevelFunction::CreateChildren()
 {

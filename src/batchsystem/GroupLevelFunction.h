@@ -103,6 +103,9 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
     void CreateChildren() override;
+    // A level is the user's to delete whatever its file says, read whole or in part: Clear Batch
+    // deletes the levels no file uses.
+    void Serialize(CArchive& archive) override;
 
 protected:
     // The level's own sheet: Enable, CustomLevelName, Description, "Custom" (CustomAction,

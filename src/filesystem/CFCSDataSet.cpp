@@ -609,8 +609,9 @@ void CFCSDataSet::Reset()
     CreateChildren();
     GetConfig()->ResetSections();
     GetTextKeywords()->Clear();
-    if (GetBoolProperty(kAnalysisKeywordsReadKey))
-        GetAnalysisChild()->Clear();
+    // Whether or not their read finished: a read that failed keeps the keywords it began with,
+    // which the next file without an ANALYSIS segment would show as its own.
+    GetAnalysisChild()->Clear();
     GetParameters()->RemoveAllParameters();
     if (CDumbObject* data = GetChild(QStringLiteral("FCSData"))) {
         data->SetObsolete(true);

@@ -3,6 +3,7 @@
 
 #include "Graphics/CanvasTransferFixture.h"
 
+#include "Graphics/Canvas/PictureLimits.h"
 #include "Graphics/DragObjects/CDragBitmap.h"
 #include "SmartSystem/CArchive.h"
 #include "Utilities/CScriptedPromptService.h"
@@ -276,6 +277,42 @@ TEST_F(PageFiles, AnObjectWhosePointsLieBeyondAnyCanvasKeepsNoneOfThem)
     const int pages = canvas->GetPageCount();
     Import(found);
     EXPECT_LE(canvas->GetPageCount(), pages + 1);
+}
+
+TEST_F(PageFiles, AnObjectLargerThanAnyPictureIsNeitherShapedNorCached)
+{
+    // The side of a square object whose mask would hold more pixels than any picture of a canvas.
+    const int beyond = int(std::ceil(std::sqrt(double(zv::canvas::kMaxPicturePixels)))) + 8;
+    struct Case
+    {
+        const char* what;
+        int side;
+        bool shaped;
+    };
+    const Case cases[] = {{"an object of the page", 120, true}, {"beyond any picture", beyond, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* box = new CDragRectangle(QString::fromLatin1(c.what), QString());
+        box->SetIntProperty(CDragWidget::kPageNumberKey, 1, CPropertyManager::kSilent);
+        const QRectF rect(10, 10, c.side, c.side);
+        box->SetObjectPoints({rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()});
+        canvas->AddDragWidget(box, false);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_GE(box->width(), c.side);
+        box->UpdateMask();
+        EXPECT_EQ(!box->mask().isEmpty(), c.shaped);
+        // Drawn on screen without a picture of its whole size.
+        box->repaint();
+    }
+    // The page file the fuzzer found (an object of such a size) is imported and drawn without a
+    // mask or a picture of gigabytes.
+    const QString found = QStringLiteral(ZORVANE_TEST_DATA "/pages/object-size-6a734.cpd");
+    ASSERT_TRUE(QFile::exists(found));
+    const int pages = canvas->GetPageCount();
+    Import(found);
+    EXPECT_LE(canvas->GetPageCount(), pages + 1);
+    canvas->repaint();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

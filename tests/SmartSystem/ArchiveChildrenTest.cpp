@@ -29,9 +29,18 @@ class CArcNode : public CSmartObject
 {
     ZV_CLASS(CArcNode)
 };
+// Its children are all made by the program.
+class CArcFixedNode : public CSmartObject
+{
+    ZV_CLASS(CArcFixedNode)
+public:
+    bool TakesNewChildFromStream(const QString& /*name*/, qint32 /*classId*/) const override { return false; }
+};
+
 ZV_REGISTER_CLASS(CArcLeafA, CDumbObject);
 ZV_REGISTER_CLASS(CArcLeafB, CDumbObject);
 ZV_REGISTER_CLASS(CArcNode, CSmartObject);
+ZV_REGISTER_CLASS(CArcFixedNode, CSmartObject);
 
 namespace {
 
@@ -289,6 +298,57 @@ TEST_F(ArchiveChildren, AFailedLoadLeavesNoChildMarkedForDeletion)
         current.DeleteMarkedChildren();
         EXPECT_EQ(current.GetChild(QStringLiteral("b")), b) << format;
         EXPECT_EQ(a->GetIntProperty(kInt), 10);
+    }
+}
+
+TEST_F(ArchiveChildren, AChildWhosePropertiesFailAfterTheirNameKeepsItsName)
+{
+    // The child's stored name differs from the one it is found by, and its block, which counts
+    // one property more than it holds, breaks after all of them, the name among them.
+    CSmartObject file;
+    Add(&file, QStringLiteral("c"), 30);
+    QByteArray stream = Save(&file, CArchive::kXml);
+    ASSERT_EQ(stream.count("<Value>c</Value>"), 1);
+    ASSERT_EQ(stream.count("<NumProperties>3</NumProperties>"), 1);
+    stream.replace("<Value>c</Value>", "<Value>renamed</Value>");
+    stream.replace("<NumProperties>3</NumProperties>", "<NumProperties>4</NumProperties>");
+
+    CSmartObject current;
+    CDumbObject* c = Add(&current, QStringLiteral("c"));
+    EXPECT_NE(Load(&current, stream, CArchive::kXml), 0);
+    ASSERT_TRUE(IsLiveObject(c));
+    EXPECT_EQ(c->GetName(), QStringLiteral("c"));
+    EXPECT_EQ(current.GetChild(QStringLiteral("c")), c) << "found by its name for the next file";
+}
+
+TEST_F(ArchiveChildren, AnObjectThatTakesNoNewChildKeepsAllItsOwnAndReadsPastTheOthers)
+{
+    for (const int format : kForms) {
+        SCOPED_TRACE(format);
+        // The stream: a child the object does not hold (with a child of its own), one it holds
+        // under another class, and one it holds; it does not name the object's third child.
+        CSmartObject file;
+        auto* extra = Add<CArcNode>(&file, QStringLiteral("extra"), 1);
+        Add(extra, QStringLiteral("inner"), 2);
+        Add<CArcLeafB>(&file, QStringLiteral("a"), 3);
+        Add(&file, QStringLiteral("b"), 40);
+        const QByteArray stream = Save(&file, format);
+
+        CArcFixedNode current;
+        CDumbObject* a = Add<CArcLeafA>(&current, QStringLiteral("a"), 30);
+        CDumbObject* b = Add(&current, QStringLiteral("b"), 4);
+        CDumbObject* unnamed = Add(&current, QStringLiteral("unnamed"), 5);
+        ASSERT_EQ(Load(&current, stream, format), 0);
+        current.DeleteMarkedChildren();
+        QStringList names = Names(current);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("unnamed")}));
+        EXPECT_EQ(current.GetChild(QStringLiteral("unnamed")), unnamed) << "kept though the stream does not name it";
+        ASSERT_TRUE(IsLiveObject(a));
+        EXPECT_EQ(current.GetChild(QStringLiteral("a")), a) << "its own child, not the stream's of another class";
+        EXPECT_EQ(a->GetIntProperty(kInt), 30);
+        EXPECT_EQ(current.GetChild(QStringLiteral("b")), b);
+        EXPECT_EQ(b->GetIntProperty(kInt), 40) << "read after the dropped ones";
     }
 }
 

@@ -162,6 +162,12 @@ TEST_F(ArchiveProperties, BinaryValuesOfAnotherTypeAreConvertedOrFallBackToTheDe
         {kLine, QVariant(QStringLiteral("abc")), QVariant(1)},  // the registered default
         {kReal, QVariant(7), QVariant(7.0)},
         {kAny, QVariant(7), QVariant(7)},  // any value: as stored
+        // A style no painter draws, which painting would cast to its enumeration, is the default.
+        {kFill, QVariant(1298755175), QVariant(1)},
+        {kFill, QVariant(-1), QVariant(1)},
+        {kFill, QVariant(int(Qt::TexturePattern)), QVariant(int(Qt::TexturePattern))},
+        {kLine, QVariant(int(Qt::CustomDashLine) + 1), QVariant(1)},
+        {kLine, QVariant(int(Qt::CustomDashLine)), QVariant(int(Qt::CustomDashLine))},
     };
     for (const Case& c : cases) {
         CDumbObject source;

@@ -180,6 +180,46 @@ TEST_F(SmartObjectFiles, UnreadableFilesShowTheReadErrorAndTakeNothing)
     }
 }
 
+TEST_F(SmartObjectFiles, TheStoredFormOfAFileNeverReplacesTheObjectsOwn)
+{
+    CFileNodeA source;
+    SetFormat(source, 1);
+    ASSERT_TRUE(source.Save(Path("own.xml"), false, true, false));
+    QFile file(Path("own.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    const QByteArray stored = "<PropertyName>FileFormat</PropertyName>\n";
+    const qsizetype at = text.indexOf(stored);
+    ASSERT_GE(at, 0);
+    const qsizetype value = text.indexOf("<Value>1</Value>", at);
+    ASSERT_GT(value, at);
+    // A form no archive has, in a file that is read whole and in one that breaks after it.
+    QByteArray illegal = text;
+    illegal.replace(value, qstrlen("<Value>1</Value>"), "<Value>7</Value>");
+    QByteArray broken = illegal;
+    broken.truncate(broken.indexOf("</Properties>", value));
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool opens;
+    };
+    const Case cases[] = {{"read whole", illegal, true}, {"broken after it", broken, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile damaged(Path("damaged.xml"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(c.bytes);
+        damaged.close();
+        CFileNodeA target;
+        SetFormat(target, 1);
+        EXPECT_EQ(target.Open(Path("damaged.xml"), false, false), c.opens);
+        EXPECT_EQ(target.GetUIntProperty(CSmartObject::kFileFormatKey), 1u);
+        EXPECT_TRUE(target.Save(Path("again.xml"), false, true, false)) << "the next save";
+    }
+}
+
 TEST_F(SmartObjectFiles, NothingHappensWhileAnArchiveIsActive)
 {
     CFileNodeA object;

@@ -10,6 +10,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "PropertySystem/CSmartPropertyListTable.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
@@ -207,4 +208,33 @@ TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
     EXPECT_TRUE(runState->ExportDatabase(path, false, false, true));
     EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
     EXPECT_EQ(prompts->PendingAnswers(), 0);
+}
+
+// The batch files the fuzzer found, opened one after another into one document as a user opens
+// them: whether each opens or not, the document keeps its own parts under their names, takes no
+// object of the file's own beside them, keeps levels only and each of them deletable, keeps the
+// form it reads and writes, and saves again.
+TEST_F(BatchDocument, TheFoundBatchFilesLeaveTheDocumentItsOwnParts)
+{
+    const QDir found(QStringLiteral(ZORVANE_TEST_DATA "/batch"));
+    const QStringList names = found.entryList({QStringLiteral("*.zbv")}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 6);
+    const QList<CDumbObject*> parts = document->GetChildren();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        document->Open(found.filePath(name), false, false);
+        EXPECT_EQ(document->GetName(), QStringLiteral("Batch System"));
+        EXPECT_EQ(document->GetChildren(), parts);
+        EXPECT_EQ(columns->GetName(), QStringLiteral("Batch File Columns"));
+        EXPECT_EQ(document->GetChild(QStringLiteral("Batch File Columns")), columns);
+        EXPECT_EQ(document->GetChild(QStringLiteral("Batch Files")), list);
+        EXPECT_EQ(document->GetUIntProperty(CSmartObject::kFileFormatKey), 0u);
+        for (CDumbObject* level : levels->GetChildren()) {
+            EXPECT_NE(dynamic_cast<CGroupLevelFunction*>(level), nullptr) << level->GetClassName().toStdString();
+            EXPECT_NE(level->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
+        }
+        EXPECT_TRUE(document->Save(folder.filePath(QStringLiteral("again.zbv")), false, true, false))
+            << document->GetLastSaveFailure().toStdString();
+        document->WaitForBackgroundSave();
+    }
 }

@@ -366,6 +366,24 @@ TEST(FcsFileManager, FailedOpensShowTheirErrorAndLeaveTheManagerEmpty)
     EXPECT_EQ(m.CurrentIndex(), 0);
 }
 
+TEST(FcsFileManager, AClosedFileLeavesNoAnalysisKeywordsToTheNext)
+{
+    ManagerUnderTest m;
+    m.manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowNothing,
+                                              CPropertyManager::kSilent);
+    // A file cut short that the fuzzer found: its open fails in the read of its ANALYSIS
+    // segment, which lies beyond the end, once that read has begun.
+    const QString first = QStringLiteral(ZORVANE_TEST_DATA "/fcs/analysis-beyond-0ac67.fcs");
+    const QString next = m.Write("plain.fcs", {Plan(3)});
+
+    CScriptedPromptGuard prompts;
+    EXPECT_FALSE(m.manager->OpenFile(first));
+    m.manager->CloseFile();
+    ASSERT_TRUE(m.manager->OpenFile(next));
+    EXPECT_EQ(m.List()->GetDataSet(0)->GetAnalysisKeywords()->GetKeywordCount(), 0)
+        << "keywords of the file before: " << m.List()->GetDataSet(0)->GetAnalysisKeywords()->GetKeywordNames().join(',').toStdString();
+}
+
 TEST(FcsFileManager, ReceiverRefusesTheOpenedFile)
 {
     ManagerUnderTest m;

@@ -7,6 +7,7 @@
 
 #include "Graphics/Canvas/CCanvasWidget.h"
 #include "Graphics/Canvas/CachedPicture.h"
+#include "Graphics/Canvas/PictureLimits.h"
 
 #include <QtGui/QBitmap>
 #include <QtGui/QPaintEvent>
@@ -60,11 +61,17 @@ void CDragWidget::PaintTo(QPainter* painter)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const double angle = GetDoubleProperty(kRotationAngleKey);
+    bool direct = !m_screenPaint;
     if (m_screenPaint) {
-        // On screen the content comes from its picture, drawn once per change (turned already).
+        // On screen the content comes from its picture, drawn once per change (turned already);
+        // an object larger than any picture of the canvas (its points read from a damaged or
+        // crafted file) is drawn straight instead.
         const qreal ratio = devicePixelRatioF();
         const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
-        if (m_picture.size() != pixels) {
+        direct = qint64(pixels.width()) * pixels.height() > zv::canvas::kMaxPicturePixels;
+        if (direct) {
+            m_picture = QImage();
+        } else if (m_picture.size() != pixels) {
             m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             m_picture.setDevicePixelRatio(ratio);
             m_picture.fill(Qt::transparent);
@@ -87,7 +94,8 @@ void CDragWidget::PaintTo(QPainter* painter)
                 zv::canvas::MarkOpaqueArea(m_picture, pixels);
             }
         }
-        zv::canvas::DrawCachedPicture(painter, QPointF(geometry().topLeft()), m_picture);
+        if (!direct)
+            zv::canvas::DrawCachedPicture(painter, QPointF(geometry().topLeft()), m_picture);
     }
     if (angle != 0.0) {
         const QPointF c = GetRotationCenter();
@@ -95,7 +103,7 @@ void CDragWidget::PaintTo(QPainter* painter)
         painter->rotate(-angle);
         painter->translate(-c);
     }
-    if (!m_screenPaint)
+    if (direct)
         PaintContent(painter);
     if (m_hovered && m_hoverFrameEnabled)
         DrawOutlineFrame(painter);
@@ -156,6 +164,16 @@ void CDragWidget::UpdateMask()
     const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
     const qreal ratio = window ? window->devicePixelRatio() : 1.0;
     const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    // An object larger than any picture the canvas holds (its points read from a damaged or
+    // crafted file may lie anywhere on the widest canvas) is not shaped: its mask would be a
+    // picture of gigabytes.
+    if (qint64(pixels.width()) * pixels.height() > zv::canvas::kMaxPicturePixels) {
+        m_maskPixmap = QPixmap();
+        clearMask();
+        m_maskUpdating = false;
+        update();
+        return;
+    }
     if (m_maskPixmap.size() != pixels)
         m_maskPixmap = QPixmap(pixels);
     m_maskPixmap.setDevicePixelRatio(ratio);

@@ -164,6 +164,11 @@ void CZV_BatchSystem::OnChildrenSerialized(CArchive& archive)
     SendMessage(BATCH_SYSTEM_LOADED, kNoParameter, nullptr);
 }
 
+bool CZV_BatchSystem::TakesNewChildFromStream(const QString& /*name*/, qint32 /*classId*/) const
+{
+    return false;
+}
+
 void CZV_BatchSystem::OnBeforeSave(const QString& finalPath)
 {
     WaitForBackgroundSave();

@@ -69,6 +69,10 @@ public:
     // Writes what waits, then refuses every later background save.
     void CloseBackgroundSave();
     void OnChildrenSerialized(CArchive& archive) override;
+    // The column template, the file list and the levels are made by the application; a batch
+    // file's child the document does not hold is read past and dropped, so that no damaged or
+    // crafted file leaves an object of its own in the batch for the files after it.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
 
 private:
     void RemoveAutomaticColumn();

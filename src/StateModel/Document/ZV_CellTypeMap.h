@@ -538,6 +538,10 @@ public:
 
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
+    // Every child of the model is made by the program; a document's child the model does not
+    // hold is read past and dropped, so that no damaged or crafted document leaves an object of
+    // its own in the model for the documents after it.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     void OnAfterOpen(const QString& path) override;
     // The object's own open road: a document that fails once the model was emptied for it leaves
     // the emptied model, never the part of the document read before the failure.

@@ -11,6 +11,7 @@
 #include "Information/CInfoSection.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"
+#include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -159,8 +160,13 @@ void CZV_CellTypeMap::InitializeMap()
         // reads: preparing them here would build the packets once more for nothing, and
         // rebuilding the store to the emptied groups would copy rows the read replaces.
         engine->ResetGroups(true, !m_flags.readFollows);
-        if (!m_flags.readFollows)
+        if (!m_flags.readFollows) {
             PreparePacketColumns(0);
+            // A new model holds none of the events of the one before; a read that follows
+            // brings its own.
+            if (CSmartListMode* buffer = GetListModeBuffer())
+                buffer->SetUsedRows(0);
+        }
         engine->SetCurrentPacket(GetCurrentPacket());
         qint32 packetEvents = kDefaultPacketEvents;
         if (auto* configuration = dynamic_cast<CConfiguration*>(GetConfiguration()))

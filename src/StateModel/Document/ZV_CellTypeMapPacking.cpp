@@ -242,6 +242,13 @@ void CZV_CellTypeMap::EmptyForRead()
     }
 }
 
+bool CZV_CellTypeMap::TakesNewChildFromStream(const QString& name, qint32 /*classId*/) const
+{
+    // The export's file manager, which the model keeps once it has exported, is saved with the
+    // document and comes back with it.
+    return name == QStringLiteral("FileManager");
+}
+
 void CZV_CellTypeMap::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);

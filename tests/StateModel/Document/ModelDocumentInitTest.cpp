@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using doctest::DocumentTree;
@@ -72,9 +74,16 @@ TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
         CDumbObject* equations = tree.document->GetInfoEquationManager();
         const qint32 equationsAt = tree.document->IndexOfChild(equations);
         tree.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 17, CPropertyManager::kSilent);
+        // The events of the document before, as an opened document brings them.
+        CSmartListMode* buffer = tree.document->GetListModeBuffer();
+        buffer->PerformMemoryAllocations();
+        buffer->SetUsedRows(std::min<qint32>(buffer->GetAllocatedRows(), 50));
+        ASSERT_GT(buffer->GetUsedRows(), 0);
         tree.processor->lines.clear();
 
         tree.Run("InitializeCellTypeMap");
+
+        EXPECT_EQ(tree.document->GetListModeBuffer()->GetUsedRows(), 0) << "no event of the model before";
 
         EXPECT_EQ(tree.document->FindCellTypeByName(QStringLiteral("Blasts"), false), nullptr);
         EXPECT_NE(tree.document->GetAllCellTypes()->GetOtherEvents(), nullptr) << "the fixed member is made again";
