@@ -10,6 +10,7 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlot.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "PropertySystem/CSmartTableItem.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -163,7 +164,16 @@ void CZV_DragCellType::CreateAllCommunications()
             m_modelGuard.Set(static_cast<CSmartObject*>(model));
         }
     }
+    // The frame's thin outline is its own look, not the report objects' outline preference: the
+    // first frame to register that preference gives it the containers' outline (none), as a graph
+    // frame would, so that neither the preference nor the key's default takes the frame's width.
+    // The frame takes the preference's value back and keeps an outline where it says none.
+    const CPropertyRegisterItem* width = FindPropertyDescriptor(kContainerLineWidthKey);
+    if (width && GetTopOwner() && !CArchive::IsArchiveActive())
+        SetVariantProperty(kContainerLineWidthKey, width->defaultValue, kSilent);
     CDragContainer::CreateAllCommunications();
+    if (GetIntProperty(kContainerLineWidthKey) < 0)
+        SetIntProperty(kContainerLineWidthKey, 0, kSilent);
 }
 
 bool CZV_DragCellType::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)

@@ -37,6 +37,7 @@
 #include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CUtils.h"
 #include "support/CTestLogSink.h"
+#include "support/PreferencesFixture.h"
 
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -551,6 +552,68 @@ TEST(CellTypeFrame, TitleMessagesAndSize)
     frame->SetVariantProperty(CZV_DragCellType::kCellTypeGraphSizeKey, QSizeF(600, 400), CPropertyManager::kNotifyAlways);
     EXPECT_DOUBLE_EQ(frame->GetDisplayedRect().width(), 600);
     EXPECT_DOUBLE_EQ(frame->GetDisplayedRect().height(), 400);
+}
+
+// The cell-type frame draws a thin outline of its own; the report objects' outline preference it
+// registers with the other framed containers starts from theirs (none), so a container made after
+// the frame, or after the preference was edited, draws and saves the outline the preference says.
+TEST(CellTypeFrame, ItsOwnOutlineIsNotTheReportObjectsOutlinePreference)
+{
+    using Width = CDragContainer;
+    preftest::CPreferencesFixture prefs{{Width::kTitleFontKey, Width::kContainerLineColorKey,
+                                         Width::kContainerLineWidthKey}};
+    auto* canvas = new CCanvasWidget(nullptr, QStringLiteral("CanvasWidget"), QString());
+    prefs.root->AddChild(canvas);
+    const auto add = [&](CDragContainer* object) {
+        object->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 100, 80)));
+        canvas->AddDragWidget(object, false);
+        return object;
+    };
+    const auto edge = [](CDragContainer* object) {
+        QImage image(QSize(120, 100), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        object->DrawObject(&painter);
+        painter.end();
+        return image.pixel(10, 50);
+    };
+    const auto saved = [](CDragContainer* object) {
+        object->StoreEffectiveValues();
+        return object->GetIntProperty(Width::kContainerLineWidthKey);
+    };
+
+    CDragContainer* frame = add(new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame")));
+    CConfigurationSection* graphics = prefs.Section(QStringLiteral("Graphics"));
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_NE(graphics->FindPropertyItem(Width::kContainerLineWidthKey), nullptr);
+    EXPECT_EQ(graphics->GetIntProperty(Width::kContainerLineWidthKey), -1);
+    EXPECT_EQ(CPropertyManager::FindPropertyDescriptor(Width::kContainerLineWidthKey)->defaultValue.toInt(), -1);
+    EXPECT_EQ(frame->GetIntProperty(Width::kContainerLineWidthKey), 0);
+    EXPECT_EQ(edge(frame), 0xff000000u);
+
+    CDragContainer* made = add(new CDragContainer(QStringLiteral("Graph Frame"), QString()));
+    EXPECT_EQ(saved(made), -1);
+    EXPECT_EQ(edge(made), 0xffffffffu) << "no outline";
+
+    // Edited, the preference reaches every framed container; where it says none, the cell-type
+    // frame keeps its thin outline.
+    struct Case
+    {
+        qint32 preference;
+        qint32 frameWidth;
+        QRgb containerEdge;
+    };
+    for (const Case& c : {Case{3, 3, 0xff000000u}, Case{-1, 0, 0xffffffffu}}) {
+        SCOPED_TRACE(c.preference);
+        graphics->SetIntProperty(Width::kContainerLineWidthKey, c.preference, CPropertyManager::kNotifyAlways);
+        CDragContainer* later = add(new CDragContainer(QStringLiteral("Later Frame"), QString()));
+        for (CDragContainer* container : {made, later}) {
+            EXPECT_EQ(saved(container), c.preference);
+            EXPECT_EQ(edge(container), c.containerEdge);
+        }
+        EXPECT_EQ(frame->GetIntProperty(Width::kContainerLineWidthKey), c.frameWidth);
+        EXPECT_EQ(edge(frame), 0xff000000u);
+    }
 }
 
 TEST(CellTypeFrame, WithoutCellTypeMakesNothingAndIgnoresTheModel)
