@@ -1,11 +1,14 @@
 #include "SmartSystem/CActionManager.h"
 
+#include "SmartSystem/LiveObjectEndings.h"
 #include "SmartSystem/RefusedActions.h"
 
 #include "Utilities/ScriptQuoting.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+
+#include <atomic>
 
 ZV_REGISTER_CLASS(CActionManager, CLinkageSystem);
 
@@ -45,6 +48,9 @@ LiveObjects& liveObjects()
     return live;
 }
 
+// Counted after the object has left the table.
+std::atomic<quint64> endedObjects{0};
+
 bool& firstConstruction()
 {
     static bool first = true;
@@ -72,6 +78,12 @@ CActionManager::~CActionManager()
     LiveObjects& live = liveObjects();
     const QMutexLocker lock(&live.mutex);
     live.objects.remove(ObjectAddress(this));
+    endedObjects.fetch_add(1, std::memory_order_release);
+}
+
+quint64 zv::EndedLiveObjects()
+{
+    return endedObjects.load(std::memory_order_acquire);
 }
 
 // --- The command registry ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/LiveObjectEndings.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
@@ -16,16 +17,19 @@ const QString kChildrenClose = QStringLiteral("</Children>");
 const QString kNumChildren = QStringLiteral("NumChildren");
 
 // While the parent handles an object's children itself, the object's own body leaves them alone.
+// The body may let events run that end the object; when no object at all ended meanwhile, as in
+// nearly every body, the object is known to live without a look-up.
 class ChildrenCopyOff
 {
 public:
-    explicit ChildrenCopyOff(CDumbObject* object) : m_object(object), m_was(object->IsChildrenCopyEnabled())
+    explicit ChildrenCopyOff(CDumbObject* object)
+        : m_object(object), m_ended(zv::EndedLiveObjects()), m_was(object->IsChildrenCopyEnabled())
     {
         m_object->SetChildrenCopyEnabled(false);
     }
     ~ChildrenCopyOff()
     {
-        if (IsLiveObject(m_object))
+        if (zv::EndedLiveObjects() == m_ended || IsLiveObject(m_object))
             m_object->SetChildrenCopyEnabled(m_was);
     }
     ChildrenCopyOff(const ChildrenCopyOff&) = delete;
@@ -33,6 +37,7 @@ public:
 
 private:
     CDumbObject* m_object;
+    quint64 m_ended;
     bool m_was;
 };
 

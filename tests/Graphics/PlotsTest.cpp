@@ -21,6 +21,8 @@
 #include <QtGui/QValidator>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using plotstest::CJournalPlot;
 using plotstest::CPlotsTree;
@@ -119,6 +121,69 @@ TEST(Plot, TransformsAreTwoOwnedObjectsAndCopyReachesOnlyOne)
     source.ReleaseTransformation();
     x->ReleaseTransformation();
     EXPECT_DOUBLE_EQ(y->GetDoubleProperty(CSmartTransform::kHighLinearRangeKey), yHighBefore);
+}
+
+// A copy repeated from an unchanged source onto an unchanged transform may be skipped; any change
+// of either side in between, or another source, must still reach the plot's transform.
+TEST(Plot, RepeatedCopyStillTakesEveryChangeOfEitherSide)
+{
+    struct Case
+    {
+        const char* name;
+        // Done between the first copy and the second; answers the high linear range expected after it.
+        std::function<double(CPlot&, CSmartTransform& source, CSmartTransform& other)> between;
+        bool fromOther;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](CPlot&, CSmartTransform&, CSmartTransform&) { return 5000.0; }, false},
+        {"the source changes",
+         [](CPlot&, CSmartTransform& source, CSmartTransform&) {
+             source.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 4000, CPropertyManager::kSilent);
+             return 4000.0;
+         },
+         false},
+        {"the plot's transform is set aside",
+         [](CPlot& plot, CSmartTransform&, CSmartTransform&) {
+             plot.GetAxisTransform(true)->SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 77,
+                                                            CPropertyManager::kSilent);
+             return 5000.0;
+         },
+         false},
+        {"the plot's transform is changed and set back",
+         [](CPlot& plot, CSmartTransform&, CSmartTransform&) {
+             CSmartTransform* x = plot.GetAxisTransform(true);
+             x->SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 9, CPropertyManager::kSilent);
+             x->SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 30, CPropertyManager::kSilent);
+             x->SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 66, CPropertyManager::kSilent);
+             return 5000.0;
+         },
+         false},
+        {"another source", [](CPlot&, CSmartTransform&, CSmartTransform&) { return 3000.0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlot plot;
+        CSmartTransform source;
+        CSmartTransform other;
+        plotstest::SetLinearRange(source, 5000);
+        source.SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 30, CPropertyManager::kSilent);
+        plotstest::SetLinearRange(other, 3000);
+        plot.CopyAxisTransform(true, &source);
+        const double expected = c.between(plot, source, other);
+        plot.CopyAxisTransform(true, c.fromOther ? &other : &source);
+        CSmartTransform* x = plot.GetAxisTransform(true);
+        EXPECT_DOUBLE_EQ(x->GetDoubleProperty(CSmartTransform::kHighLinearRangeKey), expected);
+        EXPECT_DOUBLE_EQ(x->GetDoubleProperty(CSmartTransform::kTransformBCoefKey), c.fromOther ? other.GetDoubleProperty(CSmartTransform::kTransformBCoefKey) : 30.0);
+        // The computed transformation follows what the transform holds.
+        CSmartTransform& taken = c.fromOther ? other : source;
+        const CTransformation* copied = x->AcquireTransformation();
+        const CTransformation* original = taken.AcquireTransformation();
+        EXPECT_NEAR(copied->LinearToScale(1234), original->LinearToScale(1234), 1e-9);
+        taken.ReleaseTransformation();
+        x->ReleaseTransformation();
+        // The y axis took none of it.
+        EXPECT_NE(plot.GetAxisTransform(false)->GetDoubleProperty(CSmartTransform::kHighLinearRangeKey), expected);
+    }
 }
 
 TEST(Plot, InTheTreeItLinksCanvasGraphAndPopulations)

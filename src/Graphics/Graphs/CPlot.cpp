@@ -68,8 +68,21 @@ void CPlot::CopyAxisTransform(bool x, CSmartTransform* source)
     if (!source)
         return;
     CSmartTransform* target = x ? &m_xTransform : &m_yTransform;
-    if (target != source)
-        target->CopyTransform(source);
+    if (target == source)
+        return;
+    // Every pass of every refresh copies the graph's axes into every layer, nearly always the same
+    // settings again.  A copy of the source that was copied last, neither having changed a stored
+    // value since (value stamps are never drawn twice), stores nothing new and announces only
+    // unchanged values; with no partner to hear them, no link to follow and no tree name to keep,
+    // it is skipped.
+    AxisCopy& last = x ? m_xCopy : m_yCopy;
+    const bool quiet = target->GetNotifyItems().isEmpty() && !target->GetParent() && !target->GetLinkTarget()
+                       && !source->GetLinkTarget();
+    if (quiet && last.source == source && last.sourceStamp == source->GetValueStamp()
+        && last.targetStamp == target->GetValueStamp())
+        return;
+    target->CopyTransform(source);
+    last = {source, source->GetValueStamp(), target->GetValueStamp()};
 }
 
 // --- Layers, passes and modes: nothing in the plain plot ------------------------------------------

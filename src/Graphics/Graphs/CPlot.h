@@ -86,4 +86,14 @@ private:
     CAllPlotPopulationInfo* m_populations = nullptr;
     CSmartTransform m_xTransform;
     CSmartTransform m_yTransform;
+    // The last copy into each axis's transform: the source and the value stamps of both after it,
+    // so that a copy of an unchanged source onto an unchanged transform is known to change nothing.
+    struct AxisCopy
+    {
+        const CDumbObject* source = nullptr;
+        quint64 sourceStamp = 0;
+        quint64 targetStamp = 0;
+    };
+    AxisCopy m_xCopy;
+    AxisCopy m_yCopy;
 };
