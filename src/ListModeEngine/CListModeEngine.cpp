@@ -404,8 +404,11 @@ void CListModeEngine::ResetGroups(bool results, bool allocate)
 {
     for (CLMGroup* group : Groups())
         group->RemoveAllColumns();
+    // Every group of the store is built again, not only those whose layout changed: a group read
+    // from a document may hold other column objects than its block has columns (a crafted one
+    // none), and a store that seems unchanged would keep them for the next model.
     if (CSmartListMode* store = GetStore(); store && allocate)
-        store->PerformMemoryAllocations();
+        store->ReallocateAll(nullptr);
     if (auto* histograms = dynamic_cast<CAllHistogramsData*>(GetChild(QStringLiteral("AllHistogramsData"))))
         histograms->RemoveAllHistograms();
     if (results)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -192,4 +193,46 @@ TEST(ModelDocumentInit, ReplayWithoutAFileSaysSo)
     EXPECT_EQ(prompt.title, QStringLiteral("Classify File Data Error"));
     EXPECT_EQ(prompt.text, QStringLiteral("Classify File needs to have a file loaded to work."));
     EXPECT_FALSE(tree.document->Flags().replaying);
+}
+
+namespace {
+
+// Each group of the table: its name, the columns requested and planned, and its column objects.
+std::string GroupLayouts(CSmartListMode* table)
+{
+    QStringList layouts;
+    if (!table)
+        return std::string();
+    for (CDumbObject* child : table->GetChildren()) {
+        if (const auto* group = dynamic_cast<const CRCGroup*>(child))
+            layouts << QStringLiteral("%1: %2 requested, %3 planned, %4 column objects")
+                           .arg(group->GetName())
+                           .arg(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey))
+                           .arg(group->PlannedColumns())
+                           .arg(group->GetChildCount());
+    }
+    return layouts.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+// A new model after a document is the model a new application starts with.  The document here
+// (found by fuzzing) stores the buffer's cluster-state group without its column objects: the
+// buffer's layout looked unchanged to the new model, which kept the group without them.
+TEST(ModelDocumentInit, ANewModelAfterADocumentIsAFreshModel)
+{
+    DocumentTree fresh;
+    fresh.Run("InitializeCellTypeMap");
+
+    DocumentTree tree;
+    tree.Run("InitializeCellTypeMap");
+    tree.Run("OpenDocument", {QStringLiteral(ZORVANE_TEST_DATA "/documents/ClusterStatesWithoutColumns.zv"), "NoShow", "NoUpdate"});
+    tree.Run("InitializeCellTypeMap");
+
+    const std::string expected = GroupLayouts(fresh.document->GetListModeBuffer());
+    ASSERT_NE(expected.find("ClusterStates"), std::string::npos);
+    EXPECT_EQ(GroupLayouts(tree.document->GetListModeBuffer()), expected);
+    EXPECT_EQ(GroupLayouts(tree.engine->GetStore()), GroupLayouts(fresh.engine->GetStore()));
+    EXPECT_EQ(GroupLayouts(CZV_CellTypeMap::GetEnginePacket(tree.engine)),
+              GroupLayouts(CZV_CellTypeMap::GetEnginePacket(fresh.engine)));
 }
