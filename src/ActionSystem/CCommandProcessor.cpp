@@ -6,6 +6,7 @@
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CRunningScope.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CIntValidator.h"
@@ -111,6 +112,7 @@ CCommandProcessor::~CCommandProcessor()
 
 CDataTransfer CCommandProcessor::Submit(const QString& text, bool force)
 {
+    const CRunningScope running(this);
     return m_interpreter.Submit(text, force);
 }
 
@@ -123,6 +125,7 @@ CDataTransfer CCommandProcessor::SubmitReported(const QString& text, SubmissionR
         m_reports.insert(tag, std::move(ran));
     if (starting)
         m_starts.insert(tag, std::move(starting));
+    const CRunningScope running(this);
     return m_interpreter.Submit(text, false, tag);
 }
 
@@ -145,8 +148,10 @@ void CCommandProcessor::DropStaleReports()
 
 void CCommandProcessor::SubmitArgs(CDataTransfer* packet)
 {
-    if (packet)
+    if (packet) {
+        const CRunningScope running(this);
         m_interpreter.SubmitArgs(*packet);
+    }
 }
 
 void CCommandProcessor::DelayedSubmit(const QString& text)

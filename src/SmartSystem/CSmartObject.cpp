@@ -1,5 +1,7 @@
 #include "SmartSystem/CSmartObject.h"
 
+#include "SmartSystem/CRunningScope.h"
+
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/UniqueListIndex.h"
@@ -632,6 +634,9 @@ void CSmartObject::ReserveChildren(qsizetype count)
 bool CSmartObject::DeleteChild(CDumbObject* child, bool checkUser, bool messageBox)
 {
     if (!child || child->GetParent() != this)
+        return false;
+    // An object running a script (or holding one that is) is not deleted from inside that script.
+    if (CRunningScope::HoldsRunning(child))
         return false;
     if (checkUser) {
         const qint32 deletable = child->GetIntProperty(kUserDeletableKey);

@@ -5,6 +5,7 @@
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CRunningScope.h"
 #include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CFileUtils.h"
 
@@ -208,6 +209,8 @@ void CSmartObject::DoDeleteChild(CDataTransfer* packet)
         return Fail(packet, tr("DeleteChild first argument must be a string or a valid address."));
     if (!child)
         return;
+    if (CRunningScope::HoldsRunning(child))
+        return Fail(packet, tr("%1:  cannot be deleted while it runs a script.").arg(child->GetName()));
     packet->SetArg(CDataTransfer::ReturnName(), DeleteChild(child, checkUser, messageBox));
 }
 

@@ -8,6 +8,7 @@
 #include "ActionSystem/CDelayedCommands.h"
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CRunningScope.h"
 #include "Utilities/CScriptedPromptService.h"
 #include "SmartSystem/CTimer.h"
 #include "Utilities/UserAbort.h"
@@ -347,6 +348,39 @@ TEST_F(CommandProcessorTest, StatementsRunOnTheirObjectsAndFailCleanlyOnBadRefer
     EXPECT_EQ(Var(QStringLiteral("p")), Ref(root.get()));
     // "XRecord" without an object runs on the fast-find object of its class.
     EXPECT_EQ(CExecTestObject::records, (QStringList{"on t", "by class", "no object"}));
+}
+
+// A script that deletes the processor running it, or an object holding that processor, would free
+// the code that runs it: the deletion is refused with a message, and the script goes on.
+TEST_F(CommandProcessorTest, AScriptCannotDeleteTheProcessorThatRunsIt)
+{
+    const std::vector<QString> scripts = {
+        QStringLiteral("r = GetRoot(); r.DeleteChild(\"CommandProcessor\", 0, 0);"),
+        QStringLiteral("r = GetRoot(); p = GetClassObject(\"CCommandProcessor\"); r.DeleteChild(p, 0, 0);"),
+    };
+    for (const QString& script : scripts) {
+        SCOPED_TRACE(script.toStdString());
+        const CDataTransfer result = Run(script);
+        EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
+        EXPECT_TRUE(result.m_errorMessage.contains(QStringLiteral("cannot be deleted while it runs a script")))
+            << result.m_errorMessage.toStdString();
+        ASSERT_EQ(root->GetChild(QStringLiteral("CommandProcessor")), processor);
+    }
+    // Outside a script the processor holds nothing running, and a running one is held by each of
+    // the objects above it, not by its siblings.
+    EXPECT_FALSE(CRunningScope::HoldsRunning(processor));
+    {
+        const CRunningScope running(processor);
+        const CRunningScope again(processor);
+        EXPECT_TRUE(CRunningScope::HoldsRunning(processor));
+        EXPECT_TRUE(CRunningScope::HoldsRunning(root.get()));
+        EXPECT_FALSE(CRunningScope::HoldsRunning(thing));
+        EXPECT_FALSE(root->DeleteChild(processor, false, false));
+    }
+    EXPECT_FALSE(CRunningScope::HoldsRunning(root.get()));
+    // Other objects are still deleted by scripts.
+    EXPECT_EQ(Run(QStringLiteral("r = GetRoot(); r.DeleteChild(\"Thing\", 0, 0);")).m_errorCode, CDataTransfer::kSuccess);
+    EXPECT_EQ(root->GetChild(QStringLiteral("Thing")), nullptr);
 }
 
 TEST_F(CommandProcessorTest, TheCommandObserverTimesEveryCommandAtItsDepth)
