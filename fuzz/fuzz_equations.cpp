@@ -56,6 +56,10 @@ void WriteSeeds(const QString& folder)
     // limit (they once kept the expansion busy for minutes; tests/data/equations holds them too).
     seed("result-macros-sd-12584", 'N', QByteArray("(1MELA\x02)+SD(L2)/", 16));
     seed("result-macros-sd-17687", 'B', QByteArray("\x17" "EAN(L1)+SD(L\xff\xff" "1)+\xbe" "D(\xe6\xff\xff" "OU1NT", 29));
+    // A grown text of 238 104 sharp s, whose capitals are two letters each: the upper-casing once
+    // moved the rest of the text along for every one of them (tests/data/equations holds it too).
+    seed("result-upper-sharp-s-39684", 'N',
+         QByteArray("\x04\x9b\x10\xdf\xdf\xdf\xdf\xdf\xdf\x09\xa5\x20\xc7\x20\x00\x90\x61\x00\x00(K0", 22));
 }
 
 // The longest text a grown or long input makes.

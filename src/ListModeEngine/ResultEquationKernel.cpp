@@ -1,5 +1,6 @@
 #include "ListModeEngine/ResultEquationKernel.h"
 #include "ListModeEngine/EquationNesting.h"
+#include "Utilities/UpperCase.h"
 
 #include <QtCore/QtEndian>
 
@@ -553,7 +554,7 @@ bool ExpandMacros(const QString& upperText, QString& expanded, CResultEqError& e
 bool CompileResultEquation(const QString& text, QString& code, QString& summations, CResultEqError& error,
                            QString* expanded)
 {
-    const QString upper = text.toUpper();
+    const QString upper = zv::UpperCase(text);
     QString source;
     if (!ExpandMacros(upper, source, error)) {
         if (expanded)
@@ -576,7 +577,7 @@ bool CompileResultEquation(const QString& text, QString& code, QString& summatio
 
 qint64 StringCode(const QString& text)
 {
-    const QString upper = text.toUpper();
+    const QString upper = zv::UpperCase(text);
     qint64 sum = 0;
     for (qsizetype i = 0; i < upper.size(); ++i) {
         qint64 c = upper.at(i).unicode();
@@ -717,7 +718,7 @@ bool EvaluateResultCode(const QString& code, ResultOperands& operands, double& v
             const Entry b = pop();
             Entry& a = stack.back();
             if (a.isString && b.isString)
-                a.value = a.text.toUpper() == b.text.toUpper() ? 1.0 : 0.0;
+                a.value = zv::UpperCase(a.text) == zv::UpperCase(b.text) ? 1.0 : 0.0;
             else
                 a.value = a.value == b.value ? 1.0 : 0.0;
             a.isString = false;

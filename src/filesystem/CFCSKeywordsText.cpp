@@ -1,6 +1,7 @@
 #include "filesystem/CFCSKeywordsText.h"
 
 #include "filesystem/CFCSKeywordTable.h"
+#include "Utilities/UpperCase.h"
 
 #include <algorithm>
 #include <bit>
@@ -226,7 +227,7 @@ QString UpperNameOf(const QString& name)
 {
     for (QChar c : name) {
         if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
-            QString upper = name.toUpper();
+            QString upper = zv::UpperCase(name);
             if (std::all_of(upper.cbegin(), upper.cend(), [](QChar u) { return u.unicode() <= 0xff; }))
                 return upper;
             // Names are written in ISO 8859-1: a letter of it whose capital lies outside it (y with

@@ -81,6 +81,27 @@ TEST(ResultEquationMacroLimit, FuzzInputsThatHeldTheExpansionFailPromptlyWithThe
     }
 }
 
+// A grown text of 39 684 pieces, each with six sharp s, whose capitals are two letters each: the
+// upper-casing before the expansion once moved the rest of the text along for every one of them.
+TEST(ResultEquationMacroLimit, ATextFullOfLettersWithLongerCapitalsIsUpperCasedPromptly)
+{
+    QFile file(QStringLiteral(ZORVANE_TEST_DATA "/equations/result-upper-sharp-s-39684.fuzz"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray input = file.readAll();
+    ASSERT_EQ((uchar(input.at(0)) & 0x0f) % 3, 2) << "a result equation";
+    const QString text = FuzzInputText(input);
+    const qsizetype sharp = text.count(QChar(0xdf));
+    ASSERT_EQ(sharp, 6 * 39684);
+
+    const Outcome outcome = Compile(text);
+    EXPECT_FALSE(outcome.compiled) << "the text ends in a piece no equation takes";
+    EXPECT_LT(outcome.took, kPromptly);
+    // Every sharp s cased as SS; the other letters then have capitals of their own length.
+    QString expected = text;
+    expected.replace(QChar(0xdf), QStringLiteral("SS"));
+    EXPECT_EQ(outcome.expanded, expected.toUpper());
+}
+
 TEST(ResultEquationMacroLimit, AnExpansionUpToTheLimitIsKeptAndOneCharacterMoreIsRefused)
 {
     // "MEAN(G1;P1)" expands into the 23 characters of "(GSUM(G1;P1)/GSUM(G1))".
