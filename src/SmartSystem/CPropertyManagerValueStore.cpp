@@ -11,6 +11,10 @@ static_assert(QTypeInfo<QVariant>::isRelocatable, "stored values are moved as by
 
 namespace {
 
+// Every object stores a few values (its name, the name shown, its description, its kind) as soon
+// as it is made: the first block holds that many, rather than growing from one through two.
+constexpr quint32 kFirstCapacity = 4;
+
 // The keys take the room after the header, rounded up so the values that follow are aligned.
 size_t ValuesOffset(quint32 capacity)
 {
@@ -85,7 +89,7 @@ void CPropertyManagerValueStore::InsertAt(qsizetype index, qint32 key, const QVa
     QVariant copy(value);
     const quint32 count = m_block ? m_block->size : 0;
     if (!m_block || count == m_block->capacity)
-        Grow(std::max<quint32>(1, count * 2));
+        Grow(std::max<quint32>(kFirstCapacity, count * 2));
     qint32* keys = Keys();
     QVariant* values = Values();
     const size_t after = size_t(count) - size_t(index);
