@@ -22,9 +22,9 @@ void CPropertyManager::IndexItem(qint32 id, CEditPropertyItem* item)
     if (at != m_itemIndex.cend() && at->first == id) {
         m_itemIndex[std::size_t(at - m_itemIndex.cbegin())].second = item;
     } else if (m_itemIndex.capacity() == 0) {
-        // Every object lists a few keys from its making on: room for them at once, rather than
-        // growing from one through two.
-        m_itemIndex.reserve(4);
+        // Every object lists at least two keys from its making on (the name shown, the
+        // description): room for them at once, rather than growing from one.
+        m_itemIndex.reserve(2);
         m_itemIndex.push_back({id, item});
     } else {
         m_itemIndex.insert(at, {id, item});

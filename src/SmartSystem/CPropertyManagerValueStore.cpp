@@ -11,9 +11,10 @@ static_assert(QTypeInfo<QVariant>::isRelocatable, "stored values are moved as by
 
 namespace {
 
-// Every object stores a few values (its name, the name shown, its description, its kind) as soon
-// as it is made: the first block holds that many, rather than growing from one through two.
-constexpr quint32 kFirstCapacity = 4;
+// Nearly every object stores more than one value (its name, the name shown, its kind): the first
+// block holds two, rather than one that is grown at once.  More would cost the many small objects
+// of a model memory they never use.
+constexpr quint32 kFirstCapacity = 2;
 
 // The keys take the room after the header, rounded up so the values that follow are aligned.
 size_t ValuesOffset(quint32 capacity)
