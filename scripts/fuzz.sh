@@ -30,7 +30,7 @@ all=(fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_t
 # built like the others, libFuzzer's bookkeeping over the counters of the whole program after each
 # input costs as much as the reader.
 readers_build="${ZORVANE_FUZZ_READERS_BUILD_DIR:-$here/build-fuzz-readers}"
-readers=(fuzz_batch_file_reader fuzz_document_objects)
+readers=(fuzz_batch_file_reader fuzz_document_reader fuzz_document_objects)
 
 is_reader() {
   local name

@@ -770,10 +770,12 @@ quint32 CArchive::ReadUInt32()
 
 void CArchive::CheckLengthAhead()
 {
-    const QByteArray head = m_device->peek(4);
-    if (head.size() < 4)
+    // Peeked into a buffer of its own: a QByteArray for the four bytes would be an allocation for
+    // every text and every length-prefixed value of a document.
+    char head[4];
+    if (m_device->peek(head, 4) < 4)
         RaiseBadData(tr("The data end early or are damaged."));
-    const quint32 length = qFromBigEndian<quint32>(head.constData());
+    const quint32 length = qFromBigEndian<quint32>(head);
     if (length != 0xFFFFFFFFu && qint64(length) > BytesLeft() - 4)
         RaiseBadData(tr("A length of %1 bytes runs past the end of the data.").arg(length));
 }

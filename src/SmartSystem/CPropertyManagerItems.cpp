@@ -19,10 +19,16 @@ CPropertyManager::ItemIndex::const_iterator CPropertyManager::ItemIndexLowerBoun
 void CPropertyManager::IndexItem(qint32 id, CEditPropertyItem* item)
 {
     const auto at = ItemIndexLowerBound(id);
-    if (at != m_itemIndex.cend() && at->first == id)
+    if (at != m_itemIndex.cend() && at->first == id) {
         m_itemIndex[std::size_t(at - m_itemIndex.cbegin())].second = item;
-    else
+    } else if (m_itemIndex.capacity() == 0) {
+        // Every object lists at least two keys from its making on (the name shown, the
+        // description): room for them at once, rather than growing from one.
+        m_itemIndex.reserve(2);
+        m_itemIndex.push_back({id, item});
+    } else {
         m_itemIndex.insert(at, {id, item});
+    }
 }
 
 CEditPropertyItem* CPropertyManager::AddProperty(qint32 id, qint32 lockState, qint32 kind, CPropertyManager* owner)

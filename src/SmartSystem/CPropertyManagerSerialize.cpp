@@ -9,6 +9,7 @@
 #include "SmartSystem/StreamValueBytes.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QVarLengthArray>
 
 namespace {
 
@@ -87,13 +88,12 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         const QVariant* value;
         const CPropertyRegisterItem* descriptor;
     };
-    std::vector<Written> values;
-    values.reserve(size_t(m_values.size()));
+    QVarLengthArray<Written, 32> values;
     for (qsizetype i = 0; i < m_values.size(); ++i) {
         const qint32 key = m_values.KeyAt(i);
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
         if (descriptor && !descriptor->notStored)
-            values.push_back(Written{key, &m_values.ValueAt(i), descriptor});
+            values.append(Written{key, &m_values.ValueAt(i), descriptor});
     }
     CArchive::CheckBlockCount(qint64(values.size()));
 
@@ -182,8 +182,12 @@ void CPropertyManager::ReadPropertiesBlock(CArchive& archive)
     if (count < 0)
         throw CSerializeError::Set(CSerializeError::kNegativePropertyCount);
 
-    // The block replaces the stored values; those of system-marked keys belong to the object.
-    const QList<qint32> keys = GetStoredKeys();
+    // The block replaces the stored values; those of system-marked keys belong to the object.  The
+    // keys are copied first (a removal is announced, and what hears it may change the values),
+    // into the stack for the few keys an object stores.
+    QVarLengthArray<qint32, 32> keys;
+    for (qsizetype i = 0; i < m_values.size(); ++i)
+        keys.append(m_values.KeyAt(i));
     for (const qint32 key : keys) {
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);
         if (!descriptor || !descriptor->systemMark)

@@ -11,6 +11,11 @@ static_assert(QTypeInfo<QVariant>::isRelocatable, "stored values are moved as by
 
 namespace {
 
+// Nearly every object stores more than one value (its name, the name shown, its kind): the first
+// block holds two, rather than one that is grown at once.  More would cost the many small objects
+// of a model memory they never use.
+constexpr quint32 kFirstCapacity = 2;
+
 // The keys take the room after the header, rounded up so the values that follow are aligned.
 size_t ValuesOffset(quint32 capacity)
 {
@@ -85,7 +90,7 @@ void CPropertyManagerValueStore::InsertAt(qsizetype index, qint32 key, const QVa
     QVariant copy(value);
     const quint32 count = m_block ? m_block->size : 0;
     if (!m_block || count == m_block->capacity)
-        Grow(std::max<quint32>(1, count * 2));
+        Grow(std::max<quint32>(kFirstCapacity, count * 2));
     qint32* keys = Keys();
     QVariant* values = Values();
     const size_t after = size_t(count) - size_t(index);

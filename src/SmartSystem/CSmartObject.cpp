@@ -4,6 +4,7 @@
 
 #include "SmartSystem/CShowPropertyItem.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/LiveObjectEndings.h"
 #include "SmartSystem/UniqueListIndex.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -435,11 +436,16 @@ CDumbObject* CSmartObject::AddChild(CDumbObject* child, CDumbObject* before, boo
         if (ancestor == child)
             return nullptr;
     }
-    // Hooks may delete the child; the steps after them go on only while it is still ours.
-    const auto stillOurs = [this, child]() { return IsLiveObject(child) && child->GetParent() == this; };
+    // Hooks may delete the child; the steps after them go on only while it is still ours.  While
+    // no scriptable object at all has ended since the child was taken, as in nearly every adding,
+    // the child is known to live without a look-up in the table of live objects.
+    const quint64 ended = zv::EndedLiveObjects();
+    const auto stillOurs = [this, child, ended]() {
+        return (zv::EndedLiveObjects() == ended || IsLiveObject(child)) && child->GetParent() == this;
+    };
 
     OnBeforeAddChild(child, before, noCreateChildren);
-    if (!IsLiveObject(child) || child->GetParent())
+    if ((zv::EndedLiveObjects() != ended && !IsLiveObject(child)) || child->GetParent())
         return nullptr;
 
     QString name = child->GetName();

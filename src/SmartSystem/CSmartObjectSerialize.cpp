@@ -165,9 +165,10 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
 {
     // The stream's children merge into all the current ones.
     MakeChildrenIfPending();
-    const QString detail = QStringLiteral("Object: ") + BuildObjectPath(this);
     qint16 count = 0;
     if (archive.IsXml()) {
+        // The object's path names it in the errors of the block's head; only the text form has them.
+        const QString detail = QStringLiteral("Object: ") + BuildObjectPath(this);
         archive.ExpectLine(kChildrenOpen, detail);
         count = qint16(CArchive::ReadIntItem(kNumChildren, archive.ReadLine()));
         if (count < 0)
@@ -278,6 +279,8 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
         object->SetObsolete(true);
     }
     const bool dropping = discard || placeholder || !takesNew;
+    // The object lives for certain while no scriptable object has ended since it was made.
+    const quint64 ended = zv::EndedLiveObjects();
     {
         SmartSystemTypeFromStream fromStream(placeholder);
         ChildrenCopyOff copyOff(object.get());
@@ -303,5 +306,5 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
     }
     if (!keep)
         return nullptr;
-    return IsLiveObject(child) && child->GetParent() == this ? child : nullptr;
+    return (zv::EndedLiveObjects() == ended || IsLiveObject(child)) && child->GetParent() == this ? child : nullptr;
 }
