@@ -70,7 +70,17 @@ public:
     void SetParent(CLinkageSystem* parent) { m_parent = parent; }
     // Set when the link target was destroyed; the tree also marks children to be removed with it.
     bool IsObsolete() const { return m_obsolete; }
-    void SetObsolete(bool obsolete) { m_obsolete = obsolete; }
+    void SetObsolete(bool obsolete)
+    {
+        if (obsolete && m_parent)
+            m_parent->m_childMarked = true;
+        m_obsolete = obsolete;
+    }
+    // Whether a child may hold the mark: set when one is marked, or comes marked (the tree's
+    // AddChild calls NoteChildMarked), and cleared by the tree's clean-up when it looks at every
+    // child.  While it is clear no child holds the mark.
+    bool MayHoldMarkedChild() const { return m_childMarked; }
+    void NoteChildMarked(bool marked) { m_childMarked = marked; }
 
 protected:
     // Sends OBJECT_DESTROYED ("DumbObjectPtr" = this object) to the partners linked for it, once.
@@ -86,4 +96,5 @@ private:
     CLinkageSystem* m_parent = nullptr;
     bool m_obsolete = false;
     bool m_destructionAnnounced = false;
+    bool m_childMarked = false;
 };

@@ -88,7 +88,9 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         const QVariant* value;
         const CPropertyRegisterItem* descriptor;
     };
+    // On the stack for the few values nearly every object holds: a document writes thousands.
     QVarLengthArray<Written, 32> values;
+    values.reserve(m_values.size());
     for (qsizetype i = 0; i < m_values.size(); ++i) {
         const qint32 key = m_values.KeyAt(i);
         const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key);

@@ -466,6 +466,9 @@ CDumbObject* CSmartObject::AddChild(CDumbObject* child, CDumbObject* before, boo
         m_children.insert(beforeIndex, child);
     else
         m_children.append(child);
+    // A child marked before it came must still be found by the next clean-up.
+    if (child->IsObsolete())
+        NoteChildMarked(true);
     m_nameIndex.insert(name, child);
     if (m_foldedIndexValid)
         m_foldedIndex.insert(FoldedName(name), child);
@@ -680,6 +683,12 @@ qint32 CSmartObject::MarkAllChildren(bool mark)
 
 bool CSmartObject::DeleteMarkedChildren()
 {
+    // No child was marked, nor came marked, since the children were last looked at: there is none
+    // to delete.  A save and many edits clean up every tree they pass, nearly always with nothing
+    // to do.  A hook of a removal below that marks a child sets the note again.
+    if (!MayHoldMarkedChild())
+        return false;
+    NoteChildMarked(false);
     bool deleted = false;
     // Last first.  Hooks of a removal may remove further children, so the position is brought
     // back into the list before every look.

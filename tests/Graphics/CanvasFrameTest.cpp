@@ -230,6 +230,51 @@ TEST(CanvasFrameTabs, PageEventOfAnotherCanvasClimbsOn)
     EXPECT_EQ(tree.Tabs().at(1), QStringLiteral("Stranger"));
 }
 
+// Counts the layout requests that reach the frame's tab row or its tab bar.
+class CTabRowLayoutRequests : public QObject
+{
+public:
+    explicit CTabRowLayoutRequests(CCanvasFrame* frame) : m_frame(frame) { qApp->installEventFilter(this); }
+    ~CTabRowLayoutRequests() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && (watched == m_frame->GetTabRow() || watched == m_frame->GetTabBar()))
+            ++count;
+        return false;
+    }
+
+private:
+    CCanvasFrame* m_frame;
+};
+
+TEST(CanvasFrameTabs, SavingTheCanvasLaysTheTabRowOutOnlyWhenAPageChanged)
+{
+    // Every save of the canvas rebuilds its tabs; a layout asked for then lays out every widget
+    // up to the window and repaints the whole tab page.
+    CFrameTree tree;
+    tree.canvas->SetMultiPage(true);
+    tree.canvas->AddPage(QString(), -1);
+    QCoreApplication::processEvents();
+    {
+        CTabRowLayoutRequests requests(tree.frame);
+        EXPECT_FALSE(archivetest::SaveBytes(tree.canvas).isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(requests.count, 0) << "pages as they were";
+        EXPECT_EQ(tree.Tabs(), tree.canvas->GetPageUserNames());
+    }
+    // A page renamed behind the frame's back takes its tab along at the next save.
+    tree.canvas->GetAllCanvasPages()->GetChildAt(2)->SetStringProperty(CDumbObject::kUserNameKey,
+                                                                       QStringLiteral("Renamed"), CPropertyManager::kSilent);
+    CTabRowLayoutRequests requests(tree.frame);
+    EXPECT_FALSE(archivetest::SaveBytes(tree.canvas).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.Tabs().at(2), QStringLiteral("Renamed"));
+    EXPECT_GE(requests.count, 1) << "a renamed tab asks for a new layout";
+}
+
 TEST(CanvasFrameTabs, RenameEditorLiesOverTheTabAndStoresTheName)
 {
     CFrameTree tree;

@@ -693,6 +693,39 @@ TEST(SmartObject, RemoveChildrenGoesLastFirstAndCanSpareTheUndeletable)
     EXPECT_EQ(ChildNames(&parent), QStringList{QStringLiteral("Y")});
 }
 
+TEST(SmartObject, CleanUpFindsEveryMarkAfterAnEmptyOne)
+{
+    // A clean-up that found nothing is not repeated child by child until something is marked;
+    // every way a tree can come to hold a marked child must still be seen.
+    CSmartObject parent(QStringLiteral("Parent"), QString());
+    for (const char* name : {"A", "B", "C"})
+        parent.AddChild(NewLeaf(QString::fromLatin1(name)));
+    EXPECT_FALSE(parent.DeleteMarkedChildren());
+    EXPECT_FALSE(parent.DeleteMarkedChildren());
+
+    parent.GetChild(QStringLiteral("B"))->SetObsolete(true);
+    EXPECT_TRUE(parent.DeleteMarkedChildren()) << "marked after the empty clean-up";
+    EXPECT_EQ(ChildNames(&parent), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+
+    // Marked and unmarked again, then marked once more.
+    CDumbObject* a = parent.GetChild(QStringLiteral("A"));
+    a->SetObsolete(true);
+    a->SetObsolete(false);
+    EXPECT_FALSE(parent.DeleteMarkedChildren());
+    EXPECT_EQ(parent.GetChildCount(), 2);
+    a->SetObsolete(true);
+    EXPECT_TRUE(parent.DeleteMarkedChildren()) << "marked again after an unmark";
+    EXPECT_EQ(ChildNames(&parent), QStringList{QStringLiteral("C")});
+
+    // Marked while it had no parent, after the parent's last (empty) clean-up.
+    CDumbObject* early = NewLeaf(QStringLiteral("Early"));
+    early->SetObsolete(true);
+    EXPECT_FALSE(parent.DeleteMarkedChildren());
+    parent.AddChild(early);
+    EXPECT_TRUE(parent.DeleteMarkedChildren()) << "a child that came marked";
+    EXPECT_EQ(ChildNames(&parent), QStringList{QStringLiteral("C")});
+}
+
 TEST(SmartObject, MoveChildToIndexExchangesTwoChildren)
 {
     CSmartObject parent(QStringLiteral("Parent"), QString());

@@ -284,6 +284,7 @@ void CCanvasFrame::OnPageEvent(int type, CDataTransfer* packet)
     const QVariant* label = packet ? packet->GetArg(QStringLiteral("PageLabel")) : nullptr;
     const QVariant* number = packet ? packet->GetArg(QStringLiteral("PageNumberLabel")) : nullptr;
     const QString text = label ? label->toString() : QString();
+    bool changed = true;
     switch (type) {
     case CCanvasWidget::kPageAppended:
         current = m_tabBar->addTab(text);
@@ -293,7 +294,8 @@ void CCanvasFrame::OnPageEvent(int type, CDataTransfer* packet)
         break;
     case CCanvasWidget::kPageDeleted:
     case CCanvasWidget::kPagesRebuilt:
-        RebuildTabs();
+        // Every save of the canvas rebuilds the tabs, which then mostly stay as they were.
+        changed = RebuildTabs();
         break;
     case CCanvasWidget::kPageRenamed:
         if (number)
@@ -303,33 +305,47 @@ void CCanvasFrame::OnPageEvent(int type, CDataTransfer* packet)
         break;
     }
     m_tabBar->setCurrentIndex(current);
-    UpdateTabRow();
+    UpdateTabRow(changed);
 }
 
-void CCanvasFrame::RebuildTabs()
+bool CCanvasFrame::RebuildTabs()
 {
     CCanvasWidget* canvas = GetCanvasWidget();
     if (!canvas)
-        return;
+        return false;
     const QStringList names = canvas->GetPageUserNames();
     const int current = canvas->GetIntProperty(CCanvasWidget::kCurrentPageKey);
-    for (int i = m_tabBar->count() - 1; i >= names.size(); --i)
+    bool changed = false;
+    for (int i = m_tabBar->count() - 1; i >= names.size(); --i) {
         m_tabBar->removeTab(i);
+        changed = true;
+    }
     for (int i = 0; i < names.size(); ++i) {
-        if (i < m_tabBar->count())
-            m_tabBar->setTabText(i, names.at(i));
-        else
+        if (i >= m_tabBar->count()) {
             m_tabBar->addTab(names.at(i));
+            changed = true;
+        } else if (m_tabBar->tabText(i) != names.at(i)) {
+            // A text set again lays the bar out and repaints it even when it is the same.
+            m_tabBar->setTabText(i, names.at(i));
+            changed = true;
+        }
     }
     m_tabBar->setCurrentIndex(current);
+    return changed;
 }
 
-void CCanvasFrame::UpdateTabRow()
+void CCanvasFrame::UpdateTabRow(bool tabsChanged)
 {
     const CCanvasWidget* canvas = GetCanvasWidget();
+    const bool wasShown = m_tabRow->isVisibleTo(this);
     m_tabRow->setVisible(canvas && canvas->IsMultiPage());
+    const bool showing = m_tabRow->isVisibleTo(this) != wasShown;
     // Tabs changed while the row was hidden leave a stale size in its layout: the bar would
-    // scroll its tabs in a row that has room for all of them.
+    // scroll its tabs in a row that has room for all of them.  A row whose tabs and visibility
+    // stay as they were keeps its layout: asking for a new one lays out every widget up to the
+    // main window and repaints the whole tab page.
+    if (!tabsChanged && !showing)
+        return;
     m_tabBar->updateGeometry();
     if (QLayout* layout = m_tabRow->layout())
         layout->invalidate();

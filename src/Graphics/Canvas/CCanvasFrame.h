@@ -72,8 +72,9 @@ public:
     virtual void ResetZoom();
     // Keeps the tabs in step with a page event of the frame's canvas.
     virtual void OnPageEvent(int type, CDataTransfer* packet);
-    // The tabs become the pages' UserNames, the current tab the canvas's CurrentPage.
-    void RebuildTabs();
+    // The tabs become the pages' UserNames, the current tab the canvas's CurrentPage; true when a
+    // tab was added, removed or renamed.
+    bool RebuildTabs();
 
     // A page number read in one page mode, converted for the other: -1 stays, else +1 when the
     // reading canvas is multi-page and 0 when it is not.
@@ -111,8 +112,9 @@ protected:
 
     // Puts the widget at the top of the canvas column and makes it the central widget.
     void SetCentralWidget(QWidget* widget);
-    // Shows the tab row in multi-page use.
-    void UpdateTabRow();
+    // Shows the tab row in multi-page use; its layout is made anew when it is shown or hidden, or
+    // when tabsChanged.
+    void UpdateTabRow(bool tabsChanged = true);
     // Emits the open rename editor's editing-finished signal.
     void FinishPendingRename();
     // Geometry from the sub-window or the frame, unannounced.
