@@ -254,16 +254,6 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
             tree->SerializeChildren(archive, false);
         return IsLiveObject(found) && found->GetParent() == this ? found : nullptr;
     }
-    const bool takesNew = TakesNewChildFromStream(name, classId);
-    if (found) {
-        markedByLoad.removeAll(found);
-        // An object that takes no new child keeps its own in place of the stream's.
-        if (takesNew)
-            RemoveChild(found);
-        else
-            found->SetObsolete(false);
-    }
-
     // Only scriptable objects can be children; anything else the registry could make for the
     // identifier counts as an unknown class.
     std::unique_ptr<CIdentificationSystem> created(CIdentificationSystem::CreateObject(classId));
@@ -277,6 +267,21 @@ CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDum
     if (placeholder) {
         object = std::make_unique<CSmartObject>();
         object->SetObsolete(true);
+    }
+
+    // The stream's object takes the place of a child of another class of that name, unless the
+    // object takes no new child or the child is one the program made (not deletable: its parent
+    // and the code around it count on it, and nothing would make it again); then the child keeps
+    // its place and the stream's object is read and dropped.
+    bool takesNew = TakesNewChildFromStream(name, classId);
+    if (found) {
+        markedByLoad.removeAll(found);
+        if (found->GetIntProperty(kUserDeletableKey) == kNotDeletable)
+            takesNew = false;
+        if (takesNew)
+            RemoveChild(found);
+        else
+            found->SetObsolete(false);
     }
     const bool dropping = discard || placeholder || !takesNew;
     // The object lives for certain while no scriptable object has ended since it was made.

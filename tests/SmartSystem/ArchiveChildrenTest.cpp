@@ -145,6 +145,60 @@ TEST_F(ArchiveChildren, AChildOfAnotherClassIsReplaced)
     }
 }
 
+// A child the program made (not deletable) stays when the stream names it with another class,
+// one that exists or one that does not: the stream's object is read past and dropped, and the
+// children after it are read as usual.  A damaged document once took the model's export settings
+// away this way, and nothing made them again.
+TEST_F(ArchiveChildren, AChildTheProgramMadeIsNotReplacedByAnotherClass)
+{
+    struct Case
+    {
+        const char* what;
+        const char* storedClass;
+        const char* streamClass;
+    };
+    const Case cases[] = {
+        {"another class", "CArcLeafA", "CArcLeafB"},
+        {"an unknown plain object", "CArcLeafA", "CNoSuchLeaf"},
+        {"an unknown tree object", "CArcNode", "CNoSuchNode"},
+    };
+    for (const int format : kForms) {
+        for (const Case& c : cases) {
+            const bool node = std::string_view(c.storedClass) == "CArcNode";
+            CSmartObject file;
+            if (node)
+                Add(Add<CArcNode>(&file, QStringLiteral("x"), 5), QStringLiteral("inner"), 6);
+            else
+                Add<CArcLeafA>(&file, QStringLiteral("x"), 5);
+            Add(&file, QStringLiteral("y"), 20);
+            const QByteArray stream = WithClass(Save(&file, format), format, c.storedClass, c.streamClass);
+            ASSERT_FALSE(stream.isEmpty());
+
+            CSmartObject current;
+            CDumbObject* fixed = node ? static_cast<CDumbObject*>(Add<CArcNode>(&current, QStringLiteral("x"), 1))
+                                      : Add<CArcLeafA>(&current, QStringLiteral("x"), 1);
+            fixed->SetIntProperty(CDumbObject::kUserDeletableKey, CDumbObject::kNotDeletable, CPropertyManager::kSilent);
+            CDumbObject* own = node ? Add(static_cast<CSmartObject*>(fixed), QStringLiteral("own"), 2) : nullptr;
+            CDumbObject* y = Add(&current, QStringLiteral("y"), 2);
+            ASSERT_EQ(Load(&current, stream, format), 0) << c.what << " " << format;
+            ASSERT_TRUE(IsLiveObject(fixed)) << c.what << " " << format;
+            EXPECT_EQ(current.GetChildCount(), 2) << c.what << " " << format;
+            EXPECT_EQ(current.GetChild(QStringLiteral("x")), fixed) << c.what << " " << format;
+            EXPECT_EQ(current.GetChild(QStringLiteral("y")), y) << c.what << " " << format;
+            EXPECT_EQ(fixed->GetIntProperty(kInt), 1) << c.what << " " << format;
+            EXPECT_EQ(y->GetIntProperty(kInt), 20) << c.what << " " << format;
+            if (own) {
+                EXPECT_TRUE(IsLiveObject(own)) << c.what << " " << format;
+                EXPECT_EQ(current.FindChildRecursive(QStringLiteral("inner"), true, true), nullptr) << c.what;
+            }
+
+            // The next clean-up keeps it too: the read left no mark on it.
+            current.DeleteMarkedChildren();
+            EXPECT_TRUE(IsLiveObject(fixed)) << c.what << " " << format;
+        }
+    }
+}
+
 // Children of classes that cannot be made are read and dropped with their whole subtree; the
 // children after them keep the stream's order.
 TEST_F(ArchiveChildren, UnknownClassesAreDroppedWithTheirSubtrees)

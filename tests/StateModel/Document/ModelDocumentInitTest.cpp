@@ -3,6 +3,7 @@
 #include "DocumentTestTree.h"
 
 #include "InformationSystem/CInfoEquationManager.h"
+#include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Halvex/ZV_Value.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +236,22 @@ TEST(ModelDocumentInit, ANewModelAfterADocumentIsAFreshModel)
     EXPECT_EQ(GroupLayouts(tree.engine->GetStore()), GroupLayouts(fresh.engine->GetStore()));
     EXPECT_EQ(GroupLayouts(CZV_CellTypeMap::GetEnginePacket(tree.engine)),
               GroupLayouts(CZV_CellTypeMap::GetEnginePacket(fresh.engine)));
+}
+
+// A damaged document (found by fuzzing) names the export settings below "ExportData" with a class
+// nobody knows.  The open once removed the settings the model had made and put nothing in their
+// place, and every model after it had none: exports then quietly did nothing.
+TEST(ModelDocumentInit, ADocumentCannotTakeTheModelsExportSettingsAway)
+{
+    DocumentTree tree;
+    tree.Run("InitializeCellTypeMap");
+    const auto settings = [&tree] {
+        const auto* exportData = dynamic_cast<const CZV_ExportData*>(tree.document->GetChild(QStringLiteral("ExportData")));
+        return exportData ? exportData->GetAllExportParameters() : nullptr;
+    };
+    ASSERT_NE(settings(), nullptr);
+    tree.Run("OpenDocument", {QStringLiteral(ZORVANE_TEST_DATA "/documents/ExportParametersOfAnUnknownClass.zv"), "NoShow", "NoUpdate"});
+    EXPECT_NE(settings(), nullptr);
+    tree.Run("InitializeCellTypeMap");
+    EXPECT_NE(settings(), nullptr);
 }
