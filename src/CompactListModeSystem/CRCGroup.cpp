@@ -159,27 +159,56 @@ void CRCGroup::SetElementType(qint32 type, qint32 bits)
 qint32 CRCGroup::SetNumberOfColumns(qint32 count)
 {
     count = std::max(count, 0);
-    bool added = false;
-    qint32 result = 0;
-    while (GetChildCount() < count) {
-        CDumbObject* column = CreateChild();
-        if (!column) {
-            result = 1;
-            break;
-        }
-        if (!AddChild(column)) {
-            if (IsLiveObject(column) && !column->GetParent())
-                delete column;
-            result = 1;
-            break;
-        }
-        added = true;
-    }
+    const qint32 before = GetChildCount();
+    const qint32 result = AddColumns(count, GetStringProperty(kChildBaseNameKey)) ? 0 : 1;
+    const bool added = GetChildCount() > before;
     while (GetChildCount() > count)
         RemoveChild(GetChildAt(GetChildCount() - 1));
     if (added)
         MarkTablePending();
     return result;
+}
+
+bool CRCGroup::AddColumns(qint32 count, const QString& baseName)
+{
+    while (GetChildCount() < count) {
+        CDumbObject* column = NewColumn(baseName);
+        if (!column)
+            return false;
+        if (!AddChild(column)) {
+            if (IsLiveObject(column) && !column->GetParent())
+                delete column;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CRCGroup::PlanColumns(qint32 count)
+{
+    // The columns made so far, without making the pending ones.
+    SetChildrenPending(false);
+    count = std::max(count, 0);
+    if (count <= GetChildCount()) {
+        SetNumberOfColumns(count);
+        return;
+    }
+    m_plannedColumns = count;
+    m_plannedBaseName = GetStringProperty(kChildBaseNameKey);
+    SetChildrenPending(true);
+    MarkTablePending();
+}
+
+void CRCGroup::MakePendingChildren()
+{
+    // The block has them already: the layout, and with it the table, stays as it is.  They are
+    // named as they would have been when planned.
+    AddColumns(m_plannedColumns, m_plannedBaseName);
+}
+
+bool CRCGroup::PendingChildrenMayBe(const QString& className) const
+{
+    return IsDerivedFrom(CRCColumn::s_classId, NameToId(className));
 }
 
 qint32 CRCGroup::RenameColumn(qint32 index, const QString& newName)
@@ -405,7 +434,7 @@ qint32 CRCGroup::PerformMemoryAllocations()
     m_allocatedColumns = qint32(allocated);
     m_bytesPerRow = qint32(bytesPerRow);
 
-    SetNumberOfColumns(qint32(allocated));
+    PlanColumns(qint32(allocated));
 
     m_lowColumnThreshold = CRowColumn::LowThresholdFor(requested, GetIntProperty(kLowRelativeNumberOfColumnsKey));
     m_needsAllocation = false;
@@ -766,8 +795,12 @@ void CRCGroup::OnRemoveFromParent()
 
 CDumbObject* CRCGroup::CreateChild()
 {
-    return new CRCColumn(QStringLiteral("%1 %2").arg(GetStringProperty(kChildBaseNameKey)).arg(GetChildCount()),
-                         QString());
+    return NewColumn(GetStringProperty(kChildBaseNameKey));
+}
+
+CDumbObject* CRCGroup::NewColumn(const QString& baseName)
+{
+    return new CRCColumn(QStringLiteral("%1 %2").arg(baseName).arg(GetChildCount()), QString());
 }
 
 QPixmap CRCGroup::GetClassIcon()

@@ -10,7 +10,10 @@
 // block keeps the bytes of the rows and columns that still fit when the bit width stays.
 //
 // After every allocation the group has exactly one CRCColumn child per allocated column; those at
-// or above the requested number are spare columns.  The group never allocates by itself: the
+// or above the requested number are spare columns.  The columns an allocation adds are pending
+// children, made as objects when anyone first asks for the group's children (a look-up, a count,
+// the tree, a save): a group whose columns nobody asks for (a table of a document opened and
+// closed again, its spare columns) never makes them.  The group never allocates by itself: the
 // owning table (CRowColumn) runs the allocation check at its LockData.
 //
 // A group that is saved writes its used rows in a compact big-endian stream form (see
@@ -247,6 +250,10 @@ public:
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;
 
+protected:
+    void MakePendingChildren() override;
+    bool PendingChildrenMayBe(const QString& className) const override;
+
 private:
     // A block of kMappedBlockBytes or more is mapped from the system (mappedBytes its length):
     // its pages are zero without being written, and those of rows never used are never touched.
@@ -264,6 +271,14 @@ private:
 
     void SetUp();
     void MarkTablePending();
+    // A column named after the base name and its place at the end, not yet added.
+    CDumbObject* NewColumn(const QString& baseName);
+    // Adds columns at the end until the group has count column children; false when a column
+    // could not be made.
+    bool AddColumns(qint32 count, const QString& baseName);
+    // The group is to have count columns: the ones beyond those made are left pending (the table
+    // is marked as their adding marks it), those beyond count go.
+    void PlanColumns(qint32 count);
 
     std::unique_ptr<quint8, FreeBlock> m_block;
     qsizetype m_stride = 0;
@@ -279,6 +294,8 @@ private:
     qint32 m_lowColumnThreshold = 0;
     qint32 m_keptColumns = -1;  // DiscardColumnsFrom's column, until the next allocation
     qint32 m_blockBuilds = 0;
+    qint32 m_plannedColumns = 0;  // the column children once the pending ones are made
+    QString m_plannedBaseName;    // the ChildBaseName they are named after
     CRowColumn* m_table = nullptr;
     QByteArray m_preparedData;
     quint64 m_preparedFor = 0;  // the serial of the archive m_preparedData was made for

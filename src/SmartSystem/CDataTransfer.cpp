@@ -1,6 +1,18 @@
 #include "SmartSystem/CDataTransfer.h"
 
 #include <array>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_PACKET_VALUES_POISONED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_PACKET_VALUES_POISONED 1
+#endif
+#endif
+#if defined(ZV_PACKET_VALUES_POISONED)
+#include <sanitizer/asan_interface.h>
+#endif
 
 ZV_REGISTER_CLASS(CDataTransfer, CIdentificationSystem);
 
@@ -8,6 +20,66 @@ namespace {
 
 // From this many entries on, names are found through the hash.
 constexpr std::size_t kIndexedEntries = 16;
+
+// Room for this many entries is made at the first: a property change carries five.
+constexpr std::size_t kFirstRoom = 8;
+
+// The values of packets, which the tree makes by the thousand (five for every property change,
+// two for every registration), live in blocks that each thread keeps when a packet lets them go
+// and hands to its next packets, so that a packet's values cost no allocation once the thread has
+// made a few.  A thread keeps at most kKeptValues blocks; the rest go back to the heap.  Under
+// AddressSanitizer a kept block is poisoned, so that a value used after its packet let it go is
+// still reported.
+constexpr int kKeptValues = 64;
+
+struct KeptValues
+{
+    void* blocks[kKeptValues];
+    int count = 0;
+    // Packets that end after the thread's blocks were given back (statics taken down at exit)
+    // free their values at once.
+    bool ended = false;
+
+    ~KeptValues()
+    {
+        for (int i = 0; i < count; ++i) {
+#if defined(ZV_PACKET_VALUES_POISONED)
+            ASAN_UNPOISON_MEMORY_REGION(blocks[i], sizeof(QVariant));
+#endif
+            ::operator delete(blocks[i]);
+        }
+        count = 0;
+        ended = true;
+    }
+};
+
+thread_local KeptValues keptValues;
+
+QVariant* NewValue(const QVariant& value)
+{
+    KeptValues& kept = keptValues;
+    if (kept.ended || kept.count == 0)
+        return new QVariant(value);
+    void* block = kept.blocks[--kept.count];
+#if defined(ZV_PACKET_VALUES_POISONED)
+    ASAN_UNPOISON_MEMORY_REGION(block, sizeof(QVariant));
+#endif
+    return new (block) QVariant(value);
+}
+
+void FreeValue(QVariant* value)
+{
+    KeptValues& kept = keptValues;
+    if (kept.ended || kept.count == kKeptValues) {
+        delete value;
+        return;
+    }
+    value->~QVariant();
+#if defined(ZV_PACKET_VALUES_POISONED)
+    ASAN_POISON_MEMORY_REGION(value, sizeof(QVariant));
+#endif
+    kept.blocks[kept.count++] = value;
+}
 
 }  // namespace
 
@@ -66,8 +138,8 @@ bool CDataTransfer::SetArg(const QString& name, const QVariant& value)
     }
     // Packets mostly carry a few entries: one block for them.
     if (m_entries.empty())
-        m_entries.reserve(4);
-    m_entries.push_back({name, new QVariant(value)});
+        m_entries.reserve(kFirstRoom);
+    m_entries.push_back({name, NewValue(value)});
     if (m_index) {
         m_index->insert(name, qsizetype(m_entries.size()) - 1);
     } else if (m_entries.size() >= kIndexedEntries) {
@@ -83,7 +155,7 @@ bool CDataTransfer::RemoveArg(const QString& name)
     const qsizetype index = IndexOf(name);
     if (index < 0)
         return false;
-    delete m_entries[std::size_t(index)].value;
+    FreeValue(m_entries[std::size_t(index)].value);
     m_entries.erase(m_entries.begin() + index);
     if (m_index) {
         // The entries after it moved up by one.
@@ -109,7 +181,7 @@ void CDataTransfer::CopyArg(const QString& name, const CDataTransfer& source, co
 void CDataTransfer::ClearArgs()
 {
     for (const Entry& entry : m_entries)
-        delete entry.value;
+        FreeValue(entry.value);
     m_entries.clear();
     m_index.reset();
 }

@@ -7,6 +7,7 @@
 #include "CompactListModeSystem/RowColumnStream.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
+#include "SmartSystem/CActionManager.h"
 #include "Utilities/ParallelBlocks.h"
 #include "support/FailingWrites.h"
 #include "support/HeapBytes.h"
@@ -134,6 +135,49 @@ TEST(RowColumnArchive, WithoutSerializeDataNoRowsAreSaved)
         EXPECT_EQ(data[0][g][0], 0);
     }
     loaded.UnlockData();
+}
+
+// The column objects an allocation plans are made only when someone asks for the group's children
+// (a table opened and closed again never makes them), and then they are the columns the allocation
+// would have made: counted, named as planned, leaving the table's layout as it is, and saved alike
+// whether they were asked for before the save or made by it.
+TEST(RowColumnArchive, PlannedColumnsAreMadeWhenFirstAskedFor)
+{
+    const auto allocated = [](CRowColumn& table) {
+        table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 6, kNotify);
+        AddGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 2, 3);
+        AddGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 9, 10);
+        ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+    };
+    CRowColumn asked(QStringLiteral("Table"), QString());
+    CRowColumn unasked(QStringLiteral("Table"), QString());
+    const qsizetype before = CActionManager::InstanceCount();
+    allocated(asked);
+    allocated(unasked);
+    EXPECT_EQ(CActionManager::InstanceCount(), before + 4);  // the groups, no column
+    EXPECT_EQ(unasked.FindChildByClassName(QStringLiteral("CRowColumn")), nullptr);
+    EXPECT_EQ(CActionManager::InstanceCount(), before + 4);
+
+    // A base name set after the plan names nothing of it.
+    CRCGroup* bits = asked.GetGroup(1);
+    bits->SetStringProperty(CSmartObject::kChildBaseNameKey, QStringLiteral("Bit"), kNotify);
+    ASSERT_EQ(bits->GetChildCount(), 19);
+    EXPECT_EQ(bits->GetChildAt(0)->GetName(), QStringLiteral("Child 0"));
+    EXPECT_EQ(bits->GetChildAt(18)->GetName(), QStringLiteral("Child 18"));
+    EXPECT_EQ(asked.GetGroup(0)->GetChild(QStringLiteral("Child 4")), asked.GetGroup(0)->GetChildAt(4));
+    EXPECT_EQ(CActionManager::InstanceCount(), before + 4 + 24);
+    EXPECT_FALSE(asked.IsPending());
+    const qint32 builds = bits->GetBlockBuilds();
+    ASSERT_EQ(asked.PerformMemoryAllocations(), 0);
+    EXPECT_EQ(bits->GetBlockBuilds(), builds);
+
+    unasked.GetGroup(1)->SetStringProperty(CSmartObject::kChildBaseNameKey, QStringLiteral("Bit"), kNotify);
+    const QByteArray bytes = SaveBytes(&unasked);
+    EXPECT_EQ(SaveBytes(&asked), bytes);
+    CRowColumn loaded;
+    ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
+    ASSERT_EQ(loaded.GetGroup(1)->GetChildCount(), 19);
+    EXPECT_EQ(loaded.GetGroup(1)->GetChildAt(18)->GetName(), QStringLiteral("Child 18"));
 }
 
 TEST(RowColumnArchive, BytesPreparedForAnotherArchiveAreNeverSaved)

@@ -1,5 +1,7 @@
 #include "SmartSystem/CDataTransfer.h"
 
+#include "support/HeapBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,6 +121,36 @@ TEST(DataTransfer, ManyEntriesStayFoundThroughRemovalsCopiesAndClearing)
         EXPECT_EQ(packet.GetArg(QStringLiteral("E2"))->toInt(), 2);
         EXPECT_EQ(packet.GetArg(QStringLiteral("E4")), nullptr);
     }
+}
+
+// Once a thread has made a few packets, the values of its next ones (a property change carries
+// five, a registration two) cost no allocation: packets of up to eight entries, several alive at
+// once as nested changes keep them, hold only the room for their lists, whatever values they carry,
+// and what they read is what was set.
+TEST(DataTransfer, ValuesOfShortPacketsTakeNoHeapOfTheirOwn)
+{
+    if (!zvtest::AllocatorCountsBytes())
+        GTEST_SKIP() << "the allocator's books are not the program's";
+    const QString text = QStringLiteral("CellType 1");
+    const auto valueOf = [&](int i) { return i % 2 ? QVariant(text) : QVariant(i); };
+    const auto heldWith = [&](int entries) {
+        std::vector<std::unique_ptr<CDataTransfer>> packets;
+        for (int p = 0; p < 4; ++p)
+            packets.push_back(std::make_unique<CDataTransfer>());
+        const std::size_t before = zvtest::BytesInUse();
+        for (const auto& packet : packets)
+            for (int i = 0; i < entries; ++i)
+                packet->SetArg(CDataTransfer::ArgName(i + 1), valueOf(i));
+        const std::size_t held = zvtest::BytesInUse() - before;
+        for (const auto& packet : packets)
+            for (int i = 0; i < entries; ++i)
+                EXPECT_EQ(*packet->GetArg(CDataTransfer::ArgName(i + 1)), valueOf(i)) << i;
+        return held;
+    };
+    heldWith(8);  // the thread's first values
+    const std::size_t one = heldWith(1);
+    for (const int entries : {2, 5, 8})
+        EXPECT_EQ(heldWith(entries), one) << entries;
 }
 
 TEST(DataTransfer, CopyIsIndependent)
