@@ -49,6 +49,11 @@ CLinkageSystem::~CLinkageSystem()
 
 QString CLinkageSystem::GetName() const
 {
+    // A stored name is text nearly always: it is handed out as it is held, without the general
+    // conversion of a value to text, which every look-up by name and every write of the object
+    // would pay.
+    if (const QVariant* stored = FindStoredValue(kNameKey); stored && stored->metaType() == QMetaType::fromType<QString>())
+        return *static_cast<const QString*>(stored->constData());
     return GetStringProperty(kNameKey);
 }
 

@@ -28,6 +28,13 @@ qint32 CZV_ThreadControl::WorkerCount(qint32 requested)
     return std::clamp(requested, 1, kMaxWorkers);
 }
 
+qint32 CZV_ThreadControl::ThreadsFor(qint32 rows, qint32 workers) const
+{
+    const qint32 rowsPerThread = std::max(1, m_rowsPerThread);
+    const qint64 wanted = (qint64(std::max(0, rows)) + rowsPerThread - 1) / rowsPerThread;
+    return qint32(std::clamp<qint64>(wanted, 1, WorkerCount(workers)));
+}
+
 qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows, qint32 count)
 {
     const qint32 workers = WorkerCount(count);
@@ -60,22 +67,29 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
     }
     m_spareBinStates.clear();
 
-    // The workers take the chunks one at a time, in chunk order, as they become free.
+    // The workers take the chunks one at a time, in chunk order, as they become free.  Rows too
+    // few to pay for the threads' start are classified by fewer of them, by the calling thread
+    // alone when one is enough: the grid is the same, and so are the results.
+    const qint32 started = ThreadsFor(rows, workers);
+    m_startedThreads = started;
     std::atomic<qint32> next{0};
-    std::vector<std::unique_ptr<CZV_Thread>> threads;
-    threads.reserve(size_t(workers));
-    for (qint32 w = 0; w < workers; ++w)
-        threads.push_back(std::make_unique<CZV_Thread>(classifier, chunkTable.data(), kChunkCount, &next));
-    for (auto& thread : threads)
-        thread->start(QThread::InheritPriority);
-    for (auto& thread : threads)
-        thread->wait();
-    threads.clear();
+    if (started == 1) {
+        CZV_Thread(classifier, chunkTable.data(), kChunkCount, &next).ClassifyChunks();
+    } else {
+        std::vector<std::unique_ptr<CZV_Thread>> threads;
+        threads.reserve(size_t(started));
+        for (qint32 w = 0; w < started; ++w)
+            threads.push_back(std::make_unique<CZV_Thread>(classifier, chunkTable.data(), kChunkCount, &next));
+        for (auto& thread : threads)
+            thread->start(QThread::InheritPriority);
+        for (auto& thread : threads)
+            thread->wait();
+    }
 
     // The profiles' bins × states matrices, the bulk of the merge, are merged by the workers: each
     // takes blocks of bins of one profile and adds the chunks into them in chunk order, so that
     // every element is summed in the same order as by a merge on one thread.
-    MergeBinStates(cellTypes, chunkTable, workers);
+    MergeBinStates(cellTypes, chunkTable, started);
 
     // The rest in chunk order, cell type by cell type, so that every sum is added in one order.
     CMatrix<double>* modelMatrix = diagnostic ? classifier->ClassificationCellTypeMatrix() : nullptr;

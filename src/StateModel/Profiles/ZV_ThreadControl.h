@@ -19,6 +19,10 @@
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
 // empty parts and 0-2 last).  A count below 1 is one part.
 //
+// The workers a run is given are its share of the machine; it starts no more threads than its
+// rows need, one for every kRowsPerThread rows (SetRowsPerThread), and with one it classifies on
+// the calling thread: a thread costs more to start than a few hundred events take to classify.
+//
 // The model owns one controller for its lifetime; a run's workers and chunks live only inside
 // Run.  GUI thread only.
 
@@ -39,6 +43,8 @@ class CZV_ThreadControl : public QObject
 public:
     static constexpr qint32 kChunkCount = 16;
     static constexpr qint32 kMaxWorkers = 16;
+    // The rows that make the start of one more thread worth it.
+    static constexpr qint32 kRowsPerThread = 2048;
 
     CZV_ThreadControl() = default;
     ~CZV_ThreadControl() override = default;
@@ -51,8 +57,16 @@ public:
 
     // Classifies rows 0 .. rows - 1 with `count` workers and merges the chunks into the tables of
     // the classifier's cell types, the diagnostic matrices into the model's, and the unclassified
-    // counts into the Waste.  The number of workers used.
+    // counts into the Waste.  The number of workers the run was given (WorkerCount(count)); the
+    // threads it started are StartedThreads().
     qint32 Run(CZV_EventRangeClassifier* classifier, qint32 rows, qint32 count);
+    // The threads a run of `rows` rows with `workers` workers starts: one per rows-per-thread
+    // rows begun, at least 1 and at most WorkerCount(workers).
+    qint32 ThreadsFor(qint32 rows, qint32 workers) const;
+    // The threads the last run started (1: it classified on the calling thread); 0 before any.
+    qint32 StartedThreads() const { return m_startedThreads; }
+    // The rows per started thread (kRowsPerThread unless set; below 1 counts as 1).
+    void SetRowsPerThread(qint32 rows) { m_rowsPerThread = rows; }
     // Gives back the bins × states matrices kept from the last run.
     void ReleaseSpareMatrices();
     // The matrices kept from the last run (chunk by chunk, cell type by cell type, profile by
@@ -64,4 +78,6 @@ private:
                         qint32 workers);
 
     std::vector<std::unique_ptr<CMatrix<double>>> m_spareBinStates;
+    qint32 m_rowsPerThread = kRowsPerThread;
+    qint32 m_startedThreads = 0;
 };

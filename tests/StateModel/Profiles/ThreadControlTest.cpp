@@ -109,17 +109,22 @@ struct Synthetic
     }
 
     // Every byte of the three tables, the stage counts and medians, the profiles' observed data,
-    // the Waste count, the diagnostic matrix and the rows' results after a run with `workers`.
-    std::vector<unsigned char> Run(qint32 workers, qint32* used = nullptr)
+    // the Waste count, the diagnostic matrix and the rows' results after a run with `workers`,
+    // which starts a thread for every `rowsPerThread` rows (by default every worker it is given).
+    std::vector<unsigned char> Run(qint32 workers, qint32* used = nullptr, qint32 rowsPerThread = 1,
+                                   qint32* started = nullptr)
     {
         t.PrepareRun();
         t.model->cellTypeMatrix.SetSize(3, 3, true, true);
         t.model->BeginRun();
         CZV_ThreadControl control;
+        control.SetRowsPerThread(rowsPerThread);
         const qint32 n = control.Run(t.model, t.packet.GetUsedRows(), workers);
         t.model->EndRun();
         if (used)
             *used = n;
+        if (started)
+            *started = control.StartedThreads();
         std::vector<unsigned char> bytes;
         const auto add = [&bytes](const void* p, size_t size) {
             const auto* b = static_cast<const unsigned char*>(p);
@@ -225,6 +230,50 @@ TEST(ThreadControl, FewerRowsThanChunksAndNoDiagnosticMatrix)
             EXPECT_EQ(synthetic.t.model->cellTypeMatrix[i][j], 0.0);
     CZV_ThreadChunk chunk(synthetic.t.model->cellTypes, 0, 4, false);
     EXPECT_FALSE(chunk.HasDiagnosticMatrix());
+    synthetic.t.Finish();
+}
+
+// A run starts a thread for every rows-per-thread rows begun, within 1 .. its workers; with one it
+// classifies on the calling thread.  Either way the results are those of a run on every worker.
+TEST(ThreadControl, FewRowsStartFewerThreadsWithTheSameResults)
+{
+    struct Case
+    {
+        qint32 rows;
+        qint32 workers;
+        qint32 rowsPerThread;
+        qint32 threads;
+    };
+    const std::vector<Case> cases = {
+        {1000, 8, CZV_ThreadControl::kRowsPerThread, 1},
+        {0, 8, 100, 1},
+        {100, 8, 100, 1},
+        {101, 8, 100, 2},
+        {450, 4, 100, 4},
+        {100000, 8, CZV_ThreadControl::kRowsPerThread, 8},
+        {100000, 64, CZV_ThreadControl::kRowsPerThread, CZV_ThreadControl::kMaxWorkers},
+        {5, 0, 0, 1},
+        {5, 8, 0, 5},
+    };
+    for (const Case& c : cases) {
+        CZV_ThreadControl control;
+        control.SetRowsPerThread(c.rowsPerThread);
+        EXPECT_EQ(control.ThreadsFor(c.rows, c.workers), c.threads) << c.rows << " rows, " << c.workers << " workers";
+    }
+
+    Synthetic synthetic(3000);
+    qint32 started = 0;
+    qint32 used = 0;
+    const std::vector<unsigned char> everyWorker = synthetic.Run(8, &used, 1, &started);
+    EXPECT_EQ(started, 8);
+    for (const qint32 rowsPerThread : {1000, 3000}) {
+        const std::vector<unsigned char> fewer = synthetic.Run(8, &used, rowsPerThread, &started);
+        // The run is still one of 8 workers (the model reports them), on fewer threads.
+        EXPECT_EQ(used, 8);
+        EXPECT_EQ(started, rowsPerThread == 1000 ? 3 : 1);
+        ASSERT_EQ(fewer.size(), everyWorker.size());
+        EXPECT_TRUE(std::memcmp(fewer.data(), everyWorker.data(), fewer.size()) == 0) << rowsPerThread;
+    }
     synthetic.t.Finish();
 }
 
