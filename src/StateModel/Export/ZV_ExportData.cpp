@@ -189,6 +189,11 @@ CZV_AllExportParameters* CZV_ExportData::GetAllExportParameters() const
     return dynamic_cast<CZV_AllExportParameters*>(GetChild(QStringLiteral("All_ExportParameters")));
 }
 
+bool CZV_ExportData::TakesNewChildFromStream(const QString& /*name*/, qint32 /*classId*/) const
+{
+    return false;
+}
+
 void CZV_ExportData::CreateChildren()
 {
     CSmartObject::CreateChildren();

@@ -128,6 +128,10 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateChildren() override;
+    // The export settings are the program's, and a merge's file managers live only for its run:
+    // a document's child the object does not hold is read past and dropped, so that no damaged
+    // or crafted document leaves a second set of settings for the documents after it.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_ExportData"); }

@@ -255,3 +255,25 @@ TEST(ModelDocumentInit, ADocumentCannotTakeTheModelsExportSettingsAway)
     tree.Run("InitializeCellTypeMap");
     EXPECT_NE(settings(), nullptr);
 }
+
+// Another damaged document (found by fuzzing) holds the export settings under a name one byte off
+// ("All_ExportParamet;rs").  The open once added them beside the model's own, and the second set
+// stayed for every document after it, saved with each.
+TEST(ModelDocumentInit, ADocumentCannotAddExportSettingsOfItsOwn)
+{
+    DocumentTree tree;
+    tree.Run("InitializeCellTypeMap");
+    const auto exportChildren = [&tree] {
+        QStringList names;
+        const auto* exportData = dynamic_cast<const CZV_ExportData*>(tree.document->GetChild(QStringLiteral("ExportData")));
+        for (qint32 i = 0; exportData && i < exportData->GetChildCount(); ++i)
+            names.append(exportData->GetChildAt(i)->GetName());
+        return names;
+    };
+    const QStringList made = exportChildren();
+    ASSERT_EQ(made, QStringList{QStringLiteral("All_ExportParameters")});
+    tree.Run("OpenDocument", {QStringLiteral(ZORVANE_TEST_DATA "/documents/ExportParametersUnderAnotherName.zv"), "NoShow", "NoUpdate"});
+    EXPECT_EQ(exportChildren(), made);
+    tree.Run("InitializeCellTypeMap");
+    EXPECT_EQ(exportChildren(), made);
+}
