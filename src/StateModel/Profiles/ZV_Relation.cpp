@@ -396,6 +396,29 @@ void CZV_Relation::CreateAllCommunications()
     CDumbObject::CreateAllCommunications();
 }
 
+void CZV_Relation::Serialize(CArchive& archive)
+{
+    // An address names memory of one session only: written, it would make every save of the same
+    // model differ and hand the file a pointer of this process; read back, it would name memory of
+    // another one.  The file keeps the link as its path, and the address shows the value this
+    // relation has found, however the read or write ends.
+    const quint64 address = archive.IsLoading() ? 0 : GetULongLongProperty(kRelationLinkAddressKey);
+    if (address != 0)
+        SetULongLongProperty(kRelationLinkAddressKey, 0, kSilent);
+    const auto showLinked = [this, &archive, address] {
+        const quint64 shown = archive.IsLoading() ? ObjectAddress(m_linked.Get()) : address;
+        if (GetULongLongProperty(kRelationLinkAddressKey) != shown)
+            SetULongLongProperty(kRelationLinkAddressKey, shown, kSilent);
+    };
+    try {
+        CDumbObject::Serialize(archive);
+    } catch (...) {
+        showLinked();
+        throw;
+    }
+    showLinked();
+}
+
 void CZV_Relation::SerializeExtraData(CArchive& archive)
 {
     CDumbObject::SerializeExtraData(archive);

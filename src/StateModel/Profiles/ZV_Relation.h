@@ -111,6 +111,8 @@ public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateAllCommunications() override;
+    // The linked value's address is this session's cache of the stored path: a file holds none.
+    void Serialize(CArchive& archive) override;
     void SerializeExtraData(CArchive& archive) override;
     void OnEditFinished() override;
     void PrepareEditProperties(CEditProperties* dialog) override;

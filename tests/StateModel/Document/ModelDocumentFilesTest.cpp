@@ -10,6 +10,7 @@
 #include "SmartSystem/CArchive.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_Relation.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 #include "WidgetComponents/CTimedMessage.h"
@@ -18,6 +19,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
+#include <QtCore/QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -744,3 +748,34 @@ TEST(ModelDocumentFiles, AnOpenBuildsEachGroupOnceAtItsFinalLayout)
 }
 
 }  // namespace
+
+TEST(ModelDocumentFiles, TwoAlikeModelsSaveTheSameBytes)
+{
+    // Two trees built alike, alive at once (so every object of the second lies elsewhere in
+    // memory), with a relation between two point values: their documents are byte for byte one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray saved[2];
+    DocumentTree first;
+    DocumentTree second;
+    DocumentTree* trees[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        CZV_CellTypeParameter* profile = ProfileOf(AddSmallModel(*trees[i]), QStringLiteral("FL1"));
+        ASSERT_NE(profile, nullptr);
+        CZV_Value* low = ParamValue(profile, 0);
+        CZV_Value* high = ParamValue(profile, 1);
+        ASSERT_NE(low, nullptr);
+        ASSERT_NE(high, nullptr);
+        low->SetRelation(high, CZV_Relation::kLessThan, 1, 0, true);
+        // One path for both: the document names its own file.
+        const QString path = folder.filePath(QStringLiteral("model.zv"));
+        trees[i]->Run("SaveDocument", {path, "NoShow", "Replace"});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        saved[i] = file.readAll();
+    }
+    ASSERT_FALSE(saved[0].isEmpty());
+    EXPECT_EQ(saved[0].size(), saved[1].size());
+    EXPECT_TRUE(saved[0] == saved[1]) << "the documents differ first at byte "
+                                      << std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin()).first - saved[0].begin();
+}

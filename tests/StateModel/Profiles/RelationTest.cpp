@@ -191,6 +191,39 @@ TEST(Relation, StoredPathsLoseTheOldDocumentSegment)
     }
 }
 
+TEST(Relation, AStoredRelationHoldsNoAddressOfThisSession)
+{
+    // Two trees alike, their objects at other addresses: the relations write the same bytes, and
+    // one read into the first tree shows the value its path finds there, not the other tree's.
+    Values first;
+    Values second;
+    QByteArray bytes[2];
+    CZV_Value* linked[2] = {};
+    Values* trees[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        CZV_Value* a = trees[i]->Add(QStringLiteral("A"), 1);
+        linked[i] = trees[i]->Add(QStringLiteral("B"), 2);
+        CZV_Relation* relation = nullptr;
+        a->SetRelation(linked[i], R::kLessThan, 1, 0, false, nullptr, &relation);
+        ASSERT_NE(relation, nullptr);
+        ASSERT_EQ(relation->GetULongLongProperty(R::kRelationLinkAddressKey), ObjectAddress(linked[i]));
+        bytes[i] = archivetest::SaveBytes(a);
+        // The live relation still shows the value it is linked to.
+        EXPECT_EQ(relation->GetULongLongProperty(R::kRelationLinkAddressKey), ObjectAddress(linked[i]));
+    }
+    ASSERT_FALSE(bytes[0].isEmpty());
+    EXPECT_EQ(bytes[0], bytes[1]);
+
+    CZV_Value* target = first.Add(QStringLiteral("C"), 0);
+    ASSERT_EQ(archivetest::LoadBytes(target, bytes[1]), 0);
+    CZV_Relation* read = target->GetRelations()->GetRelationList().value(0);
+    ASSERT_NE(read, nullptr);
+    const quint64 shown = read->GetULongLongProperty(R::kRelationLinkAddressKey);
+    EXPECT_TRUE(shown == 0 || shown == ObjectAddress(linked[0])) << shown;
+    EXPECT_EQ(read->GetLinkedPoint(), linked[0]);
+    EXPECT_EQ(read->GetULongLongProperty(R::kRelationLinkAddressKey), ObjectAddress(linked[0]));
+}
+
 TEST(Relation, APathIntoAnotherCellTypeIsReaimedAtTheOwnOne)
 {
     ProfileTree tree;
