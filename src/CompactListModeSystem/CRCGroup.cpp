@@ -3,6 +3,7 @@
 #include "CompactListModeSystem/CRCColumn.h"
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/FreshColumnEntry.h"
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/RowColumnStream.h"
 #include "Utilities/ParallelBlocks.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -189,7 +191,20 @@ void CRCGroup::PlanColumns(qint32 count)
     // The columns made so far, without making the pending ones.
     SetChildrenPending(false);
     count = std::max(count, 0);
-    if (count <= GetChildCount()) {
+    const qint32 made = GetChildCount();
+    const qint32 named = qint32(m_pendingNames.size());
+    if (count <= made + named) {
+        if (count >= made) {
+            // Within the columns taken from a stream: those beyond the count go without being made.
+            if (count - made < named) {
+                m_pendingNames.resize(count - made);
+                m_pendingNameIndex.clear();
+            }
+            m_plannedColumns = 0;
+            SetChildrenPending(!m_pendingNames.isEmpty());
+            return;
+        }
+        ForgetPendingNames();
         SetNumberOfColumns(count);
         return;
     }
@@ -201,9 +216,109 @@ void CRCGroup::PlanColumns(qint32 count)
 
 void CRCGroup::MakePendingChildren()
 {
-    // The block has them already: the layout, and with it the table, stays as it is.  They are
-    // named as they would have been when planned.
+    // The block has them already: the layout, and with it the table, stays as it is.  Those taken
+    // from a stream are named as it said, the planned ones as they would have been when planned.
+    const QStringList names = std::exchange(m_pendingNames, QStringList());
+    m_pendingNameIndex.clear();
+    for (const QString& name : names) {
+        CDumbObject* column = new CRCColumn(name, QString());
+        if (!AddChild(column) && IsLiveObject(column) && !column->GetParent())
+            delete column;
+    }
     AddColumns(m_plannedColumns, m_plannedBaseName);
+}
+
+void CRCGroup::ForgetPendingNames()
+{
+    m_pendingNames.clear();
+    m_pendingNameIndex.clear();
+}
+
+bool CRCGroup::HoldsPendingName(const QString& name) const
+{
+    // A short list is searched; a long one (a crafted group may hold thousands) is indexed.
+    constexpr qsizetype kSearched = 32;
+    if (m_pendingNames.size() < kSearched)
+        return m_pendingNames.contains(name);
+    if (m_pendingNameIndex.size() != m_pendingNames.size()) {
+        m_pendingNameIndex.clear();
+        m_pendingNameIndex.reserve(m_pendingNames.size());
+        for (const QString& pending : m_pendingNames)
+            m_pendingNameIndex.insert(pending);
+    }
+    return m_pendingNameIndex.contains(name);
+}
+
+bool CRCGroup::TakeChildEntryAsPending(CArchive& archive)
+{
+    const FreshColumnEntry& fresh = FreshColumnEntry::Get();
+    if (!fresh.IsUsable())
+        return false;
+    // An entry of a column of a usual name is a little over a hundred bytes; one whose name is
+    // longer than about 150 characters does not fit the look ahead and is read as an object.
+    char ahead[1024];
+    const qint64 seen = archive.PeekBytes(ahead, qint64(sizeof ahead));
+    QString name;
+    qint64 length = 0;
+    if (!fresh.Match(ahead, seen, name, length))
+        return false;
+    // The column made from the name must come out as the stream's would: under that very name (no
+    // sibling bears it, and it holds no "/", which a child's name never does) and taken by the group.
+    if (name.contains(QLatin1Char('/')) || HoldsMadeChildNamed(name) || HoldsPendingName(name)
+        || !TakesNewChildFromStream(name, fresh.GetClassId()))
+        return false;
+    archive.PassOverObject(length, fresh.GetClassId(), name, fresh.GetObjectVersion());
+    m_pendingNames.append(name);
+    if (!m_pendingNameIndex.isEmpty())
+        m_pendingNameIndex.insert(name);
+    // Only the columns taken are pending: no planned ones follow them.
+    m_plannedColumns = 0;
+    SetChildrenPending(true);
+    return true;
+}
+
+qint32 CRCGroup::PendingChildEntriesToWrite(const CArchive& archive) const
+{
+    if (!archive.IsStoring() || archive.IsXml() || !archive.TakesValueBytes() || !FreshColumnEntry::Get().IsUsable())
+        return -1;
+    const qint32 made = MadeChildCount();
+    const qint64 named = m_pendingNames.size();
+    const qint64 first = made + named;
+    if (m_plannedColumns > first) {
+        // A planned column comes out under its planned name only when that name is free and a
+        // child's name as it is; otherwise the columns are made, and named as the adding names them.
+        if (m_plannedBaseName.contains(QLatin1Char('/')) || m_plannedBaseName.contains(QLatin1Char('%')))
+            return -1;
+        for (qint64 position = first; position < m_plannedColumns; ++position) {
+            const QString name = ColumnName(m_plannedBaseName, qint32(position));
+            if (HoldsMadeChildNamed(name) || HoldsPendingName(name))
+                return -1;
+        }
+    }
+    return qint32(std::max<qint64>(m_plannedColumns, first) - made);
+}
+
+void CRCGroup::WritePendingChildEntries(CArchive& archive, qint32 count)
+{
+    const FreshColumnEntry& fresh = FreshColumnEntry::Get();
+    std::string& bytes = archive.BlockBytes();
+    bytes.clear();
+    constexpr std::size_t kWrittenAtOnce = 64 << 10;
+    const auto put = [&](const QString& name) {
+        fresh.Append(bytes, name);
+        if (bytes.size() >= kWrittenAtOnce) {
+            archive.WriteValueBytes(bytes);
+            bytes.clear();
+        }
+    };
+    const qint32 made = MadeChildCount();
+    qint32 written = 0;
+    for (; written < count && written < m_pendingNames.size(); ++written)
+        put(m_pendingNames.at(written));
+    for (; written < count; ++written)
+        put(ColumnName(m_plannedBaseName, made + written));
+    archive.WriteValueBytes(bytes);
+    bytes.clear();
 }
 
 bool CRCGroup::PendingChildrenMayBe(const QString& className) const
@@ -800,7 +915,12 @@ CDumbObject* CRCGroup::CreateChild()
 
 CDumbObject* CRCGroup::NewColumn(const QString& baseName)
 {
-    return new CRCColumn(QStringLiteral("%1 %2").arg(baseName).arg(GetChildCount()), QString());
+    return new CRCColumn(ColumnName(baseName, GetChildCount()), QString());
+}
+
+QString CRCGroup::ColumnName(const QString& baseName, qint32 position)
+{
+    return QStringLiteral("%1 %2").arg(baseName).arg(position);
 }
 
 QPixmap CRCGroup::GetClassIcon()

@@ -12,9 +12,12 @@
 // After every allocation the group has exactly one CRCColumn child per allocated column; those at
 // or above the requested number are spare columns.  The columns an allocation adds are pending
 // children, made as objects when anyone first asks for the group's children (a look-up, a count,
-// the tree, a save): a group whose columns nobody asks for (a table of a document opened and
-// closed again, its spare columns) never makes them.  The group never allocates by itself: the
-// owning table (CRowColumn) runs the allocation check at its LockData.
+// the tree): a group whose columns nobody asks for (a table of a document opened and closed again,
+// its spare columns) never makes them.  So are the columns a group read from a binary stream finds
+// there exactly as it would make them (FreshColumnEntry: named, nothing else set), which it keeps
+// by name, and a save writes the pending columns from that same pattern without making them.  The
+// group never allocates by itself: the owning table (CRowColumn) runs the allocation check at its
+// LockData.
 //
 // A group that is saved writes its used rows in a compact big-endian stream form (see
 // RowColumnStream.h), compressed, as SerializeColumnData for the time of the save: a small group
@@ -27,6 +30,8 @@
 #include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
 
 #include <cstdlib>
 #include <memory>
@@ -253,6 +258,12 @@ public:
 protected:
     void MakePendingChildren() override;
     bool PendingChildrenMayBe(const QString& className) const override;
+    // A column entry of the stream that equals what a column the group makes under that name
+    // writes (FreshColumnEntry) is taken as a pending column of that name; the pending columns,
+    // those taken and those planned, are written from the same pattern.
+    bool TakeChildEntryAsPending(CArchive& archive) override;
+    qint32 PendingChildEntriesToWrite(const CArchive& archive) const override;
+    void WritePendingChildEntries(CArchive& archive, qint32 count) override;
 
 private:
     // A block of kMappedBlockBytes or more is mapped from the system (mappedBytes its length):
@@ -273,6 +284,11 @@ private:
     void MarkTablePending();
     // A column named after the base name and its place at the end, not yet added.
     CDumbObject* NewColumn(const QString& baseName);
+    // The name a column made at the position is given.
+    static QString ColumnName(const QString& baseName, qint32 position);
+    // Whether a pending column taken from a stream bears the name.
+    bool HoldsPendingName(const QString& name) const;
+    void ForgetPendingNames();
     // Adds columns at the end until the group has count column children; false when a column
     // could not be made.
     bool AddColumns(qint32 count, const QString& baseName);
@@ -294,6 +310,10 @@ private:
     qint32 m_lowColumnThreshold = 0;
     qint32 m_keptColumns = -1;  // DiscardColumnsFrom's column, until the next allocation
     qint32 m_blockBuilds = 0;
+    // The pending columns: first those taken from a stream, by name, then the planned ones up to
+    // m_plannedColumns, named after m_plannedBaseName and their positions.
+    QStringList m_pendingNames;
+    mutable QSet<QString> m_pendingNameIndex;  // the names, once they are many; valid while its size is theirs
     qint32 m_plannedColumns = 0;  // the column children once the pending ones are made
     QString m_plannedBaseName;    // the ChildBaseName they are named after
     CRowColumn* m_table = nullptr;

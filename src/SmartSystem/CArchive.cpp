@@ -744,6 +744,23 @@ void CArchive::CheckBlockCount(qint64 count)
         Raise(CSerializeError::kTooManyEntries, tr("%1 entries.").arg(count));
 }
 
+qint64 CArchive::PeekBytes(char* data, qint64 size) const
+{
+    if (!IsLoading() || IsXml() || !m_device || size <= 0)
+        return 0;
+    return std::max<qint64>(m_device->peek(data, size), 0);
+}
+
+void CArchive::PassOverObject(qint64 bytes, qint32 classId, const QString& objectName, qint16 objectVersion)
+{
+    if (bytes < 0 || bytes > BytesLeft() || bytes > qint64(std::numeric_limits<int>::max())
+        || m_dataStream->skipRawData(int(bytes)) != int(bytes))
+        RaiseBadData(tr("The data end early or are damaged."));
+    m_classId = classId;
+    m_objectName = objectName;
+    m_objectVersion = objectVersion;
+}
+
 qint16 CArchive::ReadInt16()
 {
     qint16 value = 0;

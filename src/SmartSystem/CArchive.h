@@ -191,6 +191,14 @@ public:
     void CheckStream();
     // Raises 17 when a block of count entries does not fit its 16-bit count field.
     static void CheckBlockCount(qint64 count);
+    // BINARY loading: copies up to size bytes ahead of the read position into data without
+    // reading them; the number copied.
+    qint64 PeekBytes(char* data, qint64 size) const;
+    // BINARY loading: passes over the next `bytes` bytes, which hold a whole object whose class
+    // definition (class id, object name, object version) the caller took from PeekBytes's copy;
+    // the definition is then the last one read, as if the object had been read.  Raises 9 when
+    // the stream holds fewer bytes.
+    void PassOverObject(qint64 bytes, qint32 classId, const QString& objectName, qint16 objectVersion);
 
     // --- Values written from a source --------------------------------------------------------------
 

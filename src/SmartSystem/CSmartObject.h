@@ -335,6 +335,27 @@ protected:
     // object is read; one that is not is read to its end and dropped.  Every one is by default;
     // an object whose children are all made by the application takes none.
     virtual bool TakesNewChildFromStream(const QString& name, qint32 classId) const;
+    // Reading a children block of the binary form into an object that held no child when the
+    // block began: before each entry's class definition is read, the object may take the entry
+    // as a pending child instead (a child the stream holds exactly as the object would make it),
+    // having passed over its bytes (CArchive::PassOverObject); true when it did.  The pending
+    // children taken are the last of the children, in the stream's order; before an entry that
+    // is not taken they are made, so that the children stay in that order.  The default takes
+    // none.
+    virtual bool TakeChildEntryAsPending(CArchive& archive);
+    // Writing a children block: the number of pending children the object writes itself, after
+    // the children made, with the very bytes their objects would write once made
+    // (WritePendingChildEntries); -1, the default, has them made and written as objects.  Only
+    // asked while children are pending.
+    virtual qint32 PendingChildEntriesToWrite(const CArchive& archive) const;
+    virtual void WritePendingChildEntries(CArchive& archive, qint32 count);
+    // The children made as objects and whether one of them bears the stored name, without making
+    // the pending ones.
+    qint32 MadeChildCount() const { return qint32(m_children.size()); }
+    bool HoldsMadeChildNamed(const QString& storedName) const
+    {
+        return !m_nameIndex.isEmpty() && m_nameIndex.contains(storedName);
+    }
 
 private:
     // A child tells its parent when its Name changes.

@@ -4,10 +4,12 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/LiveObjectEndings.h"
+#include "SmartSystem/UniqueListIndex.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDataStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -142,19 +144,35 @@ void CSmartObject::WriteChildEntry(CArchive& archive, CDumbObject* child)
 
 void CSmartObject::WriteChildrenBlock(CArchive& archive)
 {
-    MakeChildrenIfPending();
+    // Pending children the object can write as their objects would are left pending.
+    const qint32 pending = m_childrenPending ? PendingChildEntriesToWrite(archive) : 0;
+    if (pending < 0)
+        MakeChildrenIfPending();
     const QList<CDumbObject*> children = m_children;
+    const qsizetype count = children.size() + std::max(pending, 0);
     // The count field is 16 bits wide: a larger count would make the whole file unreadable.
-    CArchive::CheckBlockCount(children.size());
+    CArchive::CheckBlockCount(count);
     if (archive.IsXml()) {
         archive.WriteLine(kChildrenOpen);
         CArchive::RaiseIndent();
-        archive.WriteRawLine(CArchive::WriteIntItem(kNumChildren, children.size()));
+        archive.WriteRawLine(CArchive::WriteIntItem(kNumChildren, count));
     } else {
-        *archive.GetDataStream() << qint16(children.size());
+        *archive.GetDataStream() << qint16(count);
     }
     for (CDumbObject* child : children)
         WriteChildEntry(archive, child);
+    if (pending > 0) {
+        // Made meanwhile (by a child's write): they are objects now, after those written.
+        if (!m_childrenPending) {
+            const QList<CDumbObject*> made = m_children.mid(children.size(), pending);
+            if (made.size() != pending)
+                throw CSerializeError::Set(CSerializeError::kWriteFailed, BuildObjectPath(this));
+            for (CDumbObject* child : made)
+                WriteChildEntry(archive, child);
+        } else {
+            WritePendingChildEntries(archive, pending);
+        }
+    }
     if (archive.IsXml()) {
         CArchive::LowerIndent();
         archive.WriteLine(kChildrenClose);
@@ -201,9 +219,23 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
             markedByLoad.append(child);
         }
     }
+    // An object that held no child when the block began may take entries as pending children
+    // (TakeChildEntryAsPending); its children then stand in the stream's order throughout.
+    const bool mayTakePending = !discard && !archive.IsXml() && m_children.isEmpty();
     try {
         QList<CDumbObject*> inFileOrder;
         for (qint16 i = 0; i < count; ++i) {
+            if (mayTakePending) {
+                if (TakeChildEntryAsPending(archive))
+                    continue;
+                // The entries taken so far come before this one.
+                if (m_childrenPending) {
+                    const qsizetype made = m_children.size();
+                    MakeChildrenNow();
+                    for (qsizetype at = made; at < m_children.size(); ++at)
+                        inFileOrder.append(m_children.at(at));
+                }
+            }
             archive.SerializeClassDefinition(nullptr);
             if (CDumbObject* kept = ReadChild(archive, discard, markedByLoad))
                 inFileOrder.append(kept);
@@ -211,14 +243,18 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
         }
         // The children the stream names come first, in its order.  They are placed by identity:
         // positions noted while reading go stale when a child is replaced or dropped.
+        // Pending children stand after all those the stream named and are none of them: the
+        // positions are looked up without making them, and only a move makes them first.
         if (m_keepStoredOrder && !m_isMirror && !m_broadcastsChildList) {
             qint32 target = 0;
             for (CDumbObject* child : std::as_const(inFileOrder)) {
-                const qint32 at = IndexOfChild(child);
+                const qint32 at = qint32(zv::IndexOfUniqueEntry(m_children, child));
                 if (at < target)
                     continue;  // not a child any more, or named twice and placed already
-                if (at != target)
+                if (at != target) {
+                    MakeChildrenIfPending();
                     MoveChild(m_children.at(target), child, true, false);
+                }
                 ++target;
             }
         }
@@ -234,6 +270,18 @@ void CSmartObject::ReadChildrenBlock(CArchive& archive, bool discard)
         throw;
     }
 }
+
+bool CSmartObject::TakeChildEntryAsPending(CArchive& /*archive*/)
+{
+    return false;
+}
+
+qint32 CSmartObject::PendingChildEntriesToWrite(const CArchive& /*archive*/) const
+{
+    return -1;
+}
+
+void CSmartObject::WritePendingChildEntries(CArchive& /*archive*/, qint32 /*count*/) {}
 
 CDumbObject* CSmartObject::ReadChild(CArchive& archive, bool discard, QList<CDumbObject*>& markedByLoad)
 {

@@ -2,12 +2,15 @@
 // documents whose stored sizes do not fit their data.
 
 #include "CompactListModeSystem/BlockDeflate.h"
+#include "CompactListModeSystem/CRCColumn.h"
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CRowColumn.h"
+#include "CompactListModeSystem/FreshColumnEntry.h"
 #include "CompactListModeSystem/RowColumnStream.h"
 
 #include "SmartSystem/ArchiveTestSupport.h"
 #include "SmartSystem/CActionManager.h"
+#include "SmartSystem/SmartObjectTestSupport.h"
 #include "Utilities/ParallelBlocks.h"
 #include "support/FailingWrites.h"
 #include "support/HeapBytes.h"
@@ -24,6 +27,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -178,6 +183,175 @@ TEST(RowColumnArchive, PlannedColumnsAreMadeWhenFirstAskedFor)
     ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
     ASSERT_EQ(loaded.GetGroup(1)->GetChildCount(), 19);
     EXPECT_EQ(loaded.GetGroup(1)->GetChildAt(18)->GetName(), QStringLiteral("Child 18"));
+}
+
+// The entry a column writes into its group's block, alone (class definition and body).
+QByteArray ColumnEntry(CDumbObject* column)
+{
+    QByteArray bytes;
+    CArchive archive(&bytes, CArchive::kStoring);
+    archivetest::WriteObject(&archive, column);
+    return bytes;
+}
+
+// The pattern of a fresh column's entry gives, for any name, the bytes a column the group makes
+// under that name writes, and recognises exactly those: a column that differs from a fresh one in
+// anything, or bytes that end before the entry does, are no match.
+TEST(FreshColumnEntry, GivesAndRecognisesTheEntriesOfFreshColumns)
+{
+    const FreshColumnEntry& fresh = FreshColumnEntry::Get();
+    ASSERT_TRUE(fresh.IsUsable());
+    for (const QString& name : {QStringLiteral("Child 0"), QStringLiteral("FL1-H \u00b5m/\u03bb"), QStringLiteral("x"),
+                                QString(200, QLatin1Char('w'))}) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        const std::unique_ptr<CRCColumn> column(new CRCColumn(name, QString()));
+        const QByteArray bytes = ColumnEntry(column.get());
+        EXPECT_EQ(fresh.EntryBytes(name), bytes);
+        QString found;
+        qint64 length = 0;
+        const QByteArray followed = bytes + QByteArray("\xCD\xCD\x00\x00", 4);
+        ASSERT_TRUE(fresh.Match(followed.constData(), followed.size(), found, length));
+        EXPECT_EQ(found, name);
+        EXPECT_EQ(length, bytes.size());
+        EXPECT_FALSE(fresh.Match(bytes.constData(), bytes.size() - 1, found, length));
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void(CRCColumn&)> change;
+    };
+    const Case cases[] = {
+        {"renamed (its user name stays)", [](CRCColumn& c) { c.SetStringProperty(CLinkageSystem::kNameKey, QStringLiteral("FSC-A"), kNotify); }},
+        {"described", [](CRCColumn& c) { c.SetStringProperty(CDumbObject::kDescriptionKey, QStringLiteral("Scatter"), kNotify); }},
+        {"coloured", [](CRCColumn& c) { c.SetUIntProperty(CDumbObject::kColorKey, 0xFF00FF00u, kNotify); }},
+        {"without a name", [](CRCColumn& c) {
+             c.SetStringProperty(CLinkageSystem::kNameKey, QString(), kNotify);
+             c.SetStringProperty(CDumbObject::kUserNameKey, QString(), kNotify);
+         }},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        const std::unique_ptr<CRCColumn> column(new CRCColumn(QStringLiteral("Child 3"), QString()));
+        entry.change(*column);
+        const QByteArray bytes = ColumnEntry(column.get());
+        QString found;
+        qint64 length = 0;
+        EXPECT_FALSE(fresh.Match(bytes.constData(), bytes.size(), found, length));
+    }
+}
+
+// A group read from a binary document keeps the columns stored exactly as it would make them as
+// pending columns: no object is made for them until someone asks for the group's children, and
+// then they are named and valued as the document said, in its order.  A column that differs from a
+// fresh one (renamed, described) is read into an object, and the pending columns before it are
+// made with it, so that the order holds.  The document is saved again byte for byte, before and
+// after the columns are made, and its XML form reads the same columns, every one an object.
+TEST(RowColumnArchive, ColumnsStoredAsTheGroupMakesThemAreReadAsPendingColumns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    treetest::CTestRoot root;
+    auto* saved = new CRowColumn(QStringLiteral("Table"), QString());
+    ASSERT_TRUE(root.AddChild(saved));
+    saved->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 4, kNotify);
+    CRCGroup* group = AddGroup(*saved, QStringLiteral("Floats"), CRCGroup::kFloat, 3, 4);
+    ASSERT_EQ(saved->PerformMemoryAllocations(), 0);
+    ASSERT_EQ(group->GetChildCount(), 7);
+    struct Column
+    {
+        QString name;
+        QString description;
+    };
+    // Column 1 renamed (its user name stays "Child 1"), column 2 a fresh column under a name of
+    // its own, column 4 described; the spare columns as the allocation made them.
+    const QList<Column> expected = {
+        {QStringLiteral("Child 0"), QString()}, {QStringLiteral("FSC-A"), QString()},
+        {QStringLiteral("SSC-A"), QString()},   {QStringLiteral("Child 3"), QString()},
+        {QStringLiteral("Child 4"), QStringLiteral("Spare")}, {QStringLiteral("Child 5"), QString()},
+        {QStringLiteral("Child 6"), QString()},
+    };
+    // A binary read makes the objects of columns 0 to 4: the two that differ and those before them.
+    constexpr qint32 kObjectsWhenRead = 5;
+    ASSERT_EQ(group->RenameColumn(1, QStringLiteral("FSC-A")), 0);
+    group->RemoveChild(group->GetChildAt(2));
+    ASSERT_TRUE(group->AddChild(new CRCColumn(QStringLiteral("SSC-A"), QString()), group->GetChildAt(2)));
+    group->GetChildAt(4)->SetStringProperty(CDumbObject::kDescriptionKey, QStringLiteral("Spare"), kNotify);
+    const QByteArray bytes = SaveBytes(saved);
+    const QString xmlPath = folder.filePath(QStringLiteral("table.xml"));
+    ASSERT_EQ(SaveFile(saved, xmlPath, CArchive::kXml), 0);
+    const QByteArray xml = archivetest::ReadAll(xmlPath);
+
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        treetest::CTestRoot other;
+        auto* loaded = new CRowColumn(QStringLiteral("Table"), QString());
+        ASSERT_TRUE(other.AddChild(loaded));
+        const QString reread = folder.filePath(QStringLiteral("reread.xml"));
+        // The document saved again in the form it was read from.
+        const auto saveAgain = [&] {
+            if (binary)
+                return SaveBytes(loaded);
+            return SaveFile(loaded, reread, CArchive::kXml) == 0 ? archivetest::ReadAll(reread) : QByteArray();
+        };
+        const qsizetype before = CActionManager::InstanceCount();
+        ASSERT_EQ(binary ? LoadBytes(loaded, bytes) : LoadFile(loaded, xmlPath, CArchive::kXml), 0);
+        ASSERT_EQ(loaded->GetChildCount(), 1);
+        // The group, and the columns up to the last one that differs from a fresh one.
+        EXPECT_EQ(CActionManager::InstanceCount() - before, 1 + (binary ? kObjectsWhenRead : 7));
+        EXPECT_EQ(saveAgain(), binary ? bytes : xml);
+
+        CRCGroup* read = loaded->GetGroup(0);
+        ASSERT_EQ(read->GetChildCount(), expected.size());
+        EXPECT_EQ(CActionManager::InstanceCount() - before, 1 + 7);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            CDumbObject* column = read->GetChildAt(qint32(i));
+            EXPECT_EQ(column->GetName(), expected[i].name);
+            EXPECT_EQ(read->GetChild(expected[i].name), column);
+            EXPECT_EQ(column->GetStringProperty(CDumbObject::kUserNameKey), i == 1 ? QStringLiteral("Child 1") : expected[i].name);
+            EXPECT_EQ(column->GetStringProperty(CDumbObject::kDescriptionKey), expected[i].description);
+        }
+        EXPECT_EQ(saveAgain(), binary ? bytes : xml);
+    }
+}
+
+// A damaged document that names a column twice reads it once, the second entry into the object of
+// the first, as every children block reads a name it has met, whether the second entry is as a
+// fresh column or not: a column pending under a name is no second place for it.  The group then
+// holds one column fewer, and its allocation plans the missing one under its own name.
+TEST(RowColumnArchive, AColumnNamedTwiceInADocumentIsReadOnce)
+{
+    CRowColumn saved(QStringLiteral("Table"), QString());
+    saved.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 4, kNotify);
+    AddGroup(saved, QStringLiteral("Floats"), CRCGroup::kFloat, 2, 3);
+    ASSERT_EQ(saved.PerformMemoryAllocations(), 0);
+    const QByteArray bytes = SaveBytes(&saved);
+    const FreshColumnEntry& fresh = FreshColumnEntry::Get();
+    const QByteArray last = fresh.EntryBytes(QStringLiteral("Child 4"));
+    ASSERT_EQ(bytes.count(last), 1);
+
+    for (const QString& description : {QString(), QStringLiteral("Again")}) {
+        SCOPED_TRACE(description.toStdString());
+        // The last entry becomes a second "Child 1".
+        const std::unique_ptr<CRCColumn> again(new CRCColumn(QStringLiteral("Child 1"), QString()));
+        if (!description.isNull())
+            again->SetStringProperty(CDumbObject::kDescriptionKey, description, kNotify);
+        const QByteArray entry = ColumnEntry(again.get());
+        QByteArray damaged = bytes;
+        damaged.replace(damaged.indexOf(last), last.size(), entry);
+
+        CRowColumn loaded(QStringLiteral("Table"), QString());
+        ASSERT_EQ(LoadBytes(&loaded, damaged), 0);
+        CRCGroup* read = loaded.GetGroup(0);
+        ASSERT_EQ(loaded.PerformMemoryAllocations(), 0);
+        ASSERT_EQ(read->GetChildCount(), 5);
+        for (qint32 i = 0; i < 5; ++i)
+            EXPECT_EQ(read->GetChildAt(i)->GetName(), QStringLiteral("Child %1").arg(i));
+        EXPECT_EQ(read->GetChildAt(1)->GetStringProperty(CDumbObject::kDescriptionKey), description);
+        QByteArray expected = bytes;
+        expected.replace(fresh.EntryBytes(QStringLiteral("Child 1")), entry);
+        EXPECT_EQ(SaveBytes(&loaded), expected);
+    }
 }
 
 TEST(RowColumnArchive, BytesPreparedForAnotherArchiveAreNeverSaved)
