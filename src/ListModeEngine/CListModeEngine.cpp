@@ -340,15 +340,17 @@ CSmartObject* CListModeEngine::GetParameterDatabase()
 
 CSmartObject* CListModeEngine::GetGlobalParameterDatabase()
 {
-    static qulonglong kept = 0;
-    if (auto* database = ::FindLiveObject<CSmartObject>(kept))
+    // Kept by this engine as a guarded pointer, which its database's end clears: an address kept
+    // for the process would hand one tree's database to another tree's engine, and, once the
+    // database had gone, whatever object came to lie where it was.
+    if (auto* database = AsTree(dynamic_cast<CDumbObject*>(m_globalParameterDatabase.Get())))
         return database;
     CDataTransfer packet;
     if (!SendRequest(kGlobalParameterDatabaseRequest, &packet))
         return nullptr;
     const QVariant* answer = packet.GetArg(QStringLiteral("Global Parameter Database"));
     auto* database = answer ? ::FindLiveObject<CSmartObject>(*answer) : nullptr;
-    kept = ObjectAddress(database);
+    m_globalParameterDatabase.Set(database);
     return database;
 }
 

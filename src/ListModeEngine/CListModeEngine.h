@@ -222,6 +222,7 @@ private:
     CPointer m_dataSet;
     CPointer m_store;
     CPointer m_parameterDatabase;
+    CPointer m_globalParameterDatabase;
     bool m_processing = false;
     bool m_reprocessing = false;
     bool m_notifyPartners = true;

@@ -427,3 +427,21 @@ TEST(EngineDatabaseLinks, ACalculatedColumnWithoutMeasurementGetsALinearOneWithI
         listener.DisconnectAll();
     }
 }
+
+TEST(EngineDatabaseLinks, EachEngineFindsTheGlobalDatabaseOfItsOwnTree)
+{
+    // Two trees at once, each with its own global database: an engine answers its own tree's, and
+    // after that tree's database is gone it asks again instead of taking whatever object now lies
+    // where the old one was.
+    CEngineDatabaseOwner first;
+    CEngineDatabaseOwner second;
+    EXPECT_EQ(first.engine->GetGlobalParameterDatabase(), first.global);
+    EXPECT_EQ(second.engine->GetGlobalParameterDatabase(), second.global);
+    EXPECT_EQ(first.engine->GetGlobalParameterDatabase(), first.global);
+
+    first.DeleteChild(first.global, false, false);
+    first.global = nullptr;
+    first.answerGlobal = false;
+    EXPECT_EQ(first.engine->GetGlobalParameterDatabase(), nullptr);
+    EXPECT_EQ(second.engine->GetGlobalParameterDatabase(), second.global);
+}
