@@ -658,7 +658,14 @@ QByteArray CRCGroup::SavedColumnStream()
 
 bool CRCGroup::SavesColumnData() const
 {
-    return m_block && (!m_table || m_table->GetBoolProperty(CRowColumn::kSerializeDataKey));
+    return m_block && HoldsStatedLayout() && (!m_table || m_table->GetBoolProperty(CRowColumn::kSerializeDataKey));
+}
+
+bool CRCGroup::HoldsStatedLayout() const
+{
+    return !m_block
+           || (m_elementType == GetIntProperty(kGroupTypeKey) && m_bits == GetIntProperty(kGroupTypeSizeKey)
+               && m_requestedColumns == GetIntProperty(kRequestedNumberOfColumnsKey));
 }
 
 void CRCGroup::SetPreparedColumnData(const CArchive& archive, QByteArray compressed)

@@ -143,9 +143,14 @@ public:
     // The same bytes as a source that makes them block by block from the rows (BlockDeflate.h),
     // never holding them whole; valid while the block stays.
     zv::rowcolumn::BlockSource SavedColumnSource() const;
-    // Whether a save of the group stores its rows: it has a block, and no table or a table whose
-    // SerializeData is set.
+    // Whether a save of the group stores its rows: it has a block that holds them in the layout
+    // the group's properties state, and no table or a table whose SerializeData is set.
     bool SavesColumnData() const;
+    // Whether the block holds the rows in the element type, width and column count the
+    // properties state (true without a block).  Not so between a change of those properties and
+    // the next allocation: a save beside them of the rows as the block holds them would give a
+    // file that no longer reads.
+    bool HoldsStatedLayout() const;
     // The compressed rows (CompressedColumnData's bytes) that the group's save into `archive`
     // stores instead of compressing them itself: its table compresses its groups together.  A
     // save into any other archive ignores them; the group's save or ForgetPreparedColumnData

@@ -544,6 +544,8 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
     for (CRowColumn* table : tables) {
         if (!table || !table->GetBoolProperty(kSerializeChildrenKey))
             continue;
+        if (table->GetBoolProperty(kSerializeDataKey))
+            table->AllocateStatedLayouts();
         for (CDumbObject* child : table->GetChildren()) {
             auto* group = dynamic_cast<CRCGroup*>(child);
             if (!group || group->HasPreparedColumnData(archive))
@@ -570,6 +572,31 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
                                                CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
+}
+
+void CRowColumn::AllocateStatedLayouts()
+{
+    // Without rows there is nothing to write in either layout, and the allocation would make
+    // every planned column for nothing.
+    if (GetUsedRows() <= 0)
+        return;
+    bool stale = false;
+    for (CDumbObject* child : GetChildren()) {
+        auto* group = dynamic_cast<CRCGroup*>(child);
+        if (group && !group->HoldsStatedLayout()) {
+            group->SetPending(true);
+            stale = true;
+        }
+    }
+    if (!stale)
+        return;
+    m_pending = true;
+    if (const qint32 code = PerformMemoryAllocations(); code != 0)
+        LogMessage(QStringLiteral("CRowColumn::AllocateStatedLayouts() %1: the new layout of its groups could not be "
+                                  "allocated (error %2); the groups of another layout are saved without their rows")
+                       .arg(GetName())
+                       .arg(code),
+                   kLogBasic);
 }
 
 void CRowColumn::OnChildrenSerialized(CArchive& archive)

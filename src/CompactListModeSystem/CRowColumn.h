@@ -216,6 +216,11 @@ private:
     void ReadGroupData(int streamVersion);
     // PrepareGroupDataOf for this table's groups that nothing prepared for the archive yet.
     void PrepareGroupData(const CArchive& archive);
+    // Before a save of the rows: allocates every group whose block holds another layout than its
+    // properties state (a change not yet allocated), so that the rows are written in the layout
+    // written beside them.  A table in use keeps its blocks; such a group then stores no rows.
+    // A table without rows is left as it is.
+    void AllocateStatedLayouts();
 
     std::unique_ptr<Row[]> m_rowTable;
     std::unique_ptr<quint8*[]> m_groupPtrs;

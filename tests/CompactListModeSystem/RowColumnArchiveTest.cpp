@@ -142,6 +142,82 @@ TEST(RowColumnArchive, WithoutSerializeDataNoRowsAreSaved)
     loaded.UnlockData();
 }
 
+// A group whose layout changed after its last allocation (a change the next lock would allocate)
+// is saved in the layout its properties state, so that the file reads again: with the rows the
+// allocation keeps (the columns both layouts have; none for another element type) and the new
+// columns empty.  The blocks of a table in use stay: that group is saved without its rows, the
+// table's other groups with theirs.
+TEST(RowColumnArchive, AGroupChangedSinceItsAllocationIsSavedInTheLayoutItStates)
+{
+    constexpr qint32 kRows = 6;
+    const struct
+    {
+        const char* name;
+        qint32 columns;  // asked for after the rows were written
+        quint32 notify;
+        qint32 type;  // asked for after the rows were written
+        bool inUse;  // the table stays locked through the save
+        qint32 keptColumns;  // the columns whose rows the file gives back
+    } cases[] = {
+        {"more columns, announced", 5, kNotify, CRCGroup::kFloat, false, 2},
+        {"more columns, set silently", 5, CPropertyManager::kSilent, CRCGroup::kFloat, false, 2},
+        {"fewer columns", 1, kNotify, CRCGroup::kFloat, false, 1},
+        {"another element type", 2, kNotify, CRCGroup::kDouble, false, 0},
+        {"more columns of a table in use", 5, kNotify, CRCGroup::kFloat, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRowColumn saved(QStringLiteral("Table"), QString());
+        saved.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, kRows, kNotify);
+        CRCGroup* changed = AddGroup(saved, QStringLiteral("Changed"), CRCGroup::kFloat, 2, 0);
+        AddGroup(saved, QStringLiteral("Kept"), CRCGroup::kFloat, 1, 0);
+        RowTable data = saved.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 r = 0; r < kRows; ++r) {
+            const float values[] = {float(r + 1), float(-(r + 1)), float(100 + r)};
+            std::memcpy(data[r][0], values, 2 * sizeof(float));
+            std::memcpy(data[r][1], values + 2, sizeof(float));
+        }
+        saved.SetUsedRows(kRows);
+        if (!c.inUse)
+            saved.UnlockData();
+        if (c.type != CRCGroup::kFloat)
+            changed->SetElementType(c.type, 0);
+        changed->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, c.columns, c.notify);
+        const QByteArray bytes = SaveBytes(&saved);
+        if (c.inUse)
+            saved.UnlockData();
+        ASSERT_FALSE(bytes.isEmpty());
+
+        CRowColumn loaded;
+        ASSERT_EQ(LoadBytes(&loaded, bytes), 0) << CSerializeError::Instance()->GetMessage().toStdString();
+        RowTable read = loaded.LockData();
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(loaded.GetUsedRows(), kRows);
+        const CRCGroup* group = loaded.GetGroup(0);
+        ASSERT_EQ(group->GetRequestedColumns(), c.columns);
+        ASSERT_EQ(group->GetElementType(), c.type);
+        for (qint32 r = 0; r < kRows; ++r) {
+            for (qint32 column = 0; column < c.columns; ++column) {
+                const double expected = column >= c.keptColumns ? 0.0 : column == 0 ? r + 1 : -(r + 1);
+                double value = 0;
+                if (c.type == CRCGroup::kDouble) {
+                    std::memcpy(&value, read[r][0] + column * 8, 8);
+                } else {
+                    float single = 0;
+                    std::memcpy(&single, read[r][0] + column * 4, 4);
+                    value = single;
+                }
+                EXPECT_EQ(value, expected) << "row " << r << " column " << column;
+            }
+            float kept = 0;
+            std::memcpy(&kept, read[r][1], 4);
+            EXPECT_EQ(kept, float(100 + r)) << "row " << r;
+        }
+        loaded.UnlockData();
+    }
+}
+
 // The column objects an allocation plans are made only when someone asks for the group's children
 // (a table opened and closed again never makes them), and then they are the columns the allocation
 // would have made: counted, named as planned, leaving the table's layout as it is, and saved alike

@@ -779,3 +779,30 @@ TEST(ModelDocumentFiles, TwoAlikeModelsSaveTheSameBytes)
     EXPECT_TRUE(saved[0] == saved[1]) << "the documents differ first at byte "
                                       << std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin()).first - saved[0].begin();
 }
+
+namespace {
+
+// A damaged document (tests/data/documents/StateGroupOfFewerColumnsThanItsProfileUses.zv: a
+// profile's state group stored with 5 columns where the profile asks for 24) opens, and saved
+// again gives a document that opens as well: the group's rows are written in the layout its
+// properties state, not as the block held them when they were read.
+TEST(ModelDocumentFiles, ADamagedDocumentThatOpensIsSavedAsOneThatOpensAgain)
+{
+    const QString stored =
+        QStringLiteral(ZORVANE_TEST_DATA "/documents/StateGroupOfFewerColumnsThanItsProfileUses.zv");
+    ASSERT_TRUE(QFile::exists(stored));
+    QTemporaryDir kept;
+    const QString path = kept.filePath(QStringLiteral("Damaged.zv"));
+    const QString again = kept.filePath(QStringLiteral("SavedAgain.zv"));
+    ASSERT_TRUE(QFile::copy(stored, path));
+    {
+        DocumentTree tree;
+        ASSERT_TRUE(ReturnOf(tree.Run("OpenDocument", {path, "NoShow", "NoUpdate"})));
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {again, "NoShow", "Replace"})));
+    }
+    DocumentTree tree;
+    EXPECT_TRUE(ReturnOf(tree.Run("OpenDocument", {again, "NoShow", "NoUpdate"})))
+        << CSerializeError::Instance()->GetMessage().toStdString();
+}
+
+}  // namespace
