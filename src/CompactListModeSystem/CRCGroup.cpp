@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,7 +290,8 @@ qint32 CRCGroup::PendingChildEntriesToWrite(const CArchive& archive) const
         // child's name as it is; otherwise the columns are made, and named as the adding names them.
         if (m_plannedBaseName.contains(QLatin1Char('/')) || m_plannedBaseName.contains(QLatin1Char('%')))
             return -1;
-        for (qint64 position = first; position < m_plannedColumns; ++position) {
+        // Without a child or a pending name, no planned name can be taken.
+        for (qint64 position = first; first > 0 && position < m_plannedColumns; ++position) {
             const QString name = ColumnName(m_plannedBaseName, qint32(position));
             if (HoldsMadeChildNamed(name) || HoldsPendingName(name))
                 return -1;
@@ -927,7 +929,23 @@ CDumbObject* CRCGroup::NewColumn(const QString& baseName)
 
 QString CRCGroup::ColumnName(const QString& baseName, qint32 position)
 {
-    return QStringLiteral("%1 %2").arg(baseName).arg(position);
+    // Joined in one allocation, not formatted: a save names every planned column this way, and a
+    // base name that holds a place marker ("%1") keeps it as written.
+    char16_t digits[11];
+    qsizetype count = 0;
+    quint32 magnitude = position < 0 ? 0u - quint32(position) : quint32(position);
+    do {
+        digits[std::size(digits) - 1 - count++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (position < 0)
+        digits[std::size(digits) - 1 - count++] = u'-';
+    QString name(baseName.size() + 1 + count, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(name.data());
+    out = std::copy_n(reinterpret_cast<const char16_t*>(baseName.utf16()), baseName.size(), out);
+    *out++ = u' ';
+    std::copy_n(digits + std::size(digits) - count, count, out);
+    return name;
 }
 
 QPixmap CRCGroup::GetClassIcon()

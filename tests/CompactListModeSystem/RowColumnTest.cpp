@@ -590,6 +590,12 @@ TEST(RowColumn, SetNumberOfColumnsAddsAndDeletesAtTheEnd)
     EXPECT_EQ(group->SetNumberOfColumns(1), 0);
     EXPECT_EQ(group->GetChildCount(), 1);
     EXPECT_EQ(group->GetChildAt(0)->GetName(), QStringLiteral("Child 0"));
+
+    // A base name (which a file may give) is taken as it is written, place markers and all.
+    group->SetStringProperty(CSmartObject::kChildBaseNameKey, QStringLiteral("Gate %1 of %2"), CPropertyManager::kSilent);
+    EXPECT_EQ(group->SetNumberOfColumns(3), 0);
+    EXPECT_EQ(group->GetChildAt(1)->GetName(), QStringLiteral("Gate %1 of %2 1"));
+    EXPECT_EQ(group->GetChildAt(2)->GetName(), QStringLiteral("Gate %1 of %2 2"));
 }
 
 // Two elements of the type and the comparison expected.
