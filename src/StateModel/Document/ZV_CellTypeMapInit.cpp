@@ -102,6 +102,11 @@ void CZV_CellTypeMap::InitializeMap()
                     section->DeleteUserDeletableUnits();
         }
     }
+    // A new model holds no file information: kept, the sections of the last document (or those a
+    // failed read left) would go back into the file manager's at the next open of a document that
+    // holds none.
+    if (CSmartObject* modelInformation = GetInfoForModel())
+        modelInformation->RemoveChildren(false);
 
     CZV_AllCellTypes* list = GetAllCellTypes();
     if (list) {

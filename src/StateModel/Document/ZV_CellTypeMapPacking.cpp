@@ -434,10 +434,23 @@ void CZV_CellTypeMap::UnpackAfterOpen()
     // The next update of the tracked statistics first rebuilds their statistics objects from the
     // opened model's fittable values.
     m_flags.correlationRebuild = true;
+    // The file information the model was saved with goes back into the file manager's own
+    // sections, those the save stores, found whatever the case of their names.  A section of
+    // another name the document holds (a damaged or crafted one) is no file information and stays
+    // out, where nothing would remove it again, and the manager's sections stay the objects the
+    // application's information links to.
     if (manager) {
         CAllInformation* fileInformation = manager->GetFCSInformation();
-        if (CSmartObject* modelInformation = GetInfoForModel(); fileInformation && modelInformation)
-            fileInformation->CopyFrom(modelInformation);
+        const auto* modelInformation = dynamic_cast<const CAllInformation*>(GetInfoForModel());
+        if (fileInformation && modelInformation) {
+            for (const char* name : kCopiedSections) {
+                const QString sectionName = QString::fromLatin1(name);
+                CSmartObject* stored = modelInformation->FindSection(sectionName);
+                CInfoSection* own = stored ? fileInformation->FindOrCreateSection(sectionName) : nullptr;
+                if (own && own != stored)
+                    own->CopyFrom(stored);
+            }
+        }
     }
 
     DelayedSubmit(GetBoolProperty(kLockSystemKey) ? QStringLiteral("CZorvaneApp.LockSystem(\"Lock\");")
