@@ -513,9 +513,11 @@ qint32 CRCGroup::PerformMemoryAllocations()
         return CRCException::kMemoryAllocation;
     }
 
-    if (carriedRows > 0 && !sameLayout) {
+    // A layout from or to no columns carries no byte over (the groups of a store being emptied
+    // and built again): the rows are not walked for it.
+    const qint64 keptBytes = BytesFor(std::min<qint64>(m_allocatedColumns, allocated), bits);
+    if (carriedRows > 0 && !sameLayout && keptBytes > 0) {
         const qint64 keptRows = carriedRows;
-        const qint64 keptBytes = BytesFor(std::min<qint64>(m_allocatedColumns, allocated), bits);
         const quint8* old = m_block.get();
         if (keptBytes == stride && stride == qint64(m_stride)) {
             std::memcpy(fresh, old, std::size_t(keptRows * stride));
