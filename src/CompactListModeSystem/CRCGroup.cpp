@@ -323,6 +323,11 @@ void CRCGroup::WritePendingChildEntries(CArchive& archive, qint32 count)
     bytes.clear();
 }
 
+bool CRCGroup::TakesNewChildFromStream(const QString& /*name*/, qint32 classId) const
+{
+    return IsDerivedFrom(classId, CRCColumn::s_classId);
+}
+
 bool CRCGroup::PendingChildrenMayBe(const QString& className) const
 {
     return IsDerivedFrom(CRCColumn::s_classId, NameToId(className));

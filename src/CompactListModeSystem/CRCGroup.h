@@ -263,6 +263,8 @@ public:
 protected:
     void MakePendingChildren() override;
     bool PendingChildrenMayBe(const QString& className) const override;
+    // A group read from a stream takes columns only.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     // A column entry of the stream that equals what a column the group makes under that name
     // writes (FreshColumnEntry) is taken as a pending column of that name; the pending columns,
     // those taken and those planned, are written from the same pattern.

@@ -599,6 +599,11 @@ void CRowColumn::AllocateStatedLayouts()
                    kLogBasic);
 }
 
+bool CRowColumn::TakesNewChildFromStream(const QString& /*name*/, qint32 classId) const
+{
+    return IsDerivedFrom(classId, CRCGroup::s_classId);
+}
+
 void CRowColumn::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);

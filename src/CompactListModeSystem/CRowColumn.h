@@ -188,6 +188,8 @@ public:
     void CopyFrom(CDumbObject* source) override;
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
+    // A table read from a stream takes groups only.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     CDumbObject* CreateChild() override;
     void OnChildAdded(CDumbObject* child) override;
     // A group taken away changes the layout: the next lock rebuilds the group pointers.

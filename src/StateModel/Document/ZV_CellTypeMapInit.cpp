@@ -19,6 +19,8 @@
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ModelOstrelMaps.h"
+#include "StateModel/Export/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CPromptService.h"
 #include "filesystem/CFCSFileManager.h"
@@ -107,6 +109,15 @@ void CZV_CellTypeMap::InitializeMap()
     // holds none.
     if (CSmartObject* modelInformation = GetInfoForModel())
         modelInformation->RemoveChildren(false);
+    // Nor an export's parts: the measurements of the last merge, and the file manager an older
+    // document brought along (an export now makes its own and removes it when it ends).
+    if (auto* exportData = dynamic_cast<CZV_ExportData*>(GetChild(QStringLiteral("ExportData"))))
+        if (CZV_AllExportParameters* parameters = exportData->GetAllExportParameters()) {
+            parameters->RemoveChildren(false);
+            parameters->SetFileCount(0);
+        }
+    if (CDumbObject* exportFiles = GetChild(QStringLiteral("FileManager")); exportFiles && exportFiles != manager)
+        DeleteChild(exportFiles, false, false);
 
     CZV_AllCellTypes* list = GetAllCellTypes();
     if (list) {

@@ -43,6 +43,11 @@ void CZV_AllExportParameters::UpdateMergingParameterStates()
     }
 }
 
+bool CZV_AllExportParameters::TakesNewChildFromStream(const QString& /*name*/, qint32 classId) const
+{
+    return CIdentificationSystem::IsDerivedFrom(classId, CZV_ExportParameter::s_classId);
+}
+
 void CZV_AllExportParameters::SetupEditor(CEditSmart* editor)
 {
     CSmartObject::SetupEditor(editor);

@@ -29,6 +29,8 @@ public:
     void UpdateMergingParameterStates();
 
     void SetupEditor(CEditSmart* editor) override;
+    // A document's list holds export measurements only.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_AllExportParameters"); }

@@ -76,6 +76,8 @@ public:
     void CreateAllCommunications() override;
     void ConvertFromVersion(quint16 storedVersion) override;
     void OnChildrenSerialized(CArchive& archive) override;
+    // A report read from a stream takes its editor and nothing else.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     quint16 GetClassVersion() const override { return 1; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_Report"); }

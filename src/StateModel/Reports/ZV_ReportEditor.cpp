@@ -33,6 +33,11 @@ CCanvasWidget* CZV_Report::FindReportEditor(const CDumbObject* object)
     return frame ? frame->GetCanvasWidget() : nullptr;
 }
 
+bool CZV_Report::TakesNewChildFromStream(const QString& name, qint32 classId) const
+{
+    return name == EditorName() && CIdentificationSystem::IsDerivedFrom(classId, CScrollableFrame::s_classId);
+}
+
 void CZV_Report::BuildReportPage()
 {
     if (m_layout)

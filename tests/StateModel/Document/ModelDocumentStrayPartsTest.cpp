@@ -1,0 +1,112 @@
+// A document whose objects stand where the model keeps other kinds (a list that takes the parts
+// after it, a group that takes a cell type as a column), or that brings parts a new model does
+// not have: whether it opens or not, the next new model is part for part the one a fresh tree
+// starts with.
+
+#include "DocumentTestTree.h"
+
+#include "StateModel/Export/ZV_AllExportParameters.h"
+#include "StateModel/Export/ZV_ExportData.h"
+#include "StateModel/Export/ZV_ExportParameter.h"
+// The report is part of the model only where the widgets are.
+#include "StateModel/Reports/ZV_Report.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using doctest::DocumentTree;
+
+bool ReturnOf(const CDataTransfer& transfer)
+{
+    const QVariant* result = DocumentTree::Result(transfer);
+    return result && result->toBool();
+}
+
+// Every object below the object, one line each: its depth, name and class.
+void Outline(const CDumbObject* object, int depth, QStringList& lines)
+{
+    lines << QStringLiteral("%1%2 [%3]").arg(QString(depth * 2, QLatin1Char(' ')), object->GetName(), object->GetClassName());
+    if (const auto* tree = dynamic_cast<const CSmartObject*>(object))
+        for (const CDumbObject* child : tree->GetChildren())
+            Outline(child, depth + 1, lines);
+}
+
+QStringList Outline(const CDumbObject* object)
+{
+    QStringList lines;
+    Outline(object, 0, lines);
+    return lines;
+}
+
+// The lines of one outline that the other lacks, for the failure message.
+QString Extra(const QStringList& lines, const QStringList& of)
+{
+    QStringList extra;
+    for (const QString& line : lines)
+        if (!of.contains(line))
+            extra << line.trimmed();
+    return extra.mid(0, 12).join(QStringLiteral("; "));
+}
+
+CZV_AllExportParameters* ExportParameters(const DocumentTree& tree)
+{
+    auto* exportData = dynamic_cast<CZV_ExportData*>(tree.document->GetChild(QStringLiteral("ExportData")));
+    return exportData ? exportData->GetAllExportParameters() : nullptr;
+}
+
+}  // namespace
+
+TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
+{
+    // A saved document whose export measurements and export file manager (which an older
+    // document kept) come back when it is read, and whose report holds an object of its own.
+    QTemporaryDir kept;
+    const QString exported = kept.filePath(QStringLiteral("Exported.zv"));
+    {
+        DocumentTree tree;
+        tree.Run("InitializeCellTypeMap");
+        CZV_AllExportParameters* parameters = ExportParameters(tree);
+        ASSERT_NE(parameters, nullptr);
+        parameters->AddChild(new CZV_ExportParameter(QStringLiteral("FL1-H"), QString()));
+        parameters->SetFileCount(2);
+        tree.document->AddChild(new CSmartObject(QStringLiteral("FileManager"), QString()));
+        // A report holds its editor and nothing else; a crafted document can put any object there.
+        auto* report = dynamic_cast<CSmartObject*>(tree.document->GetChild(QStringLiteral("Report")));
+        ASSERT_NE(report, nullptr);
+        report->AddChild(new CSmartObject(QStringLiteral("Stray"), QString()));
+        ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {exported, "NoShow", "Replace"})));
+    }
+    const QString documents = QStringLiteral(ZORVANE_TEST_DATA "/documents/");
+    const struct
+    {
+        const char* what;
+        QString path;
+        bool opens;
+    } cases[] = {
+        {"a document with export measurements, an export file manager and a stray report object", exported, true},
+        // Fuzzing inputs.  The export measurements' count of children grown: the model's parts
+        // after them are read as measurements, and the read fails.
+        {"export measurements that take the model's later parts",
+         documents + QStringLiteral("ExportMeasurementsTakeTheModelsLaterParts.zv"), false},
+        {"a state group that takes a cell type as a column", documents + QStringLiteral("StateGroupTakesACellTypeAsAColumn.zv"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentTree tree;
+        tree.Run("InitializeCellTypeMap");
+        ASSERT_NE(tree.document->GetChild(QStringLiteral("Report")), nullptr);
+        const QStringList fresh = Outline(tree.document);
+        ASSERT_EQ(ReturnOf(tree.Run("OpenDocument", {c.path, "NoShow", "NoUpdate"})), c.opens);
+        tree.Run("InitializeCellTypeMap");
+        const QStringList renewed = Outline(tree.document);
+        EXPECT_EQ(renewed, fresh) << "more: " << Extra(renewed, fresh).toStdString()
+                                  << "\nless: " << Extra(fresh, renewed).toStdString();
+        if (CZV_AllExportParameters* parameters = ExportParameters(tree))
+            EXPECT_EQ(parameters->GetFileCount(), 0);
+    }
+}
