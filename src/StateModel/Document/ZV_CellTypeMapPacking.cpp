@@ -359,6 +359,11 @@ void CZV_CellTypeMap::UnpackAfterOpen()
 
     CSmartListMode* buffer = GetListModeBuffer();
     CListModeEngine* engine = GetListModeEngine();
+    // A document that lacked one of the buffer's own groups, or held it as something else, read
+    // without it: it is made again before the columns are prepared, which would pass the buffer's
+    // groups on to the engine's packet.
+    if (buffer)
+        buffer->MakeMissingGroups();
     const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
     const std::vector<StoredColumn> results = TakeStoredResultColumns(buffer);
     ResetBufferColumns(buffer);

@@ -14,6 +14,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,19 +83,28 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
         ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {exported, "NoShow", "Replace"})));
     }
     const QString documents = QStringLiteral(ZORVANE_TEST_DATA "/documents/");
+    struct Open
+    {
+        QString path;
+        bool opens;
+    };
     const struct
     {
         const char* what;
-        QString path;
-        bool opens;
+        std::vector<Open> opens;
     } cases[] = {
-        {"a document with export measurements, an export file manager and a stray report object", exported, true},
+        {"a document with export measurements, an export file manager and a stray report object", {{exported, true}}},
         // Fuzzing inputs.  The export measurements' count of children grown: the model's parts
         // after them are read as measurements, and the read fails.
         {"export measurements that take the model's later parts",
-         documents + QStringLiteral("ExportMeasurementsTakeTheModelsLaterParts.zv"), false},
-        {"a state group that takes a cell type as a column", documents + QStringLiteral("StateGroupTakesACellTypeAsAColumn.zv"),
-         false},
+         {{documents + QStringLiteral("ExportMeasurementsTakeTheModelsLaterParts.zv"), false}}},
+        {"a state group that takes a cell type as a column",
+         {{documents + QStringLiteral("StateGroupTakesACellTypeAsAColumn.zv"), false}}},
+        // After the first, the second read without its buffer's cluster states group, and the
+        // engine's packet took the buffer's groups.
+        {"a document that opens without one of the buffer's groups after a failed read",
+         {{documents + QStringLiteral("FailedReadBeforeAGroupLoss.zv"), false},
+          {documents + QStringLiteral("LosesTheClusterStatesGroupAfterAFailedRead.zv"), true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,11 +112,14 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
         tree.Run("InitializeCellTypeMap");
         ASSERT_NE(tree.document->GetChild(QStringLiteral("Report")), nullptr);
         const QStringList fresh = Outline(tree.document);
-        ASSERT_EQ(ReturnOf(tree.Run("OpenDocument", {c.path, "NoShow", "NoUpdate"})), c.opens);
-        tree.Run("InitializeCellTypeMap");
-        const QStringList renewed = Outline(tree.document);
-        EXPECT_EQ(renewed, fresh) << "more: " << Extra(renewed, fresh).toStdString()
-                                  << "\nless: " << Extra(fresh, renewed).toStdString();
+        for (const Open& open : c.opens) {
+            ASSERT_EQ(ReturnOf(tree.Run("OpenDocument", {open.path, "NoShow", "NoUpdate"})), open.opens)
+                << open.path.toStdString();
+            tree.Run("InitializeCellTypeMap");
+            const QStringList renewed = Outline(tree.document);
+            EXPECT_EQ(renewed, fresh) << open.path.toStdString() << "\nmore: " << Extra(renewed, fresh).toStdString()
+                                      << "\nless: " << Extra(fresh, renewed).toStdString();
+        }
         if (CZV_AllExportParameters* parameters = ExportParameters(tree))
             EXPECT_EQ(parameters->GetFileCount(), 0);
     }
