@@ -231,6 +231,23 @@ void CZV_CellType::CreateChildren()
     m_table = dynamic_cast<CZV_CellTypeTable*>(GetChild(QStringLiteral("CT_Table")));
 }
 
+bool CZV_CellType::TakesNewChildFromStream(const QString& /*name*/, qint32 classId) const
+{
+    // A cell type read from a stream takes its profiles, stages and table, and what its page
+    // keeps; a damaged document can put the model's parts, or a whole model, where a cell type's
+    // children are read.
+    static constexpr qint32 kRefused[] = {
+        zv::ClassIdOf("CZV_CellTypeMap"),      zv::ClassIdOf("CZV_AllCellTypes"),     zv::ClassIdOf("CZV_CellType"),
+        zv::ClassIdOf("CSmartListMode"),       zv::ClassIdOf("CSmartMinimization"),   zv::ClassIdOf("CZV_ExportData"),
+        zv::ClassIdOf("CInfoEquationManager"), zv::ClassIdOf("CZV_TreeManager"),      zv::ClassIdOf("CZV_AllExportKeywords"),
+        zv::ClassIdOf("CZV_NormalizeData"),    zv::ClassIdOf("CAllInformation"),      zv::ClassIdOf("CAllCommonParameters"),
+        zv::ClassIdOf("CZV_Report")};
+    for (const qint32 refused : kRefused)
+        if (IsDerivedFrom(classId, refused))
+            return false;
+    return true;
+}
+
 void CZV_CellType::SyncColorWithFirstStage(bool toStage, bool analyze)
 {
     CZV_AllCellTypeZones* zones = GetAllCellTypeZones();

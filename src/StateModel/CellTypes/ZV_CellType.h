@@ -300,6 +300,8 @@ public:
     void ConvertFromVersion(quint16 storedVersion) override;
     void OnChildrenLoaded() override;
     void OnChildrenSerialized(CArchive& archive) override;
+    // Never another cell type, the model or one of the model's own parts.
+    bool TakesNewChildFromStream(const QString& name, qint32 classId) const override;
     void OnAddedToParent() override;
     quint16 GetClassVersion() const override { return 2; }
     QPixmap GetClassIcon() override;

@@ -3,6 +3,7 @@
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CSmartObject.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -41,6 +42,31 @@ QString WriteModelCopy(CDumbObject& model, const QTemporaryDir& folder, const QS
         },
         failure, emptyFile);
     return written ? path : QString();
+}
+
+namespace {
+
+// Collects the objects of the class below `object`, not looking inside one that is collected.
+void CollectOfClass(const CSmartObject& object, qint32 classId, QList<CDumbObject*>& found)
+{
+    for (CDumbObject* child : object.GetChildren()) {
+        if (child->GetClassID() == classId)
+            found.append(child);
+        else if (const auto* tree = dynamic_cast<const CSmartObject*>(child))
+            CollectOfClass(*tree, classId, found);
+    }
+}
+
+}  // namespace
+
+qint32 DropNestedModels(CSmartObject& model)
+{
+    QList<CDumbObject*> nested;
+    CollectOfClass(model, model.GetClassID(), nested);
+    for (CDumbObject* object : nested)
+        if (CSmartObject* parent = object->GetParentObject())
+            parent->DeleteChild(object, false, false);
+    return qint32(nested.size());
 }
 
 }  // namespace zv::modeldoc

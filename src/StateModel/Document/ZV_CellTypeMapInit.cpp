@@ -18,6 +18,7 @@
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/ModelDocumentArchive.h"
 #include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Export/ZV_AllExportParameters.h"
 #include "StateModel/Export/ZV_ExportData.h"
@@ -118,6 +119,7 @@ void CZV_CellTypeMap::InitializeMap()
         }
     if (CDumbObject* exportFiles = GetChild(QStringLiteral("FileManager")); exportFiles && exportFiles != manager)
         DeleteChild(exportFiles, false, false);
+    zv::modeldoc::DropNestedModels(*this);
 
     CZV_AllCellTypes* list = GetAllCellTypes();
     if (list) {

@@ -3,6 +3,7 @@
 // back from them after an open, and the upgrade of documents of older class versions.
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Document/ModelDocumentArchive.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
@@ -364,6 +365,8 @@ void CZV_CellTypeMap::UnpackAfterOpen()
     // groups on to the engine's packet.
     if (buffer)
         buffer->MakeMissingGroups();
+    // Nor does the model keep a model a damaged document held inside one of its parts.
+    zv::modeldoc::DropNestedModels(*this);
     const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
     const std::vector<StoredColumn> results = TakeStoredResultColumns(buffer);
     ResetBufferColumns(buffer);

@@ -124,6 +124,8 @@ public:
     const QMap<QString, QList<double>>& GetHistograms() const { return m_histograms; }
     qint32 GetUsedParameterCount() const { return qint32(m_usedParameters.size()); }
 
+    // The waste holds no object: a stream's objects where its children are read are dropped.
+    bool TakesNewChildFromStream(const QString& /*name*/, qint32 /*classId*/) const override { return false; }
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_OtherCellType"); }

@@ -1,10 +1,12 @@
 // A document whose objects stand where the model keeps other kinds (a list that takes the parts
-// after it, a group that takes a cell type as a column), or that brings parts a new model does
-// not have: whether it opens or not, the next new model is part for part the one a fresh tree
-// starts with.
+// after it, a group that takes a cell type as a column, a cell type that holds a second model),
+// or that brings parts a new model does not have: whether it opens or not, the next new model is
+// part for part the one a fresh tree starts with.
 
 #include "DocumentTestTree.h"
 
+#include "CompactListModeSystem/CSmartListMode.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Export/ZV_AllExportParameters.h"
 #include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Export/ZV_ExportParameter.h"
@@ -65,7 +67,8 @@ CZV_AllExportParameters* ExportParameters(const DocumentTree& tree)
 TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
 {
     // A saved document whose export measurements and export file manager (which an older
-    // document kept) come back when it is read, and whose report holds an object of its own.
+    // document kept) come back when it is read, and whose report, waste and cell type hold
+    // objects they do not take from a stream.
     QTemporaryDir kept;
     const QString exported = kept.filePath(QStringLiteral("Exported.zv"));
     {
@@ -80,6 +83,11 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
         auto* report = dynamic_cast<CSmartObject*>(tree.document->GetChild(QStringLiteral("Report")));
         ASSERT_NE(report, nullptr);
         report->AddChild(new CSmartObject(QStringLiteral("Stray"), QString()));
+        // Nor does the waste hold any object, or a cell type a list-mode table.
+        auto* waste = dynamic_cast<CSmartObject*>(tree.document->GetChild(QStringLiteral("Waste")));
+        ASSERT_NE(waste, nullptr);
+        waste->AddChild(new CSmartObject(QStringLiteral("Stray"), QString()));
+        tree.AddCellType(QStringLiteral("Blasts"))->AddChild(new CSmartListMode(QStringLiteral("Stray Table"), 10, 1, 1, 1, 1, QString()));
         ASSERT_TRUE(ReturnOf(tree.Run("SaveDocument", {exported, "NoShow", "Replace"})));
     }
     const QString documents = QStringLiteral(ZORVANE_TEST_DATA "/documents/");
@@ -93,13 +101,17 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
         const char* what;
         std::vector<Open> opens;
     } cases[] = {
-        {"a document with export measurements, an export file manager and a stray report object", {{exported, true}}},
+        {"a document with export measurements, an export file manager and stray objects", {{exported, true}}},
         // Fuzzing inputs.  The export measurements' count of children grown: the model's parts
         // after them are read as measurements, and the read fails.
         {"export measurements that take the model's later parts",
          {{documents + QStringLiteral("ExportMeasurementsTakeTheModelsLaterParts.zv"), false}}},
         {"a state group that takes a cell type as a column",
          {{documents + QStringLiteral("StateGroupTakesACellTypeAsAColumn.zv"), false}}},
+        // A whole model document inside the waste, and the read fails.
+        {"the waste that holds a whole model", {{documents + QStringLiteral("WasteHoldsAWholeModel.zv"), false}}},
+        {"the waste that takes the report and the list-mode buffer",
+         {{documents + QStringLiteral("WasteTakesTheReportAndTheBuffer.zv"), false}}},
         // After the first, the second read without its buffer's cluster states group, and the
         // engine's packet took the buffer's groups.
         {"a document that opens without one of the buffer's groups after a failed read",
@@ -115,6 +127,9 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
         for (const Open& open : c.opens) {
             ASSERT_EQ(ReturnOf(tree.Run("OpenDocument", {open.path, "NoShow", "NoUpdate"})), open.opens)
                 << open.path.toStdString();
+            // The stray objects of the saved document are not read into the opened model.
+            for (const QString& line : Outline(tree.document))
+                EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("Stray"))) << line.toStdString();
             tree.Run("InitializeCellTypeMap");
             const QStringList renewed = Outline(tree.document);
             EXPECT_EQ(renewed, fresh) << open.path.toStdString() << "\nmore: " << Extra(renewed, fresh).toStdString()
