@@ -252,8 +252,9 @@ QWidget* CZorvaneMainWindow::FileInfoPage(int slot, CDumbObject* subject)
     }
     if (!table) {
         table = new CSmartChildListTable(nullptr, m_pFileInfoTabWidget, QAbstractItemView::ExtendedSelection, false);
-        // Hidden behind another tab, the table measures its columns and rows when it is shown.
+        // Hidden behind another tab, the table builds and measures its rows when it is shown.
         table->SetLayoutWhenShown(true);
+        table->SetBuildWhenShown(true);
     } else if (table->GetObject() != subject) {
         // Another file's objects: the table starts as a new one would, at its top with nothing chosen.
         table->setCurrentItem(nullptr);

@@ -153,6 +153,19 @@ void CSmartChildListTable::ClearTable()
 
 void CSmartChildListTable::Rebuild()
 {
+    if (m_buildWhenShown && !isVisible() && window()->isVisible()) {
+        // The rows let go of once; a table still waiting holds none.
+        if (!m_buildPending) {
+            setUpdatesEnabled(false);
+            ClearTable();
+            m_cellLinks.DropUnused();
+            setUpdatesEnabled(true);
+        }
+        m_layoutPending = false;
+        m_buildPending = true;
+        return;
+    }
+    m_buildPending = false;
     const EditTriggers triggers = editTriggers();
     const int rememberedRow = currentRow();
     const int rememberedColumn = currentColumn();
@@ -297,7 +310,9 @@ void CSmartChildListTable::UpdateLayout()
 
 void CSmartChildListTable::showEvent(QShowEvent* event)
 {
-    if (m_layoutPending) {
+    if (m_buildPending) {
+        Rebuild();
+    } else if (m_layoutPending) {
         m_layoutPending = false;
         UpdateLayout();
     }

@@ -98,6 +98,11 @@ public:
     // columns and rows when it is shown instead of after every rebuild.
     void SetLayoutWhenShown(bool deferred) { m_layoutWhenShown = deferred; }
     bool IsLayoutPending() const { return m_layoutPending; }
+    // A table refilled for every file while its window is shown and the table is not (a page
+    // behind another tab) builds its rows when it is shown: a rebuild meanwhile only lets go of
+    // the rows it had.  In a window never shown the rows are built at once.
+    void SetBuildWhenShown(bool deferred) { m_buildWhenShown = deferred; }
+    bool IsBuildPending() const { return m_buildPending; }
     bool IsDragDropAllowed() const { return m_dragDropAllowed; }
     int GetSortColumn() const { return m_sortColumn; }
     bool IsSortDescending() const { return m_sortDescending; }
@@ -176,6 +181,8 @@ private:
     bool m_filling = false;
     bool m_layoutWhenShown = false;
     bool m_layoutPending = false;
+    bool m_buildWhenShown = false;
+    bool m_buildPending = false;
     // The cells' notification links, one set per shown object.
     CChildCellLinks m_cellLinks;
 };

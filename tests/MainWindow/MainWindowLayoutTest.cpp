@@ -426,6 +426,10 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     CFCSDataSet* dataSet = file->DataSet(0);
     ASSERT_NE(dataSet, nullptr);
 
+    // The file pages are of the develop view; shown, they build their rows at once.
+    window->GeneralActionTest();
+    window->GetMainTabWidget()->SetCurrentTabWidget(info);
+    ASSERT_TRUE(info->isVisible());
     info->setCurrentIndex(1);
     window->ShowFileInfo(dataSet);
     ASSERT_EQ(info->count(), 2);
@@ -437,8 +441,9 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     ASSERT_TRUE(keywords && measurements);
     EXPECT_EQ(keywords->GetObject(), dataSet->GetTextKeywords());
     EXPECT_EQ(measurements->GetObject(), dataSet->GetParameters());
-    EXPECT_GT(keywords->rowCount(), 10);
     EXPECT_EQ(measurements->rowCount(), 8);  // $PAR of the file
+    info->setCurrentIndex(0);
+    EXPECT_GT(keywords->rowCount(), 10);
     bool hasTot = false;
     for (int row = 0; row < keywords->rowCount(); ++row) {
         for (int column = 0; column < keywords->columnCount(); ++column)
@@ -446,6 +451,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     }
     EXPECT_TRUE(hasTot);
 
+    info->setCurrentIndex(1);
     window->ShowFileInfo(nullptr);
     EXPECT_EQ(info->currentIndex(), 1);
     for (int i = 0; i < 2; ++i)
@@ -469,6 +475,10 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, AKeywordListBeyondTheTableIsToldInALabel)
     fill(huge, zv::fcs::kMostTableKeywords + 1);
     CFCSDataSet small(0);
     fill(small, 3);
+    // The file pages are of the develop view; shown, they build their rows at once.
+    window->GeneralActionTest();
+    window->GetMainTabWidget()->SetCurrentTabWidget(info);
+    ASSERT_TRUE(info->isVisible());
 
     for (CFCSDataSet* first : {&small, &huge}) {
         SCOPED_TRACE(first == &small ? "after a listed one" : "first");
@@ -539,8 +549,6 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesRefilledBehindAnotherTabShowW
     for (int i = 0; i < mainTabs->count(); ++i)
         infoTab = mainTabs->GetTabWidget(i) == info ? i : infoTab;
     ASSERT_GE(infoTab, 0);
-    mainTabs->setCurrentIndex(infoTab == 0 ? 1 : 0);
-    ASSERT_FALSE(info->isVisible());
 
     std::unique_ptr<zvtest::OpenedCorpusFile> first =
         zvtest::OpenCorpusFile(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
@@ -551,22 +559,37 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesRefilledBehindAnotherTabShowW
     CFCSDataSet* two = second->DataSet(0);
     ASSERT_TRUE(one && two);
 
-    // Two files go through the pages while they are hidden; a row of the first is chosen on the way.
+    // The first file is shown and a row of it chosen; then the pages go behind another tab.
+    mainTabs->setCurrentIndex(infoTab);
+    info->setCurrentIndex(0);
     window->ShowFileInfo(one);
     auto* keywords = qobject_cast<CSmartChildListTable*>(info->widget(0));
     ASSERT_NE(keywords, nullptr);
+    ASSERT_GT(keywords->rowCount(), 3);
     keywords->setCurrentCell(3, 0);
+    mainTabs->setCurrentIndex(infoTab == 0 ? 1 : 0);
+    ASSERT_FALSE(info->isVisible());
+
+    // Two files go through the hidden pages: the tables follow them but build no rows.
+    const int builds = keywords->RebuildCount();
     window->ShowFileInfo(nullptr);
     window->ShowFileInfo(two);
     ASSERT_EQ(info->widget(0), keywords) << "the table is kept for the next file";
     auto* measurements = qobject_cast<CSmartChildListTable*>(info->widget(1));
     ASSERT_NE(measurements, nullptr);
+    EXPECT_EQ(keywords->GetObject(), two->GetTextKeywords());
     EXPECT_EQ(measurements->GetObject(), two->GetParameters());
-    EXPECT_TRUE(keywords->IsLayoutPending()) << "a hidden page is measured when it is shown";
+    for (CSmartChildListTable* table : {keywords, measurements}) {
+        EXPECT_TRUE(table->IsBuildPending()) << "a hidden page is built when it is shown";
+        EXPECT_EQ(table->rowCount(), 0) << "nothing of the first file is left in it";
+    }
+    EXPECT_EQ(keywords->RebuildCount(), builds);
 
     mainTabs->setCurrentIndex(infoTab);
     info->setCurrentIndex(0);
     ASSERT_TRUE(keywords->isVisible());
+    EXPECT_FALSE(keywords->IsBuildPending());
+    EXPECT_EQ(keywords->RebuildCount(), builds + 1) << "built once for what it shows";
     EXPECT_EQ(keywords->currentRow(), -1) << "nothing is chosen in the second file's rows";
     EXPECT_EQ(TableShows(keywords), FreshTableShows(two->GetTextKeywords(), info));
     info->setCurrentIndex(1);
@@ -610,5 +633,10 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, AFileReadByScriptShowsInTheStatusBarAndThe
     auto* keywords = qobject_cast<QTableWidget*>(info->widget(0));
     auto* measurements = qobject_cast<QTableWidget*>(info->widget(1));
     ASSERT_TRUE(keywords && measurements);
+    // The file pages are of the develop view; shown, they build their rows at once.
+    window->GeneralActionTest();
+    window->GetMainTabWidget()->SetCurrentTabWidget(info);
+    ASSERT_TRUE(info->isVisible());
+    info->setCurrentIndex(1);
     EXPECT_EQ(measurements->rowCount(), 8);
 }

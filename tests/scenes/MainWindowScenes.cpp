@@ -175,11 +175,14 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-develop", 1280, 800)
 // A corpus file opened: its name and event count in the status bar, its keywords on the page.
 ZV_WIDGET_SCENE("MainWindow", "main-window-file", 1280, 800)
 {
-    static std::unique_ptr<CFCSFileManager> files;
+    // The program's life, as the tree's: destroyed among the static objects at exit, the manager
+    // would outlive the registry of action managers its children leave.
+    static CFCSFileManager* files = nullptr;
     const QString file = QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08");
     CFCSDataSet* dataSet = nullptr;
     if (!zvtest::FcsCorpusDir().isEmpty()) {
-        files = std::make_unique<CFCSFileManager>(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
+        if (!files)
+            files = new CFCSFileManager(QStringLiteral("FCS_FM"), QStringLiteral("File management system"));
         if (files->OpenFile(zvtest::FcsCorpusPath(file)))
             dataSet = files->GetCurrentDataSet();
     }
