@@ -59,14 +59,13 @@ void CollectOfClass(const CSmartObject& object, qint32 classId, QList<CDumbObjec
 
 }  // namespace
 
-qint32 DropNestedModels(CSmartObject& model)
+void DropNestedModels(CSmartObject& model)
 {
     QList<CDumbObject*> nested;
     CollectOfClass(model, model.GetClassID(), nested);
     for (CDumbObject* object : nested)
         if (CSmartObject* parent = object->GetParentObject())
             parent->DeleteChild(object, false, false);
-    return qint32(nested.size());
 }
 
 }  // namespace zv::modeldoc

@@ -19,7 +19,7 @@ QString WriteModelCopy(CDumbObject& model, const QTemporaryDir& folder, const QS
 
 // Deletes every object of the model's own class below the model (a damaged document can hold a
 // whole second model inside one of its parts, which would answer the model's requests and
-// notifications beside it); answers how many went.
-qint32 DropNestedModels(CSmartObject& model);
+// notifications beside it).
+void DropNestedModels(CSmartObject& model);
 
 }  // namespace zv::modeldoc
