@@ -24,13 +24,13 @@ TEST(SuperPieLabelLayout, LabelsStayInsideTheirCell)
     } cases[] = {
         {"left, fits: centred between edge and bend", {0, 0, 200, 200}, {60, 50}, {40, 10}, true, {10, 45, 40, 10}},
         {"right, fits", {0, 0, 200, 200}, {150, 50}, {40, 10}, false, {155, 45, 40, 10}},
-        {"left, too wide: starts at the cell's edge", {0, 0, 200, 200}, {30, 50}, {80, 10}, true, {0, 45, 80, 10}},
-        {"right, too wide: ends at the cell's edge", {0, 0, 200, 200}, {180, 50}, {60, 10}, false, {140, 45, 60, 10}},
-        {"left in the second column", {200, 0, 200, 200}, {220, 80}, {60, 12}, true, {200, 74, 60, 12}},
-        {"right in the first column", {0, 0, 200, 200}, {190, 80}, {70, 12}, false, {130, 74, 70, 12}},
-        {"fractional edge rounds inwards", {10.5, 0, 100, 100}, {20, 50}, {30, 10}, true, {11, 45, 30, 10}},
-        {"wider than the cell, left", {0, 0, 100, 100}, {20, 50}, {150, 10}, true, {0, 45, 150, 10}},
-        {"wider than the cell, right", {0, 0, 100, 100}, {80, 50}, {150, 10}, false, {0, 45, 150, 10}},
+        {"left, too wide: starts just inside the cell's edge", {0, 0, 200, 200}, {30, 50}, {80, 10}, true, {2, 45, 80, 10}},
+        {"right, too wide: ends just inside the cell's edge", {0, 0, 200, 200}, {180, 50}, {60, 10}, false, {138, 45, 60, 10}},
+        {"left in the second column", {200, 0, 200, 200}, {220, 80}, {60, 12}, true, {203, 74, 60, 12}},
+        {"right in the first column", {0, 0, 200, 200}, {190, 80}, {70, 12}, false, {127, 74, 70, 12}},
+        {"fractional edge rounds inwards", {10.5, 0, 100, 100}, {20, 50}, {30, 10}, true, {13, 45, 30, 10}},
+        {"wider than the cell, left", {0, 0, 100, 100}, {20, 50}, {150, 10}, true, {2, 45, 150, 10}},
+        {"wider than the cell, right", {0, 0, 100, 100}, {80, 50}, {150, 10}, false, {2, 45, 150, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,6 +57,10 @@ TEST(SuperPieLabelLayout, LabelsOfOneSideArePushedApart)
         {"past every box, not their union's gap", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 80, 50, 10}}, true,
          {0, 56, 40, 10}},
         {"into no later box either", {0, 45, 40, 10}, {{0, 40, 50, 10}, {0, 60, 50, 10}}, true, {0, 78, 40, 10}},
+        {"beside an earlier label, nearer than the clearance: pushed too", {0, 45, 40, 10}, {{41, 45, 30, 10}}, true,
+         {0, 56, 40, 10}},
+        {"beside an earlier label, the clearance apart: stays", {0, 45, 40, 10}, {{42, 45, 30, 10}}, true,
+         {0, 45, 40, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,19 +84,19 @@ TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
         QRect box;
     } cases[] = {
         {"fits beside the pie: stays", cell, {40, 100}, {30, 10}, true, {}, {5, 95, 30, 10}},
-        {"too wide, bend below the centre: below the pie", cell, {160, 110}, {70, 10}, false, {}, {130, 141, 70, 10}},
-        {"too wide, bend above the centre: above the pie", cell, {160, 80}, {70, 10}, false, {}, {130, 50, 70, 10}},
-        {"left, above: up past an earlier label", cell, {30, 70}, {90, 10}, true, {{0, 45, 100, 10}}, {0, 28, 90, 10}},
-        {"left, below: pushed down past an earlier label", cell, {30, 120}, {90, 10}, true, {{0, 141, 100, 10}}, {0, 152, 90, 10}},
-        {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {0, 141, 90, 10}},
+        {"too wide, bend below the centre: below the pie", cell, {160, 110}, {70, 10}, false, {}, {128, 141, 70, 10}},
+        {"too wide, bend above the centre: above the pie", cell, {160, 80}, {70, 10}, false, {}, {128, 50, 70, 10}},
+        {"left, above: up past an earlier label", cell, {30, 70}, {90, 10}, true, {{0, 45, 100, 10}}, {2, 28, 90, 10}},
+        {"left, below: pushed down past an earlier label", cell, {30, 120}, {90, 10}, true, {{0, 141, 100, 10}}, {2, 152, 90, 10}},
+        {"above would leave the cell: below instead", cell, {30, 70}, {90, 10}, true, {{0, 0, 100, 55}}, {2, 141, 90, 10}},
         {"pushed past the cell's bottom: pushed up instead", cell, {30, 185}, {30, 10}, true, {{0, 182, 50, 10}},
-         {0, 169, 30, 10}},
+         {2, 169, 30, 10}},
         {"crowded above, no room below: slid right along the row above", {0, 0, 200, 145}, {30, 70}, {90, 10}, true,
-         {{0, 0, 100, 55}}, {110, 50, 90, 10}},
+         {{0, 0, 100, 55}}, {108, 50, 90, 10}},
         {"crowded: slid left when the right is taken", {0, 0, 200, 145}, {170, 70}, {90, 10}, false,
-         {{100, 0, 100, 55}}, {0, 50, 90, 10}},
+         {{100, 0, 100, 55}}, {2, 50, 90, 10}},
         {"no room anywhere off the pie: stays over it", {0, 0, 200, 145}, {30, 70}, {90, 10}, true,
-         {{0, 0, 200, 55}}, {0, 65, 90, 10}},
+         {{0, 0, 200, 55}}, {2, 65, 90, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,10 +105,10 @@ TEST(SuperPieLabelLayout, ALabelThatWouldCoverThePieLeavesIt)
     // The same full cell in a column reaching above and below it: the first free row above.
     const QRectF column(0, -100, 200, 300);
     EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}}, {}, column),
-              QRect(0, -16, 90, 10));
+              QRect(2, -16, 90, 10));
     EXPECT_EQ(zv::PlaceSliceLabel({0, 0, 200, 145}, pie, {30, 70}, {90, 10}, true, {{0, 0, 200, 55}},
                                   {{0, -100, 200, 100}}, column),
-              QRect(0, 141, 90, 10))
+              QRect(2, 141, 90, 10))
         << "above blocked: the row below the pie";
 }
 
@@ -126,9 +130,9 @@ TEST(SuperPieLabelLayout, BlockedBoxesAreKeptOff)
     } cases[] = {
         {"nothing blocked: beside the pie over the key's place", {40, 170}, {30, 10}, true, {}, {}, {5, 165, 30, 10}},
         {"a key below: above the pie instead", {40, 170}, {30, 10}, true, {}, {key}, {5, 50, 30, 10}},
-        {"too wide, key below: above the pie", {30, 130}, {90, 10}, true, {}, {key}, {0, 50, 90, 10}},
+        {"too wide, key below: above the pie", {30, 130}, {90, 10}, true, {}, {key}, {2, 50, 90, 10}},
         {"the other half's label above: below the pie", {170, 80}, {70, 10}, false, {}, {{100, 40, 100, 20}},
-         {130, 141, 70, 10}},
+         {128, 141, 70, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,8 +166,10 @@ TEST(SuperPieLabelLayout, ADrawnPieKeepsItsLabelsInItsColumn)
     ASSERT_EQ(boxes.size(), 6u);
     bool wide = false;
     for (const QRectF& box : boxes) {
-        EXPECT_GE(box.left(), column.left());
-        EXPECT_LE(box.right(), column.right());
+        // Clear of the column's sides, where the labels of the columns beside it may end.
+        const int clearance = zv::SliceLabelClearance(int(box.height()));
+        EXPECT_GE(box.left(), column.left() + clearance);
+        EXPECT_LE(box.right(), column.right() - clearance);
         wide = wide || box.width() > 50;
     }
     EXPECT_TRUE(wide) << "the labels are wider than the gap beside the pie";
@@ -200,8 +206,10 @@ TEST(SuperPieLabelLayout, ACrowdedPieKeepsItsLabelsOffThePieAndTheKey)
         EXPECT_TRUE(cell.toRect().contains(box));
         EXPECT_FALSE(box.intersects(square.toRect())) << "on the pie";
         EXPECT_FALSE(box.intersects(key.toRect())) << "on the key";
+        const int clearance = zv::SliceLabelClearance(box.height());
         for (size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(box.intersects(boxes[j].toRect())) << "on label " << j;
+            EXPECT_FALSE(box.adjusted(-clearance, 0, clearance, 0).intersects(boxes[j].toRect()))
+                << "on label " << j << " or touching it";
         wide = wide || box.width() > (cell.width() - square.width()) / 2;
     }
     EXPECT_TRUE(wide) << "the labels are wider than the gaps beside the pie";

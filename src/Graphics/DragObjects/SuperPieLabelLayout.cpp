@@ -8,15 +8,22 @@
 
 namespace zv {
 
+int SliceLabelClearance(int textHeight)
+{
+    return std::max(2, textHeight / 4);
+}
+
 QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, bool left)
 {
     const double edge = left ? cell.x() : cell.x() + cell.width();
     const int centre = int(std::trunc((edge + bend.x()) / 2));
     QRect box(0, 0, text.width(), text.height());
     box.moveTo(centre - box.width() / 2, int(std::trunc(bend.y())) - box.height() / 2);
-    // Inside the cell: the right edge first, so that a box wider than the cell keeps its start.
-    const int cellLeft = int(std::ceil(cell.x()));
-    const int cellEnd = int(std::floor(cell.x() + cell.width()));
+    // Inside the cell, clear of its edges (a neighbouring cell's label may end or start there): the
+    // right edge first, so that a box wider than the cell keeps its start.
+    const int clearance = SliceLabelClearance(text.height());
+    const int cellLeft = int(std::ceil(cell.x())) + clearance;
+    const int cellEnd = int(std::floor(cell.x() + cell.width())) - clearance;
     if (box.x() + box.width() > cellEnd)
         box.moveLeft(cellEnd - box.width());
     if (box.x() < cellLeft)
@@ -26,8 +33,10 @@ QRect SliceLabelBox(const QRectF& cell, const QPointF& bend, const QSize& text, 
 
 QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
 {
+    const int clearance = SliceLabelClearance(box.height());
     const auto meets = [&] {
-        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return box.intersects(other); });
+        const QRect wide = box.adjusted(-clearance, 0, clearance, 0);
+        return std::any_of(taken.begin(), taken.end(), [&](const QRect& other) { return wide.intersects(other); });
     };
     for (int moves = 0; moves < 10 && meets(); ++moves)
         box.translate(0, left ? box.height() + 1 : -(box.height() + 1));
@@ -37,20 +46,32 @@ QRect PushSliceLabelApart(QRect box, const std::vector<QRect>& taken, bool left)
 std::optional<QRect> SlideSliceLabel(const QRectF& cell, const QRect& box,
                                      const std::function<bool(const QRect&)>& fits)
 {
-    const int lowest = int(std::ceil(cell.x()));
-    const int highest = int(std::floor(cell.x() + cell.width())) - box.width();
+    const int clearance = SliceLabelClearance(box.height());
+    const int lowest = int(std::ceil(cell.x())) + clearance;
+    const int highest = int(std::floor(cell.x() + cell.width())) - clearance - box.width();
     const int step = std::max(1, box.width() / 4);
     const int from = std::clamp(box.x(), lowest, std::max(lowest, highest));
     const auto at = [&](int x) { return QRect(QPoint(x, box.y()), box.size()); };
+    // A step that would pass the cell's side tries the place at the side instead, once.
+    int lastRight = from - 1;
+    int lastLeft = from;
     for (int k = 0;; ++k) {
-        const int right = from + k * step;
-        const int left = from - k * step;
-        if (right > highest && left < lowest)
+        const int right = std::min(from + k * step, highest);
+        const int left = std::max(from - k * step, lowest);
+        const bool newRight = right > lastRight;
+        const bool newLeft = left < lastLeft;
+        if (!newRight && !newLeft)
             return std::nullopt;
-        if (right <= highest && fits(at(right)))
-            return at(right);
-        if (k > 0 && left >= lowest && fits(at(left)))
-            return at(left);
+        if (newRight) {
+            lastRight = right;
+            if (fits(at(right)))
+                return at(right);
+        }
+        if (newLeft) {
+            lastLeft = left;
+            if (fits(at(left)))
+                return at(left);
+        }
     }
 }
 
@@ -61,8 +82,12 @@ QRect PlaceSliceLabel(const QRectF& cell, const QRectF& pie, const QPointF& bend
     const QRect square(QPoint(int(std::floor(pie.left())), int(std::floor(pie.top()))),
                        QPoint(int(std::ceil(pie.right())), int(std::ceil(pie.bottom()))));
     const auto inside = [&](const QRect& b) { return b.top() >= cell.top() && b.bottom() <= cell.bottom(); };
-    const auto meetsNone = [](const QRect& b, const std::vector<QRect>& boxes) {
-        return std::none_of(boxes.begin(), boxes.end(), [&](const QRect& other) { return b.intersects(other); });
+    // Side by side, two labels a few pixels apart still read as one: a box keeps that clearance
+    // from the others along its row.
+    const int clearance = SliceLabelClearance(text.height());
+    const auto meetsNone = [clearance](const QRect& b, const std::vector<QRect>& boxes) {
+        const QRect wide = b.adjusted(-clearance, 0, clearance, 0);
+        return std::none_of(boxes.begin(), boxes.end(), [&](const QRect& other) { return wide.intersects(other); });
     };
     const auto free = [&](const QRect& b) { return meetsNone(b, taken) && meetsNone(b, blocked); };
     const auto offPie = [&](const QRect& b) { return inside(b) && free(b) && !b.intersects(square); };
