@@ -28,6 +28,13 @@
 #include <cstdlib>
 #include <memory>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define ZORVANE_FUZZ_ASAN 1
+#endif
+#endif
+
 // Older kernel headers lack the rights of later Landlock versions.
 #ifndef LANDLOCK_ACCESS_FS_REFER
 #define LANDLOCK_ACCESS_FS_REFER (1ULL << 13)
@@ -406,6 +413,20 @@ CScriptedPromptService& Prompts()
 
 void BeginInput()
 {
+#if defined(ZORVANE_FUZZ_ASAN)
+    // AddressSanitizer gives a function's locals a frame of its fake stack (to find a use of a
+    // frame after its return) and frees it when the function returns; a frame an exception
+    // unwinds past stays in use until an exception is thrown from above it.  A damaged input
+    // ends in an exception from deep in its reader, and the next one throws from about as deep,
+    // so those frames were never freed: the fake stack filled, and every call then searched all
+    // of it for a free frame.  Announced here, at the top of an input, as a throw announces
+    // itself, the next call frees every frame below it.  The sweep looks at every frame of the
+    // fake stack, which costs a reader of a tenth of a millisecond an input a fifth of its rate:
+    // once in 16 inputs, what the inputs between leave is a small part of the stack.
+    static unsigned inputs = 0;
+    if (inputs++ % 16 == 0)
+        __asan_handle_no_return();
+#endif
     Prompts().ClearPrompts();
     Prompts().ClearAnswers();
     ResetUserAbort();
