@@ -215,4 +215,31 @@ TEST(SuperPieLabelLayout, ACrowdedPieKeepsItsLabelsOffThePieAndTheKey)
     EXPECT_TRUE(wide) << "the labels are wider than the gaps beside the pie";
 }
 
+// The outline of a sector is stroked once: over its base, the part's pattern is drawn with the
+// pen, the base without it.  A one-pixel line drawn twice with antialiasing is darker at every
+// partly covered pixel, so the ink of a white pie's outline is that of its length, not more.
+TEST(SuperPieLabelLayout, ASectorsOutlineIsStrokedOnce)
+{
+    CDrawSuperPie pie;
+    pie.baseColour = 0xffffffffu;
+    // A white hatch over the white base: the pattern covers little of what the base's pass drew.
+    pie.AddSlice(100, 0xffffffffu, int(Qt::BDiagPattern));
+    pie.width = pie.height = 160;
+    pie.centreX = pie.centreY = 100;
+    pie.cellRect = QRectF(0, 0, 200, 200);
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    pie.Draw(&painter, false);
+    painter.end();
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (255 - qGray(image.pixel(x, y))) / 255.0;
+    // The circle and the radius the whole slice's sector closes with, a pixel wide.
+    const double length = 2 * 3.14159265358979 * 80 + 80;
+    EXPECT_NEAR(ink / length, 1.0, 0.1);
+}
+
 }  // namespace

@@ -94,8 +94,9 @@ void CDrawSuperPie::Draw(QPainter* painter, bool withLabels)
                 sector.moveTo(r.center());
                 sector.arcTo(r.x(), r.y(), r.width(), r.height(), a / 16.0, -span / 16.0);
                 sector.closeSubpath();
-                painter->setBrush(base);
-                painter->drawPath(sector);
+                // The base under the part's pattern, then the pattern with the outline: the outline
+                // is stroked once.
+                painter->fillPath(sector, base);
                 const Part& part = slice->parts[std::size_t(k)];
                 QBrush brush(QColor::fromRgb(QColor::fromRgba(part.colour).rgb()), Qt::BrushStyle(part.fillStyle));
                 brush.setTransform(inverse);
