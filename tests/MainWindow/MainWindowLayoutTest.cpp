@@ -59,6 +59,15 @@ void MakeMethod(const QString& library, const QString& name)
     ASSERT_TRUE(QDir().mkpath(library + QLatin1Char('/') + name + QStringLiteral(".zvm")));
 }
 
+// Brings the file pages forward: they are of the develop view, and shown they build their rows
+// at once.
+void ShowFileInfoPages(CZorvaneMainWindow* window)
+{
+    window->GeneralActionTest();
+    window->GetMainTabWidget()->SetCurrentTabWidget(window->GetFileInfoTabWidget());
+    ASSERT_TRUE(window->GetFileInfoTabWidget()->isVisible());
+}
+
 }  // namespace
 
 TEST(MainWindowStatus, StatsTextFromTheTwoUnits)
@@ -426,10 +435,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, FileInfoPagesKeepTheCurrentPage)
     CFCSDataSet* dataSet = file->DataSet(0);
     ASSERT_NE(dataSet, nullptr);
 
-    // The file pages are of the develop view; shown, they build their rows at once.
-    window->GeneralActionTest();
-    window->GetMainTabWidget()->SetCurrentTabWidget(info);
-    ASSERT_TRUE(info->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ShowFileInfoPages(window));
     info->setCurrentIndex(1);
     window->ShowFileInfo(dataSet);
     ASSERT_EQ(info->count(), 2);
@@ -475,10 +481,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, AKeywordListBeyondTheTableIsToldInALabel)
     fill(huge, zv::fcs::kMostTableKeywords + 1);
     CFCSDataSet small(0);
     fill(small, 3);
-    // The file pages are of the develop view; shown, they build their rows at once.
-    window->GeneralActionTest();
-    window->GetMainTabWidget()->SetCurrentTabWidget(info);
-    ASSERT_TRUE(info->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ShowFileInfoPages(window));
 
     for (CFCSDataSet* first : {&small, &huge}) {
         SCOPED_TRACE(first == &small ? "after a listed one" : "first");
@@ -633,10 +636,7 @@ ZV_OWN_PROCESS_TEST(MainWindowStatus, AFileReadByScriptShowsInTheStatusBarAndThe
     auto* keywords = qobject_cast<QTableWidget*>(info->widget(0));
     auto* measurements = qobject_cast<QTableWidget*>(info->widget(1));
     ASSERT_TRUE(keywords && measurements);
-    // The file pages are of the develop view; shown, they build their rows at once.
-    window->GeneralActionTest();
-    window->GetMainTabWidget()->SetCurrentTabWidget(info);
-    ASSERT_TRUE(info->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ShowFileInfoPages(window));
     info->setCurrentIndex(1);
     EXPECT_EQ(measurements->rowCount(), 8);
 }
