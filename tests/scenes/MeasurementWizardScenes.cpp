@@ -197,7 +197,7 @@ ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-selection", 768, 
     return window.Shoot(scene, CZV_MeasurementWizard::kSelectionPage);
 }
 
-ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 1042, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
@@ -225,9 +225,10 @@ ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 768, 57
     return window.Shoot(scene, CZV_MeasurementWizard::kSummaryPage);
 }
 
-// The Edit page on its first measurement: the preview histogram of CD45 in the file under the
-// transform table, the Previous button leading back to the Selection page.
-ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-preview", 768, 576)
+// The Edit page on its first measurement: the preview histogram of CD45 in the file beside the
+// transform table and as wide as it (the wizard grows from its 8 inches to hold both), the
+// Previous button leading back to the Selection page.
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-preview", 1042, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
