@@ -19,4 +19,4 @@ else
   flags+=(-DZORVANE_BUILD_BENCH=ON)
 fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZORVANE_BUILD_TYPE:-RelWithDebInfo}" "${flags[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${ZORVANE_JOBS:-$(nproc)}"

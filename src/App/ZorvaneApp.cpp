@@ -282,7 +282,14 @@ void CZorvaneApp::SaveBatchSystemFile(CDataTransfer* packet)
         packet->SetArg(CDataTransfer::ReturnName(), false);
         return;
     }
-    packet->SetArg(CDataTransfer::ReturnName(), batch->Save(path, show, replace, updatePath));
+    const bool saved = batch->Save(path, show, replace, updatePath);
+    packet->SetArg(CDataTransfer::ReturnName(), saved);
+    // A write that failed fails the line (its box named the file and the cause); a cancelled
+    // dialog is the user's choice, no failure.
+    if (!saved && !batch->GetLastSaveFailure().isEmpty()) {
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        packet->m_errorMessage = batch->GetLastSaveFailure();
+    }
 }
 
 void CZorvaneApp::DoLockSystem(CDataTransfer* packet)

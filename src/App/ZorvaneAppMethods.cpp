@@ -62,10 +62,13 @@ void CZorvaneApp::RegisterMethodLibraryServices()
         QAction* chosen = CPromptService::Instance().ChooseFromMenu(&menu, QCursor::pos());
         return chosen ? int(actions.indexOf(chosen)) : -1;
     });
-    CMethodLibraryRegistry::SetTemplateWriter([](const AcquisitionTemplateRequest& request) {
-        return WriteAcquisitionTemplate(request.customValue, request.channelNames, request.labels,
-                                        request.sourceFileName, request.sourceFolder, request.newFileName,
-                                        request.destinationFolder);
+    CMethodLibraryRegistry::SetTemplateWriter([](const AcquisitionTemplateRequest& request, QString* failure) {
+        TemplateScan refusal;
+        const bool written = WriteAcquisitionTemplate(request.customValue, request.channelNames, request.labels,
+                                                      request.sourceFileName, request.sourceFolder,
+                                                      request.newFileName, request.destinationFolder, &refusal);
+        *failure = refusal.writeFailure;
+        return written;
     });
     CMethodLibraryRegistry::SetDevelopModeQuery([](QWidget* mainWindow) {
         const auto* window = dynamic_cast<const CZorvaneMainWindow*>(mainWindow);

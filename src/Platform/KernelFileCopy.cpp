@@ -75,10 +75,17 @@ bool CopyFileInKernel(const QString& from, const QString& to)
     // Where the kernel would not copy, the offsets of both files stand where it stopped.
     if (ok && !byKernel)
         ok = CopyByReading(in, out);
-    ok = ::close(out) == 0 && ok;
+    // The caller reads the failure's cause from errno: the closing and the removal keep it.
+    int cause = ok ? 0 : errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
     ::close(in);
-    if (!ok)
+    if (!ok) {
         ::unlink(target.constData());
+        errno = cause;
+    }
     return ok;
 }
 

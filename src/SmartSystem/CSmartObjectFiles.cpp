@@ -272,6 +272,8 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
             CWidgetServices::ShowStatus(statusBar, tr("%1 saved.").arg(path), kSavedTimeout);
         } else {
             Rare().lastSaveFailure = failure;
+            // The box says why; the status bar no longer says the file is being saved.
+            CWidgetServices::ShowStatus(statusBar, tr("%1 was not saved.").arg(path), kSavedTimeout);
             CPromptService::Warning(CUtils::GetMainWindow(), tr("Serialization Write Error"),
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }

@@ -7,6 +7,7 @@
 #include "Platform/PathText.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/WriteFailure.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -15,6 +16,8 @@
 #include <QtCore/QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 namespace {
@@ -128,6 +131,7 @@ struct CopyJob
     QString outerTarget;      // canonical path of the folder the whole copy goes to
     QStringList sourceChain;  // canonical paths of the source folders being copied, outermost first
     QStringList* failed = nullptr;
+    QString* firstFailure = nullptr;
 };
 
 CFileUtils::FileCopier& Copier()
@@ -172,9 +176,14 @@ bool copyTree(const QString& source, const QString& target, CopyJob& job)
         if (job.status)
             job.status(translate(QT_TRANSLATE_NOOP("CFileUtils", "Copying ")) + file.fileName() + QStringLiteral(" ..."));
         const QString copy = to + file.fileName();
+        errno = 0;
         if (!CopyOneFile(file.absoluteFilePath(), copy)) {
+            const int cause = errno;
             if (job.failed)
                 job.failed->append(file.absoluteFilePath());
+            if (job.firstFailure && job.firstFailure->isEmpty() && cause != 0)
+                *job.firstFailure =
+                    zv::DescribeWriteFailure(copy, QFileDevice::CopyError, QString::fromLocal8Bit(std::strerror(cause)));
             continue;
         }
         if (!job.makeWritable)
@@ -424,10 +433,12 @@ void CFileUtils::InheritParentPermissions(const QString& path)
 void CFileUtils::SetFileCopier(FileCopier copier) { Copier() = std::move(copier); }
 
 bool CFileUtils::CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
-                            const std::function<void(const QString& text)>& status, QStringList* failed)
+                            const std::function<void(const QString& text)>& status, QStringList* failed,
+                            QString* firstFailure)
 {
     CopyJob job;
     job.failed = failed;
+    job.firstFailure = firstFailure;
     job.makeWritable = makeWritable;
     job.recursive = recursive;
     job.status = status;

@@ -98,10 +98,11 @@ public:
     // at the target are left alone.  With makeWritable a read-only copy gets the owner's write
     // right.  status, when given, receives a status-bar line for every file ("Copying <name> ...").
     // True when the target folder exists at the end.  failed, when given, receives the source path
-    // of every file that could not be copied.
+    // of every file that could not be copied; firstFailure, when given, one sentence naming the
+    // first copy that failed with a cause the system told and that cause (zv::DescribeWriteFailure).
     static bool CopyFolder(const QString& source, const QString& target, bool makeWritable, bool recursive,
                            const std::function<void(const QString& text)>& status = {},
-                           QStringList* failed = nullptr);
+                           QStringList* failed = nullptr, QString* firstFailure = nullptr);
     // What copies one file for CopyFolder: the kernel's copy (Platform/KernelFileCopy.h) unless a
     // test put another in place (one that fails on purpose); an empty function puts it back.
     using FileCopier = std::function<bool(const QString& from, const QString& to)>;

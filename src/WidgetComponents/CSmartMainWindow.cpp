@@ -173,6 +173,8 @@ namespace {
 constexpr qint64 kFrameWaitMs = 2000;
 constexpr int kFrameLookMs = 25;
 constexpr int kFrameInset = 4;
+// The client area the window had when it closed, kept beside Qt's geometry: see RestoreWindowGeometry.
+const QString kClientRectSetting = QStringLiteral("MainWindowClientRect");
 
 }  // namespace
 
@@ -180,8 +182,17 @@ void CSmartMainWindow::RestoreWindowGeometry()
 {
     if (CAppInfo* info = GetAppInfo()) {
         const QByteArray stored = info->ReadAppSetting(kGeometrySetting, QVariant(), false).toByteArray();
-        if (!stored.isEmpty() && restoreGeometry(stored))
+        if (!stored.isEmpty() && restoreGeometry(stored)) {
+            // Qt keeps a title bar's height free above a restored window whose frame it does not
+            // know (no window manager): a window left at the screen's top would come back lower
+            // at every start, its bottom off the screen.  The client area it had is put back when
+            // it lies on the screen.
+            const QRect client = info->ReadAppSetting(kClientRectSetting, QVariant(), false).toRect();
+            const QRect area = CUtils::GetAvailableScreenGeometry();
+            if (!isMaximized() && !isFullScreen() && client.isValid() && area.contains(client))
+                setGeometry(client);
             return;
+        }
     }
     const QRect area = CUtils::GetAvailableScreenGeometry();
     if (area.isEmpty())
@@ -474,8 +485,10 @@ void CSmartMainWindow::closeEvent(QCloseEvent* event)
 {
     LogNameValue(QStringLiteral("Main Window"), QStringLiteral("CloseEvent Start"), kLogComprehensive);
     if (CanClose()) {
-        if (CAppInfo* info = GetAppInfo())
+        if (CAppInfo* info = GetAppInfo()) {
             info->WriteAppSetting(kGeometrySetting, saveGeometry(), false);
+            info->WriteAppSetting(kClientRectSetting, normalGeometry(), false);
+        }
         event->accept();
     } else {
         event->ignore();

@@ -148,10 +148,10 @@ bool WriteAcquisitionTemplate(const QString& customValue, const QStringList& cha
     }
 
     const std::unique_ptr<CReplacingFile> target = CReplacingFile::Create(destinationFolder + newFileName);
-    if (!target->Open())
+    if (!target->Open() || target->Device()->write(text) != text.size() || !target->Commit()) {
+        outcome.writeFailure = target->DescribeFailure();
         return refuse(CErrorCodes::CannotBeWritten);
-    if (target->Device()->write(text) != text.size() || !target->Commit())
-        return refuse(CErrorCodes::CannotBeWritten);
+    }
     return true;
 }
 

@@ -44,6 +44,7 @@ struct TemplateScan
     CErrorCodes::ERROR_CODE code = CErrorCodes::NoError;
     qint64 line = 0;    // the line where the scan stopped (0 for NoError)
     qint64 column = 0;  // the column there
+    QString writeFailure;  // CannotBeWritten: the new file and the system's cause, in one sentence
 };
 
 // Reads the device from its place to the end as an XML stream, building nothing.  NoError when it
@@ -60,7 +61,7 @@ TemplateScan ScanAcquisitionTemplate(QIODevice* device);
 // (an existing file of that name is then left as it was).  refusal, when given, receives what the
 // error table calls the failure (NoError on success and for the empty lists): FileDoesntExist,
 // CannotBeOpened, TemplateNotWellFormed, TemplateNestedTooDeeply (with the line of the element
-// past the limit) or CannotBeWritten.
+// past the limit) or CannotBeWritten (with the file and the cause in writeFailure).
 bool WriteAcquisitionTemplate(const QString& customValue, const QStringList& channelNames, const QStringList& labels,
                               const QString& sourceFileName, const QString& sourceFolder, const QString& newFileName,
                               const QString& destinationFolder, TemplateScan* refusal = nullptr);

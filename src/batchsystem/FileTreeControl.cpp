@@ -42,6 +42,22 @@ QString Slashed(QString path)
     return path;
 }
 
+// A folder reached through a symbolic link back to itself or to a folder above it: listed, it would
+// show the same folders again one level deeper at every expansion, without end.  Such a folder is
+// shown once, as the link, and lists nothing.
+bool ClosesALinkLoop(const CFileTreeItem* item)
+{
+    const QString canonical = QFileInfo(item->SystemPath()).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent()) {
+        if (up->type() == CFileTreeItem::kItemType
+            && QFileInfo(static_cast<const CFileTreeItem*>(up)->SystemPath()).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CFileTreeControl::CFileTreeControl() : QTreeWidget(nullptr), CDumbObject(QStringLiteral("FileTreeControl"), QString())
@@ -253,10 +269,13 @@ void CFileTreeControl::UpdateSubDirs(CFileTreeItem* item)
                 Log(QStringLiteral("FTC start dir entry list") + last);
                 QString path = item->SystemPath();
                 CFileUtils::NormalizeFolderPath(path, true);
+                // Links are followed: a data folder on another disk or a share is often reached
+                // through one.
                 const QStringList entries =
-                    QDir(path).entryList({QStringLiteral("*")},
-                                         QDir::AllEntries | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                                         QDir::Name | QDir::IgnoreCase);
+                    ClosesALinkLoop(item) ? QStringList()
+                                          : QDir(path).entryList({QStringLiteral("*")},
+                                                                 QDir::AllEntries | QDir::NoDotAndDotDot,
+                                                                 QDir::Name | QDir::IgnoreCase);
                 ++m_folderListings;
                 Log(QStringLiteral("FTC end dir entry list") + last);
                 QStringList& files = item->FileList();

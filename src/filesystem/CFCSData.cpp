@@ -278,12 +278,18 @@ void CFCSData::WriteBytes(const quint8* bytes, qint64 count, quint16* crc)
     if (!m_writeDevice->isSequential() && m_writeDevice->pos() != m_writePosition &&
         !m_writeDevice->seek(m_writePosition))
         CErrorCodes::Throw(CErrorCodes::DataWriteError);
-    const qint64 written = m_writeDevice->write(reinterpret_cast<const char*>(bytes), count);
-    if (written > 0) {
-        m_bytesWritten += written;
-        m_writePosition += written;
+    // A device nearly full takes part of a large write and says nothing: the rest is written
+    // again, which the system then refuses with its cause (no space left), for the device to tell.
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 written = m_writeDevice->write(reinterpret_cast<const char*>(bytes) + done, count - done);
+        if (written <= 0)
+            break;
+        done += written;
     }
-    if (written != count)
+    m_bytesWritten += done;
+    m_writePosition += done;
+    if (done != count)
         CErrorCodes::Throw(CErrorCodes::DataWriteError);
     if (crc)
         *crc = CNRPlus::Crc16Update(*crc, bytes, count, -1, -1);

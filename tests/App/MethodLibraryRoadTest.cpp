@@ -11,6 +11,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CAppInfo.h"
+#include "StateModel/Methods/MethodLibraryRegistry.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "WidgetComponents/CTimedMessage.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -674,24 +676,35 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ACopyThatLosesAFileIsRemoved)
     run.Load(a);
     for (int i = 0; i < 45; ++i)
         WriteFile(a + QStringLiteral("/FCS Files/Original/f%1.fcs").arg(i, 2, 10, QChar('0')), "x");
-    int copies = 0;
-    QString failedFile;
-    CFileUtils::SetFileCopier([&](const QString& from, const QString& to) {
-        if (++copies == 40) {
-            failedFile = from;
-            return false;
-        }
-        return QFile::copy(from, to);
-    });
-    run.AnswerDialog("Copy", run.Library());
-    const CDataTransfer packet = run.Exec("SaveMethodAs");
-    CFileUtils::SetFileCopier({});
-    EXPECT_FALSE(run.Returned(packet));
-    ASSERT_FALSE(failedFile.isEmpty());
-    EXPECT_EQ(run.TakeNotices(), QStringList{"Sorry, Copy.zvm could not be created. Check your permissions.\n"
-                                             + QDir::toNativeSeparators(failedFile)});
-    EXPECT_FALSE(QFileInfo::exists(run.Library() + "Copy.zvm"));
-    EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), a);
+    // A copy that fails without a cause names the file; one the system refused (a full disk)
+    // names its copy and the cause instead of blaming the user's rights.
+    for (const int cause : {0, ENOSPC}) {
+        SCOPED_TRACE(cause);
+        int copies = 0;
+        QString failedFile;
+        QString failedCopy;
+        CFileUtils::SetFileCopier([&](const QString& from, const QString& to) {
+            if (++copies == 40) {
+                failedFile = from;
+                failedCopy = to;
+                errno = cause;
+                return false;
+            }
+            return QFile::copy(from, to);
+        });
+        run.AnswerDialog("Copy", run.Library());
+        const CDataTransfer packet = run.Exec("SaveMethodAs");
+        CFileUtils::SetFileCopier({});
+        EXPECT_FALSE(run.Returned(packet));
+        ASSERT_FALSE(failedFile.isEmpty());
+        const QString notice = cause == 0 ? "Sorry, Copy.zvm could not be created. Check your permissions.\n"
+                                                + QDir::toNativeSeparators(failedFile)
+                                          : "Sorry, Copy.zvm could not be created.\n" + QDir::toNativeSeparators(failedCopy)
+                                                + " could not be written: the device is full.";
+        EXPECT_EQ(run.TakeNotices(), QStringList{notice});
+        EXPECT_FALSE(QFileInfo::exists(run.Library() + "Copy.zvm"));
+        EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), a);
+    }
 }
 
 // --- Models -------------------------------------------------------------------------------------
@@ -798,4 +811,38 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, TheSourceTemplateIsNamedAfterTheBatchsCur
     EXPECT_EQ(prompts[0].title, "Choose a Source Template File");
     EXPECT_EQ(prompts[0].filter, "TEM Files (*.tem);;All Files (*)");
     EXPECT_EQ(prompts[0].folder, templates);
+}
+
+// A template that could not be written: the "Problem" box and the line's message name the file
+// and the cause the writer gave, and the line fails.
+ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AnUnwrittenTemplateNamesTheFileAndTheCause)
+{
+    MethodRun run;
+    const QString a = run.MakeMethod("A.zvm");
+    run.Load(a);
+    const QString templates = a + "/Acquisition Templates/";
+    const QString fcs = a + "/FCS Files/Tube1.fcs";
+    WriteSmallFcs(fcs);
+    CAllFileSelectedInformation* list = run.FileList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->AddFiles({fcs}, false, false, true, 0), 1);
+    WriteFile(templates + "Tube1.tem", "<Template/>");
+    const QString cause = QDir::toNativeSeparators(templates + "A.tem") + " could not be written: the device is full.";
+    QString asked;
+    CMethodLibraryRegistry::SetTemplateWriter([&](const AcquisitionTemplateRequest& request, QString* failure) {
+        asked = request.destinationFolder + request.newFileName;
+        *failure = cause;
+        return false;
+    });
+    run.prompts->ClearPrompts();
+    const CDataTransfer packet = run.Exec("SaveAcquisitionTemplate");
+    EXPECT_FALSE(run.Returned(packet));
+    EXPECT_EQ(asked, templates + "A.tem");
+    EXPECT_EQ(packet.m_errorCode, CDataTransfer::kCriticalError);
+    EXPECT_EQ(packet.m_errorMessage, cause);
+    const QList<CScriptedPromptService::Prompt> boxes = run.Boxes();
+    ASSERT_EQ(boxes.size(), 1) << run.prompts->UnansweredReport().toStdString();
+    EXPECT_EQ(boxes[0].title, "Problem");
+    EXPECT_EQ(boxes[0].text, "Sorry, there was a problem saving the acquisition template.<br><br>File: A.tem<br>Path: "
+                                 + templates + "<br><br>" + cause.toHtmlEscaped());
 }

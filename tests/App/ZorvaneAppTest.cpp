@@ -27,6 +27,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
+#include "support/FailingWrites.h"
 #include "support/FcsCorpus.h"
 #include "support/OwnProcessTest.h"
 #include "support/StandInEditors.h"
@@ -453,6 +454,35 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, EditShowsTheWholeTreeWithDeleteAndWithoutResetOr
     const auto kept = CObjectEditorFactory::SetTreeEditorCreator(nullptr);
     EXPECT_EQ(app.Edit(true, window), 0);
     CObjectEditorFactory::SetTreeEditorCreator(kept);
+}
+
+// A batch file that could not be written fails the script's line with the file and the cause, in
+// the words of the one box the save showed, and the status bar no longer says it is saving.
+ZV_OWN_PROCESS_TEST(ZorvaneApp, AFailedBatchSaveFailsTheLineWithTheFileAndTheCause)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    CSmartObject* batch = run.app->GetBatchSystem();
+    ASSERT_NE(batch, nullptr);
+    const QString folder = WorkspaceRoot() + "Batches/";
+    QDir().mkpath(folder);
+    const QString path = folder + "Batch.zbv";
+    QStatusBar* bar = batch->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+
+    const zvtest::CFailingWrites failing(1);
+    run.prompts->ClearPrompts();
+    const CDataTransfer saved = run.Run("SaveBatchSystem", {path, QStringLiteral("NoShow"), QStringLiteral("Replace")});
+    ASSERT_NE(saved.GetArg("Return"), nullptr);
+    EXPECT_FALSE(saved.GetArg("Return")->toBool());
+    EXPECT_EQ(saved.m_errorCode, CDataTransfer::kCriticalError);
+    const QString cause = QDir::toNativeSeparators(path) + " could not be written: the device is full.";
+    EXPECT_TRUE(saved.m_errorMessage.contains(cause)) << saved.m_errorMessage.toStdString();
+    const QList<CScriptedPromptService::Prompt> prompts = run.prompts->Prompts();
+    ASSERT_EQ(prompts.size(), 1) << run.prompts->UnansweredReport().toStdString();
+    EXPECT_TRUE(prompts[0].text.contains(cause)) << prompts[0].text.toStdString();
+    EXPECT_FALSE(bar->currentMessage().startsWith("Saving")) << bar->currentMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)

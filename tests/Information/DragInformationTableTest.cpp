@@ -19,6 +19,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QValidator>
 #include <QtGui/QAction>
@@ -258,6 +259,43 @@ TEST(DragInformationTable, FittedColumnsStayInsideTheFrameOnScreenAndInPrint)
             EXPECT_FALSE(fill.rect.top() >= stripTop && fill.rect.bottom() <= cells.y())
                 << "a box of the header strip at y " << fill.rect.top();
     }
+}
+
+TEST(DragInformationTable, ColumnsTooWideAtTheSmallestFontAreNarrowedToTheFrame)
+{
+    // A median table of a cell type of four stages in the frame a report page gives it: even at
+    // the smallest font the columns are wider than the frame, so they are narrowed to it, each
+    // keeping its longest word (the values) whole, the longer headings losing their ends.
+    CTableFixture fixture;
+    CDragInformationTable* table = fixture.AddTable();
+    table->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(20, 20, 200, 160)));
+    table->SetIntProperty(CDragInformationTable::kNumTableRowsKey, 3, CPropertyManager::kNotifyAlways);
+    table->SetIntProperty(CDragInformationTable::kNumTableColumnsKey, 6, CPropertyManager::kNotifyAlways);
+    const QStringList heads = {QString(), QStringLiteral("CT Total Med"), QStringLiteral("Stg1 Med"),
+                               QStringLiteral("Stg2 Med"), QStringLiteral("Stg3 Med"), QStringLiteral("Stg4 Med")};
+    CInformationTable* model = table->GetInformationTable();
+    for (int column = 0; column < 6; ++column) {
+        model->SetCellText(0, column, heads[column]);
+        model->SetCellText(1, column, column == 0 ? QStringLiteral("HLA-DR") : QStringLiteral("1205.92"));
+        model->SetCellText(2, column, column == 0 ? QStringLiteral("CD34") : QStringLiteral("40.93"));
+    }
+    QCoreApplication::processEvents();
+    table->ResetColumnWidths();
+    QCoreApplication::processEvents();
+
+    CSmartChildListTable* grid = table->GetGrid();
+    EXPECT_DOUBLE_EQ(table->GetFontProperty(CDragInformationTable::kInfoTableFontKey).pointSizeF(),
+                     CDragInformationTable::kSmallestFittedPoints);
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << "the table runs off its frame";
+    const QFontMetrics metrics(grid->font());
+    const int dpi = grid->logicalDpiX();
+    for (int column = 0; column < 6; ++column) {
+        const QString word = column == 0 ? QStringLiteral("HLA-DR") : QStringLiteral("1205.92");
+        EXPECT_GE(grid->columnWidth(column), metrics.horizontalAdvance(word)) << column << ": a word cut";
+        EXPECT_NEAR(HeaderWidth(table, column), double(grid->columnWidth(column)) / dpi, 1.0 / dpi) << column;
+    }
+    EXPECT_LT(grid->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("CT Total Med")))
+        << "the longest heading was not narrowed";
 }
 
 TEST(DragInformationTable, RowHeightsAfterAFillAreTheTallestCellOfEachRow)

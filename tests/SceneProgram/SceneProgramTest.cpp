@@ -1,6 +1,8 @@
 // The scene program (zorvane_scenes) run offscreen: every scene it lists is written, has the size
 // it was entered with and shows more than one colour; an unknown scene is reported and the others
-// still run.
+// still run; without the FCS corpus the scenes that read it are left out of "all" with one line.
+
+#include "support/FcsCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
+#include <optional>
+
 namespace {
 
 struct ListedScene
@@ -19,6 +23,7 @@ struct ListedScene
     QString name;
     QSize size;
     bool pdf = false;
+    bool needsCorpus = false;
 };
 
 struct SceneRun
@@ -33,11 +38,14 @@ QString SceneProgram()
     return QStringLiteral(ZORVANE_SCENE_PROGRAM);
 }
 
-SceneRun RunScenes(const QStringList& arguments)
+// corpus, when given, is where the program looks for the FCS corpus (an empty text: nowhere).
+SceneRun RunScenes(const QStringList& arguments, const std::optional<QString>& corpus = std::nullopt)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (corpus)
+        environment.insert(QStringLiteral("ZORVANE_FCS_CORPUS"), *corpus);
     process.setProcessEnvironment(environment);
     process.start(SceneProgram(), arguments);
     SceneRun run;
@@ -59,14 +67,25 @@ std::vector<ListedScene> ListScenes()
     const SceneRun run = RunScenes({QStringLiteral("--list")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     std::vector<ListedScene> scenes;
-    static const QRegularExpression line(QStringLiteral("^\\s+(\\S+)\\s+.*, (\\d+)x(\\d+)(, PDF)?$"));
+    static const QRegularExpression line(
+        QStringLiteral("^\\s+(\\S+)\\s+.*, (\\d+)x(\\d+)(, PDF)?(, FCS corpus)?$"));
     for (const QString& text : run.out.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = line.match(text);
         if (match.hasMatch())
             scenes.push_back({match.captured(1), QSize(match.captured(2).toInt(), match.captured(3).toInt()),
-                              !match.captured(4).isEmpty()});
+                              !match.captured(4).isEmpty(), !match.captured(5).isEmpty()});
     }
     return scenes;
+}
+
+// The one line that names the scenes "all" left out for want of the corpus; empty when none.
+QString LeftOutLine(const SceneRun& run)
+{
+    for (const QString& line : run.err.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("left out for want of the FCS corpus")))
+            return line;
+    }
+    return QString();
 }
 
 // More than one colour anywhere in the picture.
@@ -102,10 +121,19 @@ TEST(SceneProgram, EverySceneIsWrittenAtItsSize)
     ASSERT_TRUE(folder.isValid());
     const SceneRun run = RunScenes({QStringLiteral("--out"), folder.path(), QStringLiteral("all")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // On a bare checkout the scenes that read the corpus are left out, each named on one line.
+    const bool corpusAbsent = zvtest::FcsCorpusDir().isEmpty();
+    const QString leftOut = LeftOutLine(run);
+    EXPECT_EQ(leftOut.isEmpty(), !corpusAbsent) << run.err.toStdString();
 
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     for (const ListedScene& scene : scenes) {
         const QString stem = folder.filePath(scene.name);
+        if (scene.needsCorpus && corpusAbsent) {
+            EXPECT_TRUE(leftOut.contains(scene.name)) << scene.name.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".png"))) << scene.name.toStdString();
+            continue;
+        }
         if (!scene.pdf) {
             ExpectPicture(stem + QStringLiteral(".png"), scene.size);
             continue;
@@ -138,4 +166,40 @@ TEST(SceneProgram, AnUnknownSceneIsNamedAndTheOthersStillRun)
     EXPECT_TRUE(run.err.contains(QStringLiteral("no scene \"no-such-scene\""))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(known->name)) << "the list of scenes is shown";
     ExpectPicture(folder.filePath(known->name + QStringLiteral(".png")), known->size);
+}
+
+// A checkout without the shared data: "all" leaves out exactly the scenes that read the corpus,
+// named on one line (which --list gives too, without drawing a scene); named on its own such a
+// scene fails and says why.
+TEST(SceneProgram, WithoutTheCorpusItsScenesAreLeftOutOfAllInOneLine)
+{
+    const std::vector<ListedScene> scenes = ListScenes();
+    QStringList corpusScenes;
+    for (const ListedScene& scene : scenes) {
+        if (scene.needsCorpus)
+            corpusScenes << scene.name;
+    }
+    ASSERT_FALSE(corpusScenes.isEmpty()) << "the road's scenes read the corpus";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QTemporaryDir noCorpus;
+    ASSERT_TRUE(noCorpus.isValid());
+
+    const SceneRun listed = RunScenes({QStringLiteral("--list")}, noCorpus.path());
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.err.count(QStringLiteral("left out for want of the FCS corpus")), 1) << listed.err.toStdString();
+    const QString leftOut = LeftOutLine(listed);
+    ASSERT_FALSE(leftOut.isEmpty()) << listed.err.toStdString();
+    EXPECT_TRUE(leftOut.contains(noCorpus.path())) << leftOut.toStdString();
+    EXPECT_EQ(leftOut.mid(leftOut.lastIndexOf(QStringLiteral("): ")) + 3).split(QStringLiteral(", ")), corpusScenes);
+    // An empty location is no corpus either; with the corpus nothing is left out.
+    EXPECT_FALSE(LeftOutLine(RunScenes({QStringLiteral("--list")}, QString())).isEmpty());
+    if (!zvtest::FcsCorpusDir().isEmpty())
+        EXPECT_TRUE(LeftOutLine(RunScenes({QStringLiteral("--list")})).isEmpty());
+
+    const SceneRun named = RunScenes({QStringLiteral("--out"), folder.path(), corpusScenes.first()}, noCorpus.path());
+    EXPECT_NE(named.exitCode, 0);
+    EXPECT_TRUE(named.err.contains(corpusScenes.first() + QStringLiteral(": the FCS corpus is absent")))
+        << named.err.toStdString();
+    EXPECT_TRUE(LeftOutLine(named).isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "Utilities/CFileUtils.h"
 
 #include "Platform/FakeSpecialFolders.h"
+#include "support/SmallFileSystem.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
@@ -424,6 +425,32 @@ TEST_F(FileUtilsTest, CopyFolderIntoItselfEnds)
     EXPECT_EQ(contentOf(at("src/backup/a/g.txt")), "g");
     EXPECT_FALSE(QFileInfo::exists(at("src/backup/backup")));
     EXPECT_FALSE(QFileInfo::exists(at("src/backup/a/loop")));
+}
+
+// A copy onto a full or a read-only file system names the first copy that failed and the
+// system's cause, as the method's Save As shows it.
+TEST_F(FileUtilsTest, ACopyTheSystemRefusesNamesTheFileAndTheCause)
+{
+    makeFile("src/a.fcs", QByteArray(40 * 1024, 'a'));
+    makeFile("src/b.fcs", QByteArray(40 * 1024, 'b'));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        zvtest::CSmallFileSystem disk(200);
+        if (!disk.Skipped().isEmpty())
+            GTEST_SKIP() << disk.Skipped().toStdString();
+        const QString target = disk.FilePath("Copy.zvm");
+        ASSERT_TRUE(QDir().mkpath(target));
+        ASSERT_TRUE(readOnly ? disk.MakeReadOnly() : disk.Fill(0));
+        QStringList failed;
+        QString cause;
+        CFileUtils::CopyFolder(at("src"), target, true, true, {}, &failed, &cause);
+        ASSERT_EQ(failed.size(), 2);
+        const QString copy = QDir::toNativeSeparators(target + "/" + QFileInfo(failed.first()).fileName());
+        EXPECT_EQ(cause, readOnly ? copy + " could not be written: the folder " + QDir::toNativeSeparators(target)
+                                        + " cannot be written."
+                                  : copy + " could not be written: the device is full.");
+        EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty()) << "a cut copy was left";
+    }
 }
 
 TEST_F(FileUtilsTest, TempFileNamesAreFreshPrivateFiles)

@@ -1,8 +1,8 @@
 // Saves over a user's good file on a real file system that is full to the last byte, nearly full
 // (less free than the file needs) or mounted read-only.  Every save road takes its own way,
 // headless (FullDiskSaveRoad.h): the batch file, the automatic batch save after a step, a page
-// export, the saved objects of a canvas, a page image, the model document and a report PDF put
-// in place.  Each must report the failure, keep the old file byte for byte, leave nothing beside
+// export, the saved objects of a canvas, a page image, the model document, a report PDF put in
+// place, the model's data exported, a proxy model and a method's acquisition template.  Each must report the failure, keep the old file byte for byte, leave nothing beside
 // it, and name the file and the cause once where the user looks: in a box (or the failing
 // command's message) for a save the user asked for, in the status bar and the log for an
 // automatic one.
@@ -78,6 +78,9 @@ std::vector<Case> Cases()
         {"PageImage", false, true, fulldisk::MakePageImageRoad},
         {"ModelDocument", false, false, fulldisk::MakeModelDocumentRoad},
         {"ReportPdf", false, true, fulldisk::MakeReportPdfRoad},
+        {"ModelDataExport", false, false, fulldisk::MakeModelDataExportRoad},
+        {"ProxyModel", false, false, fulldisk::MakeProxyModelRoad},
+        {"AcquisitionTemplate", false, true, fulldisk::MakeAcquisitionTemplateRoad},
     };
     std::vector<Case> cases;
     for (const Road& road : roads) {

@@ -7,6 +7,7 @@
 #include "Platform/FakeSpecialFolders.h"
 #include "Utilities/CClock.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "Utilities/CUtils.h"
 #include "support/OwnProcessTest.h"
 
 #include <QtGui/QFileOpenEvent>
@@ -85,4 +86,28 @@ ZV_OWN_PROCESS_TEST(SmartMainWindow, CloseAsksCanCloseAndKeepsTheGeometryOnlyWhe
     QCoreApplication::sendEvent(&app, &open);
     ASSERT_FALSE(app.processed.isEmpty());
     EXPECT_EQ(app.processed.last(), QStringList{"/data/Model.zv"});
+}
+
+// With no window manager to tell the frame, a window closed at the top of the screen comes back
+// where it was, not a title bar's height lower with its bottom off the screen.
+ZV_OWN_PROCESS_TEST(SmartMainWindow, AWindowComesBackWhereItWasClosed)
+{
+    CManualClockGuard clock;
+    CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT")));
+    CScriptedPromptGuard prompts;
+    CTestArguments arguments;
+    CRefusingApplication app(arguments);
+    QCoreApplication::processEvents();
+    ASSERT_NE(app.refusing, nullptr);
+    const QRect area = CUtils::GetAvailableScreenGeometry();
+    ASSERT_FALSE(area.isEmpty());
+    const QRect placed(area.left() + 4, area.top() + 4, area.width() - 8, area.height() - 8);
+    app.refusing->setGeometry(placed);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app.refusing->geometry(), placed);
+    app.refusing->allowClose = true;
+    ASSERT_TRUE(app.refusing->close());
+
+    app.refusing->RestoreWindowGeometry();
+    EXPECT_EQ(app.refusing->geometry(), placed);
 }

@@ -321,4 +321,33 @@ TEST_F(FileTreeControlTest, RefreshSelectsTheNearestFolderThatStillExists)
     EXPECT_TRUE(ChildTexts(tree->FindTopLevelItem("My Documents")).isEmpty());
 }
 
+TEST_F(FileTreeControlTest, LinksToFoldersAreFollowedAndALinkLoopIsShownOnce)
+{
+    // The data on another disk, reached through a link in the documents folder; a file linked too.
+    MakeFolder(stick + "/Cytometer/Day1");
+    MakeFile(stick + "/Cytometer/run1.fcs");
+    MakeFile(stick + "/Cytometer/run2.fcs");
+    ASSERT_TRUE(QFile::link(stick + "/Cytometer", documents + "Data"));
+    ASSERT_TRUE(QFile::link(stick + "/Cytometer/run1.fcs", stick + "/Cytometer/Day1/again.fcs"));
+    // A link back up: Day1/Up is the Data folder itself.
+    ASSERT_TRUE(QFile::link(stick + "/Cytometer", stick + "/Cytometer/Day1/Up"));
+    // A link to nothing is no folder and no file.
+    ASSERT_TRUE(QFile::link(stick + "/Gone", stick + "/Cytometer/Broken"));
+
+    EXPECT_EQ(ChildTexts(tree->FindTopLevelItem("My Documents")).size(), 0);
+    tree->SetTreePath("My Documents/Data", CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_EQ(CurrentTreePath(), "My Documents/Data");
+    EXPECT_EQ(ChildTexts(tree->CurrentFolderItem()), QStringList({"Day1"}));
+    const QString data = documents + "Data/";
+    EXPECT_EQ(tree->GetFolderFiles("My Documents/Data"), QStringList({data + "run1.fcs", data + "run2.fcs"}));
+    EXPECT_EQ(tree->GetFolderFiles("My Documents/Data/Day1"), QStringList({data + "Day1/again.fcs"}));
+
+    // The loop is shown once, as the link, and walking into it goes no deeper.
+    tree->SetTreePath("My Documents/Data/Day1/Up/Day1/Up", CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_EQ(CurrentTreePath(), "My Documents/Data/Day1/Up");
+    EXPECT_EQ(ChildTexts(tree->CurrentFolderItem()), QStringList());
+    EXPECT_TRUE(tree->GetFolderFiles("My Documents/Data/Day1/Up").isEmpty());
+    EXPECT_EQ(ChildTexts(tree->FindItem("My Documents/Data/Day1")), QStringList({"Up"}));
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 // The batch's save roads for the full-disk table: the batch file the user saves and the
-// automatic save after a step, both on a batch of a dozen items.
+// automatic save after a step, both on a batch of a dozen items, and a method's acquisition
+// template written from its source.
 
+#include "batchsystem/AcquisitionTemplate.h"
 #include "batchsystem/BatchFixture.h"
 
 #include "support/CTestLogSink.h"
 #include "support/FullDiskSaveRoad.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QStatusBar>
 
 namespace fulldisk {
@@ -95,8 +100,53 @@ private:
     CBatchWorld m_world;
 };
 
+// The acquisition template of a method, written from a source template of eighty channels (kept
+// elsewhere); the refusal's text is what the method's box shows.
+class CAcquisitionTemplateRoad final : public CSaveRoad
+{
+public:
+    CAcquisitionTemplateRoad()
+    {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<ExperimentTemplate>\n";
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray n = QByteArray::number(89 + i);
+            text += "  <MassChannels>\n    <Label>CD" + n + "</Label>\n    <Mass>" + n
+                    + "</Mass>\n    <Element>Y</Element>\n    <ReadOnly>false</ReadOnly>\n  </MassChannels>\n";
+        }
+        text += "  <Params><TemplateName>Source</TemplateName></Params>\n"
+                "  <CustomField><CustomFieldValue></CustomFieldValue></CustomField>\n</ExperimentTemplate>\n";
+        QFile source(m_source.filePath(QStringLiteral("Source.tem")));
+        if (source.open(QIODevice::WriteOnly))
+            source.write(text);
+    }
+    QString FileName() const override { return QStringLiteral("Method A.tem"); }
+    bool Save(const QString& target) override
+    {
+        m_refusal = {};
+        const QFileInfo file(target);
+        return WriteAcquisitionTemplate(QStringLiteral("Method A, change %1").arg(m_changes), {QStringLiteral("Y89Di")},
+                                        {QStringLiteral("CD89")}, QStringLiteral("Source.tem"),
+                                        m_source.path() + QLatin1Char('/'), file.fileName(),
+                                        file.absolutePath() + QLatin1Char('/'), &m_refusal);
+    }
+    void Change() override { ++m_changes; }
+    Shown LastShown() override
+    {
+        Shown shown;
+        if (m_refusal.code != CErrorCodes::NoError)
+            shown.boxes << m_refusal.writeFailure;
+        return shown;
+    }
+
+private:
+    QTemporaryDir m_source;
+    TemplateScan m_refusal;
+    int m_changes = 0;
+};
+
 }  // namespace
 
+std::unique_ptr<CSaveRoad> MakeAcquisitionTemplateRoad() { return std::make_unique<CAcquisitionTemplateRoad>(); }
 std::unique_ptr<CSaveRoad> MakeBatchFileRoad() { return std::make_unique<CBatchFileRoad>(); }
 std::unique_ptr<CSaveRoad> MakeBatchBackgroundRoad() { return std::make_unique<CBatchBackgroundRoad>(); }
 

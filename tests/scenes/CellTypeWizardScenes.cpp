@@ -299,7 +299,7 @@ ZV_FILE_SCENE("celltype-wizard", "celltype-wizard", 960, 643)
 // "Lymphocytes" selected on CD45 and SSC-A, staged on CD19 and CD20, with CD38 as another marker;
 // every page is written as <scene>-<page>.png and every profile of the profile page as
 // <scene>-5-<profile>.png.
-ZV_FILE_SCENE("celltype-wizard", "celltype-wizard-corpus", 960, 643)
+ZV_CORPUS_FILE_SCENE("celltype-wizard", "celltype-wizard-corpus", 960, 643)
 {
     if (zvtest::FcsCorpusDir().isEmpty())
         return QStringLiteral("the FCS corpus is absent");

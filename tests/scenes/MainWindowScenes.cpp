@@ -204,3 +204,19 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-file", 1280, 800)
     window->GetMainTabWidget()->SetCurrentTabWidget(window->GetFileInfoTabWidget());
     return window;
 }
+
+// The window at rest after the start: no file read, no batch running; the status bar holds what the
+// application publishes at its start (the engine's packet size among it) and the Stop button of the
+// Processing group shows whether anything can be stopped.
+ZV_WIDGET_SCENE("MainWindow", "status-bar-idle", 1280, 800)
+{
+    CAllInformation* information = Tree().information;
+    const QString section = QStringLiteral("General File Info");
+    information->DeleteSection(section);
+    information->AddInformation(QStringLiteral("TotalPacketEvents"), QStringLiteral("300000"), section, QString());
+    information->AddInformation(QStringLiteral("AutoComp"), QStringLiteral("Comp Off"), section, QString());
+    information->AddInformation(QStringLiteral("Normalize"), QStringLiteral("Norm Off"), section, QString());
+    auto window = std::make_unique<CSceneMainWindow>();
+    window->GetMainTabWidget()->SetCurrentTabWidget(window->GetReportPage());
+    return window;
+}

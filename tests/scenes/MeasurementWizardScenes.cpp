@@ -178,7 +178,7 @@ private:
 
 }  // namespace
 
-ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-matching", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-matching", 768, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
@@ -187,7 +187,7 @@ ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-matching", 768, 576)
     return window.Shoot(scene, CZV_MeasurementWizard::kMatchingPage);
 }
 
-ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-selection", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-selection", 768, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
@@ -197,7 +197,7 @@ ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-selection", 768, 576)
     return window.Shoot(scene, CZV_MeasurementWizard::kSelectionPage);
 }
 
-ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 1042, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
@@ -210,7 +210,7 @@ ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 768, 576)
     return window.Shoot(scene, CZV_MeasurementWizard::kEditPage);
 }
 
-ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 768, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
@@ -223,4 +223,18 @@ ZV_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 768, 576)
     for (int step = 0; step < 3; ++step)
         window.wizard->next();
     return window.Shoot(scene, CZV_MeasurementWizard::kSummaryPage);
+}
+
+// The Edit page on its first measurement: the preview histogram of CD45 in the file beside the
+// transform table and as wide as it (the wizard grows from its 8 inches to hold both), the
+// Previous button leading back to the Selection page.
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-preview", 1042, 576)
+{
+    CMeasurementWizardScene window;
+    if (QString error = window.Open(); !error.isEmpty())
+        return error;
+    window.TickOnly({"CD45", "SSC-A"});
+    window.wizard->next();
+    window.wizard->next();
+    return window.Shoot(scene, CZV_MeasurementWizard::kEditPage);
 }

@@ -76,8 +76,8 @@ QString SceneFromRoad(const zvscenes::SceneContext& scene)
 
 }  // namespace
 
-ZV_FILE_SCENE("Road", "batch-after-run", 900, 650) { return SceneFromRoad(scene); }
+ZV_CORPUS_FILE_SCENE("Road", "batch-after-run", 900, 650) { return SceneFromRoad(scene); }
 
-ZV_FILE_SCENE("Road", "celltype-page-reopened", 980, 790) { return SceneFromRoad(scene); }
+ZV_CORPUS_FILE_SCENE("Road", "celltype-page-reopened", 980, 790) { return SceneFromRoad(scene); }
 
-ZV_FILE_SCENE("Road", "report-pdf-first-page", 680, 880) { return SceneFromRoad(scene); }
+ZV_CORPUS_FILE_SCENE("Road", "report-pdf-first-page", 680, 880) { return SceneFromRoad(scene); }

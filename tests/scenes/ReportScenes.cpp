@@ -66,8 +66,8 @@ class CReportScene : public QWidget
 {
 public:
     // With analysed, the model holds events and one fitted cell type, "Blasts", instead of the
-    // two page cell types.
-    explicit CReportScene(const QSize& size, bool analysed = false)
+    // two page cell types; with more than two stages they are "Stg1", "Stg2" ... of equal length.
+    explicit CReportScene(const QSize& size, bool analysed = false, int stageCount = 2)
     {
         resize(size);
         m_tree.info.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
@@ -79,7 +79,7 @@ public:
         m_document = new CZV_CellTypeMap(QStringLiteral("CT_Map"), QStringLiteral("Cell type map system"));
         m_tree.root->AddChild(m_document);
         if (analysed) {
-            BuildAnalysedModel(20000);
+            BuildAnalysedModel(20000, stageCount);
         } else {
             for (const char* name : {"Lymphocytes", "Blasts"})
                 AddPage(m_document->AddNewCellType(QString::fromLatin1(name)));
@@ -120,7 +120,7 @@ public:
     CZV_CellTypeMap* Document() const { return m_document; }
 
 private:
-    void BuildAnalysedModel(int events)
+    void BuildAnalysedModel(int events, int stageCount)
     {
         auto* random = new CRandomArray(QStringLiteral("Random Numbers"), CRandomArray::kUniform, 100000, -4321);
         m_tree.root->AddChild(random);
@@ -181,17 +181,25 @@ private:
                 profile->GetAllDefinitionPoints()->AddChild(new CZV_ParameterDefinitionPoint(
                     QStringLiteral("P%1").arg(p++), MeasurementValue(m, state), state, 3.0));
         }
-        const struct
+        struct Stage
         {
-            const char* name;
+            QString name;
             double start;
             double end;
             quint32 colour;
-        } stages[] = {{"Early", 0, 40, 0xFFD04040u}, {"Late", 40, 100, 0xFF3060D0u}};
-        for (const auto& stage : stages) {
-            auto* zone = new CZV_CellTypeZone(QString::fromLatin1(stage.name), QString());
+        };
+        QList<Stage> stages = {{QStringLiteral("Early"), 0, 40, 0xFFD04040u}, {QStringLiteral("Late"), 40, 100, 0xFF3060D0u}};
+        if (stageCount > 2) {
+            stages.clear();
+            const quint32 colours[] = {0xFFD04040u, 0xFFE09030u, 0xFF30A050u, 0xFF3060D0u, 0xFF8040C0u};
+            for (int i = 0; i < stageCount; ++i)
+                stages.append({QStringLiteral("Stg%1").arg(i + 1), 100.0 * i / stageCount, 100.0 * (i + 1) / stageCount,
+                               colours[i % 5]});
+        }
+        for (const Stage& stage : stages) {
+            auto* zone = new CZV_CellTypeZone(stage.name, QString());
             analysedCellType->GetAllCellTypeZones()->AddChild(zone);
-            zone->SetUserName(QString::fromLatin1(stage.name), CPropertyManager::kSilent);
+            zone->SetUserName(stage.name, CPropertyManager::kSilent);
             zone->SetDoubleProperty(CZV_CellTypeZone::kStartStateValueKey, stage.start, CPropertyManager::kSilent);
             zone->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, stage.end, CPropertyManager::kSilent);
             zone->SetUIntProperty(CZV_CellTypeZone::kZoneColorKey, stage.colour, CPropertyManager::kSilent);
@@ -289,6 +297,17 @@ ZV_PDF_SCENE("report", "report-default-page-pdf", 680, 880)
 ZV_WIDGET_SCENE("report", "report-celltype-page", 1000, 1150)
 {
     auto page = std::make_unique<CReportScene>(scene.size, true);
+    const QString error = AddCellTypeReportPage(*page);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return page;
+}
+
+// A cell type of four stages: the intensity table's median columns, one per stage and one for the
+// whole cell type, must stay inside the page.
+ZV_WIDGET_SCENE("report", "report-median-table", 1000, 1150)
+{
+    auto page = std::make_unique<CReportScene>(scene.size, true, 4);
     const QString error = AddCellTypeReportPage(*page);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));

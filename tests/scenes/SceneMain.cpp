@@ -2,12 +2,17 @@
 //
 //   zorvane_scenes [--out FOLDER] [--list] SCENE... | all
 //
+// Without the FCS corpus, "all" leaves out the scenes that read it and names them on one line of
+// the error output (--list names them the same way); named on their own they fail.
+//
 // Under a real display (scripts/screenshot.sh runs it under Xvfb) a widget scene is taken from the
 // screen with its frame; on the offscreen platform it is grabbed from the widget itself.  An
 // unknown scene is reported with the list of scenes; the others still run, and the exit status is
 // then non-zero, as it is when any scene fails.
 
 #include "SceneRegistry.h"
+
+#include "support/FcsCorpus.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
@@ -34,11 +39,33 @@ QString RenderWidgetScene(const zvscenes::SceneEntry& entry, const zvscenes::Sce
     return zvscenes::ShootWindow(widget.get(), context.PngPath());
 }
 
+// The scenes "all" leaves out: those that read the FCS corpus, when it is absent.
+QStringList LeftOutScenes(const std::vector<zvscenes::SceneEntry>& scenes)
+{
+    QStringList names;
+    if (!zvtest::FcsCorpusDir().isEmpty())
+        return names;
+    for (const zvscenes::SceneEntry& entry : scenes) {
+        if (entry.needsCorpus)
+            names.append(entry.name);
+    }
+    return names;
+}
+
+// The one line that names them, on the error output; nothing when none is left out.
+void PrintLeftOut(const QStringList& names)
+{
+    if (!names.isEmpty())
+        std::fprintf(stderr, "zorvane_scenes: left out for want of the FCS corpus (%s): %s\n",
+                     qPrintable(zvtest::FcsCorpusLocation()), qPrintable(names.join(QStringLiteral(", "))));
+}
+
 void PrintList(FILE* to)
 {
     for (const zvscenes::SceneEntry& entry : zvscenes::AllScenes())
-        std::fprintf(to, "  %-32s %s, %dx%d%s\n", qPrintable(entry.name), qPrintable(entry.group),
-                     entry.size.width(), entry.size.height(), entry.writesPdf ? ", PDF" : "");
+        std::fprintf(to, "  %-32s %s, %dx%d%s%s\n", qPrintable(entry.name), qPrintable(entry.group),
+                     entry.size.width(), entry.size.height(), entry.writesPdf ? ", PDF" : "",
+                     entry.needsCorpus ? ", FCS corpus" : "");
 }
 
 }  // namespace
@@ -74,18 +101,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zorvane_scenes: the scene \"%s\" is entered twice\n", qPrintable(name));
         status = 1;
     }
+    const std::vector<zvscenes::SceneEntry> scenes = zvscenes::AllScenes();
+    const QStringList leftOut = LeftOutScenes(scenes);
     if (list || wanted.isEmpty()) {
         std::printf("Scenes:\n");
         PrintList(stdout);
+        // What "all" would leave out here.
+        if (list)
+            PrintLeftOut(leftOut);
         return wanted.isEmpty() && !list ? 2 : status;
     }
 
-    const std::vector<zvscenes::SceneEntry> scenes = zvscenes::AllScenes();
     std::vector<const zvscenes::SceneEntry*> chosen;
     for (const QString& name : wanted) {
         if (name == QLatin1String("all")) {
-            for (const auto& entry : scenes)
-                chosen.push_back(&entry);
+            for (const auto& entry : scenes) {
+                if (!leftOut.contains(entry.name))
+                    chosen.push_back(&entry);
+            }
+            PrintLeftOut(leftOut);
             continue;
         }
         const auto found = std::find_if(scenes.begin(), scenes.end(),

@@ -41,6 +41,9 @@ struct SceneEntry
     bool writesPdf = false;  // a file scene whose output is a PDF (its pages become PNGs)
     WidgetSceneFn widget;
     FileSceneFn file;
+    // A scene that reads the shared FCS corpus: "all" leaves it out, with one line, when the corpus
+    // is absent (a bare checkout); named on its own it fails and says why.
+    bool needsCorpus = false;
 };
 
 // Lets windows just shown lay out and paint (about 300 ms of events).
@@ -83,6 +86,14 @@ QStringList DuplicateSceneNames();
     static const bool ZV_SCENE_CONCAT(zvSceneReg_, __LINE__) = zvscenes::RegisterScene(                   \
         {QStringLiteral(group), QStringLiteral(name), QSize(width, height), false, {},                    \
          &ZV_SCENE_CONCAT(zvSceneFn_, __LINE__)});                                                        \
+    static QString ZV_SCENE_CONCAT(zvSceneFn_, __LINE__)([[maybe_unused]] const zvscenes::SceneContext& scene)
+
+// ZV_CORPUS_FILE_SCENE("group", "scene-name", width, height): a file scene that reads the FCS corpus.
+#define ZV_CORPUS_FILE_SCENE(group, name, width, height)                                                  \
+    static QString ZV_SCENE_CONCAT(zvSceneFn_, __LINE__)(const zvscenes::SceneContext&);                  \
+    static const bool ZV_SCENE_CONCAT(zvSceneReg_, __LINE__) = zvscenes::RegisterScene(                   \
+        {QStringLiteral(group), QStringLiteral(name), QSize(width, height), false, {},                    \
+         &ZV_SCENE_CONCAT(zvSceneFn_, __LINE__), true});                                                  \
     static QString ZV_SCENE_CONCAT(zvSceneFn_, __LINE__)([[maybe_unused]] const zvscenes::SceneContext& scene)
 
 // ZV_PDF_SCENE("group", "scene-name", width, height): a file scene that writes scene.PdfPath();

@@ -7,9 +7,18 @@
 
 namespace zvtest {
 
+QString FcsCorpusLocation()
+{
+    return qEnvironmentVariableIsSet("ZORVANE_FCS_CORPUS") ? qEnvironmentVariable("ZORVANE_FCS_CORPUS")
+                                                           : QString::fromUtf8(ZORVANE_FCS_CORPUS);
+}
+
 QString FcsCorpusDir()
 {
-    const QFileInfo dir(QString::fromUtf8(ZORVANE_FCS_CORPUS));
+    const QString location = FcsCorpusLocation();
+    if (location.isEmpty())
+        return QString();
+    const QFileInfo dir(location);
     return dir.isDir() && QFileInfo(dir.filePath() + QStringLiteral("/MANIFEST.tsv")).isFile() ? dir.absoluteFilePath()
                                                                                                 : QString();
 }

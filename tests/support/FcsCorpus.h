@@ -19,6 +19,9 @@ struct FcsCorpusRow
     QString Value(const QString& column) const { return values.value(column); }
 };
 
+// Where the corpus is looked for: the folder the build found beside the checkout, or the
+// environment's ZORVANE_FCS_CORPUS when set (set empty, the corpus counts as absent).
+QString FcsCorpusLocation();
 // The corpus folder; empty when it does not exist.
 QString FcsCorpusDir();
 // The manifest rows in file order; empty when the corpus is absent.
@@ -38,6 +41,6 @@ FcsCorpusRow SmallestInstrumentListModeFile();
 #define ZV_REQUIRE_FCS_CORPUS()                                                                        \
     do {                                                                                               \
         if (zvtest::FcsCorpusDir().isEmpty())                                                          \
-            GTEST_SKIP() << "FCS corpus not found at " << ZORVANE_FCS_CORPUS                           \
+            GTEST_SKIP() << "FCS corpus not found at " << zvtest::FcsCorpusLocation().toStdString()                         \
                          << " (shared test data outside the project); corpus tests skipped";          \
     } while (false)

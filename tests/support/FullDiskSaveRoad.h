@@ -59,5 +59,11 @@ std::unique_ptr<CSaveRoad> MakePageImageRoad();
 std::unique_ptr<CSaveRoad> MakeReportPdfRoad();
 // The model document through its own command.
 std::unique_ptr<CSaveRoad> MakeModelDocumentRoad();
+// ExportModelData of the model's events to an FCS file.
+std::unique_ptr<CSaveRoad> MakeModelDataExportRoad();
+// SaveProxyModel of the model's snapshot.
+std::unique_ptr<CSaveRoad> MakeProxyModelRoad();
+// A method's acquisition template written from its source.
+std::unique_ptr<CSaveRoad> MakeAcquisitionTemplateRoad();
 
 }  // namespace fulldisk

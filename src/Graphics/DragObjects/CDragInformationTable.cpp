@@ -3,6 +3,8 @@
 
 #include "Graphics/DragObjects/CDragInformationTable.h"
 
+#include "Graphics/DragObjects/ColumnWidthFit.h"
+
 #include "Configuration/CConfiguration.h"
 #include "Graphics/Canvas/PropertyChange.h"
 #include "Information/CAllInformation.h"
@@ -30,6 +32,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QBoxLayout>
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableRowsKey, "NumTableRows", PropertyType::Integer, 4);
 ZV_REGISTER_PROPERTY_KEY(CDragInformationTable::kNumTableColumnsKey, "NumTableColumns", PropertyType::Integer, 4);
@@ -478,6 +482,42 @@ void CDragInformationTable::ResetColumnWidths()
         font.setPointSizeF(std::max(kSmallestFittedPoints, std::min(scaled, points - 0.5)));
         SetVariantProperty(kInfoTableFontKey, QVariant::fromValue(font), kNotifyWhenKeyNotifies);
         FitColumnsToContents();
+    }
+    NarrowColumnsToRoom();
+}
+
+void CDragInformationTable::NarrowColumnsToRoom()
+{
+    const int room = GridColumnRoom();
+    QHeaderView* header = m_grid->horizontalHeader();
+    if (room <= 0 || header->length() <= room)
+        return;
+    // Each column's longest shown word, with the margin the fitting gave its longest shown text.
+    QList<QStringList> rows;
+    for (const QString& line : GetTableText(false).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        rows.append(line.split(QLatin1Char('\t')));
+    const QFontMetrics metrics(m_grid->font());
+    const int columns = header->count();
+    std::vector<int> fitted(size_t(columns), 0);
+    std::vector<int> least(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        fitted[size_t(c)] = header->sectionSize(c);
+        int longestText = 0;
+        int longestWord = 0;
+        for (const QStringList& cells : rows) {
+            const QString text = cells.value(c);
+            longestText = std::max(longestText, metrics.horizontalAdvance(text));
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+        }
+        least[size_t(c)] = longestWord + std::max(0, fitted[size_t(c)] - longestText);
+    }
+    const std::vector<int> widths = zv::table::NarrowedColumnWidths(fitted, least, room);
+    const double dpi = std::max(1, m_grid->logicalDpiX());
+    for (int c = 0; c < columns; ++c) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("ColumnWidth"), widths[size_t(c)] / dpi);
+        Notify(CSmartChildListTable::SET_COLUMN_WIDTH, c, &packet);
     }
 }
 

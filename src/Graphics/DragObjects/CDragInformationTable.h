@@ -70,8 +70,10 @@ public:
     void ApplyColumnWidths();
     // Fits every column to its contents and stores the fitted widths in the headers.  Columns
     // that together are wider than the frame shows them make the table's font smaller (by half
-    // points, down to kSmallestFittedPoints) until they fit: a table laid out on a page shows and
-    // prints every column whole.
+    // points, down to kSmallestFittedPoints) until they fit; columns still too wide at that size
+    // are narrowed to the frame, none below its longest word where the frame has the room, the
+    // longer texts losing their ends: a table laid out on a page shows and prints every column
+    // inside its frame.
     void ResetColumnWidths();
     static constexpr double kSmallestFittedPoints = 5.0;
 
@@ -121,6 +123,8 @@ private:
     void FitColumnsToContents();
     // The width the grid has for its columns; 0 while it is not laid out.
     int GridColumnRoom();
+    // ResetColumnWidths' last step: the columns narrowed to the room.
+    void NarrowColumnsToRoom();
 
     QPointer<CSmartChildListTable> m_grid;
     QList<QAction*> m_tableActions;

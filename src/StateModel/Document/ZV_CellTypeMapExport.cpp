@@ -557,6 +557,8 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         return fail(tr("The model data was not exported to %1: the folder %2 could not be made.")
                         .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
     const bool written = manager->SaveFile(path) == 0;
+    // The file manager's box named the file and the cause; the command carries the same words on.
+    const QString writeFailure = manager->GetLastSaveFailure();
     manager->CloseDevice();
     if (written) {
         QString remembered = folder;
@@ -565,7 +567,9 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
     }
     AddExportToBatch(path, batchLevel);
     if (!written)
-        return fail(tr("The model data could not be written to %1.").arg(QDir::toNativeSeparators(path)));
+        return fail(writeFailure.isEmpty()
+                        ? tr("The model data could not be written to %1.").arg(QDir::toNativeSeparators(path))
+                        : writeFailure);
     return true;
 }
 

@@ -212,6 +212,11 @@ void CZV_ProxyModelManager::DoSaveProxyModel(CDataTransfer* packet)
     // A save that failed or was cancelled also fails the command: a batch script must not go on
     // as if the file were there.
     if (!model->Save(target.path, show, replace, true)) {
+        // A write that failed has shown its box, naming the file and the cause: the command carries
+        // the same words on.  A cancelled dialog showed nothing: the box says the file is not saved.
+        const QString failure = model->GetLastSaveFailure();
+        if (!failure.isEmpty())
+            return Fail(packet, failure);
         const QString message = tr("Could not save file: %1").arg(target.path);
         CPromptService::Warning(GetMainWindow(), tr("Save Error"), message);
         Fail(packet, message);

@@ -45,9 +45,10 @@ bool CMethodLibraryRegistry::RunDialog(const QString& className, QWidget* parent
 
 void CMethodLibraryRegistry::SetTemplateWriter(TemplateWriter writer) { Registry().writer = std::move(writer); }
 
-bool CMethodLibraryRegistry::WriteTemplate(const AcquisitionTemplateRequest& request)
+bool CMethodLibraryRegistry::WriteTemplate(const AcquisitionTemplateRequest& request, QString* failure)
 {
-    return Registry().writer && Registry().writer(request);
+    QString ignored;
+    return Registry().writer && Registry().writer(request, failure ? failure : &ignored);
 }
 
 void CMethodLibraryRegistry::SetTemplateInspector(TemplateInspector inspector)

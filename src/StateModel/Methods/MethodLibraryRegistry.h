@@ -48,7 +48,8 @@ public:
     // Runs the dialog modally over the parent; true when it was accepted (fields then hold the
     // answers).
     using DialogRunner = std::function<bool(QWidget* parent, CZV_MethodManager* owner, MethodDialogFields& fields)>;
-    using TemplateWriter = std::function<bool(const AcquisitionTemplateRequest& request)>;
+    // failure, when the new file could not be written: the file and the system's cause.
+    using TemplateWriter = std::function<bool(const AcquisitionTemplateRequest& request, QString* failure)>;
     using DevelopModeQuery = std::function<bool(QWidget* mainWindow)>;
     // The acquisition template stored in an FCS file: cytometer is the data set's "$CYT", device
     // the file; true with the bytes when there is one.
@@ -66,7 +67,7 @@ public:
                           MethodDialogFields& fields);
 
     static void SetTemplateWriter(TemplateWriter writer);
-    static bool WriteTemplate(const AcquisitionTemplateRequest& request);
+    static bool WriteTemplate(const AcquisitionTemplateRequest& request, QString* failure = nullptr);
 
     static void SetTemplateInspector(TemplateInspector inspector);
     // False without an inspector.

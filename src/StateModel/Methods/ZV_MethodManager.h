@@ -151,7 +151,9 @@ public:
     void DoSaveAcquisitionTemplate(CDataTransfer* packet);
     // The box that tells how the template's write went: "Success" with the bold file name and a
     // link to the folder, or "Problem" naming the file and the folder.
-    void ShowTemplateResult(bool written, const QString& fileName, const QString& folder);
+    // failure: why the new file could not be written (the file and the system's cause), or empty.
+    void ShowTemplateResult(bool written, const QString& fileName, const QString& folder,
+                            const QString& failure = QString());
     // "ReadFCSFile": the batch's selected file made current, opened, processed and analysed.
     void DoReadFCSFile(CDataTransfer* packet);
     // The maintenance of the current method (ZV_MethodManagerMaintenance.cpp).

@@ -12,6 +12,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/ScriptQuoting.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 
@@ -109,12 +110,20 @@ void CZV_MethodManager::DoSaveAcquisitionTemplate(CDataTransfer* packet)
             request.labels = longNames ? longNames->toStringList() : QStringList();
         }
     }
-    const bool written = CMethodLibraryRegistry::WriteTemplate(request);
-    ShowTemplateResult(written, request.newFileName, sourceFolder);
+    QString failure;
+    const bool written = CMethodLibraryRegistry::WriteTemplate(request, &failure);
+    ShowTemplateResult(written, request.newFileName, sourceFolder, failure);
     packet->SetArg(CDataTransfer::ReturnName(), written);
+    if (!written) {
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        packet->m_errorMessage = failure.isEmpty() ? tr("The acquisition template %1 was not saved.")
+                                                         .arg(QDir::toNativeSeparators(sourceFolder + request.newFileName))
+                                                   : failure;
+    }
 }
 
-void CZV_MethodManager::ShowTemplateResult(bool written, const QString& fileName, const QString& folder)
+void CZV_MethodManager::ShowTemplateResult(bool written, const QString& fileName, const QString& folder,
+                                           const QString& failure)
 {
     if (written) {
         const QString link = QUrl::fromLocalFile(folder).toString();
@@ -127,6 +136,7 @@ void CZV_MethodManager::ShowTemplateResult(bool written, const QString& fileName
         CPromptService::Information(GetMainWindow(), tr("Problem"),
                                     tr("Sorry, there was a problem saving the acquisition template.<br><br>"
                                        "File: %1<br>Path: %2")
-                                        .arg(fileName.toHtmlEscaped(), folder.toHtmlEscaped()));
+                                            .arg(fileName.toHtmlEscaped(), folder.toHtmlEscaped())
+                                        + (failure.isEmpty() ? QString() : QStringLiteral("<br><br>") + failure.toHtmlEscaped()));
     }
 }

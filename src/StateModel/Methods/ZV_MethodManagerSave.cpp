@@ -37,16 +37,28 @@ QString LocationOf(const QString& native) { return Normalized(QDir::fromNativeSe
 
 // Copies the files (not the sub-folders) of one sub-folder of a method into the same sub-folder
 // of another, writable; false when the source is missing, the target missing afterwards, or a
-// file failed (failed receives its path).
-bool CopyMethodFiles(const QString& from, const QString& to, QString& failed)
+// file failed (failed receives its path, cause the copy and the system's cause when it told one).
+bool CopyMethodFiles(const QString& from, const QString& to, QString& failed, QString& cause)
 {
     if (!QFileInfo(from).isDir())
         return false;
     QStringList failures;
-    const bool copied = CFileUtils::CopyFolder(from, to, true, false, {}, &failures);
+    const bool copied = CFileUtils::CopyFolder(from, to, true, false, {}, &failures, &cause);
     if (!failures.isEmpty())
         failed = failures.first();
     return copied && failures.isEmpty();
+}
+
+// The notice of a method folder that could not be made: the file that failed and the system's
+// cause when it told one, else the advice and the file that failed, if any.
+QString NotCreatedText(const QString& name, const QString& cause, const QString& failedFile)
+{
+    if (!cause.isEmpty())
+        return CZV_MethodManager::tr("Sorry, %1 could not be created.").arg(name) + QStringLiteral("\n") + cause;
+    QString text = CZV_MethodManager::tr("Sorry, ") + name + CZV_MethodManager::tr(" could not be created. Check your permissions.");
+    if (!failedFile.isEmpty())
+        text += QStringLiteral("\n") + QDir::toNativeSeparators(failedFile);
+    return text;
 }
 
 }  // namespace
@@ -88,13 +100,14 @@ void CZV_MethodManager::DoNewMethod(CDataTransfer* packet)
     EnterBusy();
     bool made = CFileUtils::CreateFolder(folder) && CreateMethodFolders(folder);
     QString failedFile;
+    QString cause;
     if (made && hasBase) {
         const QString from = Normalized(base);
         const QString to = Normalized(folder);
         made = CopyMethodFiles(from + QStringLiteral("Model Templates"), to + QStringLiteral("Model Templates"),
-                               failedFile)
+                               failedFile, cause)
                && CopyMethodFiles(from + QStringLiteral("Batch System"), to + QStringLiteral("Batch System"),
-                                  failedFile);
+                                  failedFile, cause);
         if (made && QFileInfo::exists(BatchFileOf(folder))) {
             // The base's batch without its files, built in a batch of its own: the running batch
             // changes only when the new method is loaded.
@@ -111,10 +124,7 @@ void CZV_MethodManager::DoNewMethod(CDataTransfer* packet)
         }
     }
     if (!made) {
-        QString text = tr("Sorry, ") + name + tr(" could not be created. Check your permissions.");
-        if (!failedFile.isEmpty())
-            text += QStringLiteral("\n") + failedFile;
-        ShowNotice(text);
+        ShowNotice(NotCreatedText(name, cause, failedFile));
         CFileUtils::RemovePath(folder, false);
     } else if (LoadMethodFolder(folder)) {
         packet->SetArg(CDataTransfer::ReturnName(), true);
@@ -210,12 +220,13 @@ void CZV_MethodManager::DoSaveMethodAs(CDataTransfer* packet)
 
     EnterBusy();
     QStringList failed;
+    QString cause;
     QStatusBar* bar = GetStatusBar();
     const bool copied = !source.isEmpty() && QFileInfo(source).isDir()
                         && CFileUtils::CopyFolder(
                             source, target, true, true,
                             [bar](const QString& text) { CWidgetServices::ShowStatus(bar, text, kCopyStatusMs); },
-                            &failed)
+                            &failed, &cause)
                         && failed.isEmpty();
     if (copied) {
         // The running batch replaces the copied batch file, then the copy becomes current.
@@ -224,10 +235,7 @@ void CZV_MethodManager::DoSaveMethodAs(CDataTransfer* packet)
         if (LoadMethodFolder(target))
             packet->SetArg(CDataTransfer::ReturnName(), true);
     } else {
-        QString text = tr("Sorry, ") + name + tr(" could not be created. Check your permissions.");
-        if (!failed.isEmpty())
-            text += QStringLiteral("\n") + QDir::toNativeSeparators(failed.first());
-        ShowNotice(text);
+        ShowNotice(NotCreatedText(name, cause, failed.isEmpty() ? QString() : failed.first()));
         CFileUtils::RemovePath(target, false);
     }
     LeaveBusy();

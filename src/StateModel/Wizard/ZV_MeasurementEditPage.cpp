@@ -452,11 +452,9 @@ void CZV_MeasurementEditPage::ShowMeasurement()
                 CGraphWidget::SetAxisParameter(m_previewGraph, m_previewGraph->GetXAxisArea(), column);
                 if (m_transformTable) {
                     m_transformTable->ResizeToContents();
-                    // As wide as the table where the page has the room, never below an inch.
-                    const int room = width() - m_previousButton->width() - m_nextButton->width()
-                                     - m_transformTable->sizeHint().width();
-                    m_previewGraph->setMinimumWidth(
-                        std::max(logicalDpiX(), std::min(m_transformTable->sizeHint().width(), room)));
+                    // At least as wide as the table, whatever the page's width when it is entered
+                    // (the wizard grows to hold both): a narrower graph shows no histogram.
+                    m_previewGraph->setMinimumWidth(std::max(logicalDpiX(), m_transformTable->sizeHint().width()));
                 }
             }
             RescalePreview();

@@ -2,6 +2,7 @@
 // back by our reader and by a plain decoding of the bytes, the keywords, the cell-type filter,
 // the choice of the target, the failed write, and a real instrument file's keywords.
 
+#include "StateModel/Document/ExportFixture.h"
 #include "StateModel/Document/SynthesisFixture.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
@@ -42,6 +43,7 @@
 
 namespace {
 
+using exporttest::ExportFixture;
 using synthesistest::SynthesisFixture;
 using Answer = CScriptedPromptService::Answer;
 
@@ -125,46 +127,6 @@ struct PlainDecoding
     }
 };
 
-// Two cell types synthesised and analysed, a method folder in the project manager and an export
-// folder.
-struct ExportFixture : SynthesisFixture
-{
-    QTemporaryDir folder;
-    CZV_CellType* a = AddCellType(QStringLiteral("A"), 3, {{20, 0, 3}, {80, 100, 3}}, {{30, 0, 2}, {30, 100, 2}});
-    CZV_CellType* b = AddCellType(QStringLiteral("B"), 1, {{90, 0, 2}, {90, 100, 2}}, {{10, 0, 3}, {60, 100, 3}});
-
-    explicit ExportFixture(qint32 events = 10000, bool projectManager = true)
-    {
-        if (projectManager) {
-            auto* manager = new CZV_MethodManager(QStringLiteral("Project Manager"), QString());
-            f.tree.root->AddChild(manager);
-            manager->SetStringProperty(CZV_MethodManager::kCurrentMethodPathwayKey, MethodFolder(),
-                                       CPropertyManager::kSilent);
-        }
-        QDir().mkpath(MethodFolder());
-        QDir().mkpath(ExportFolder());
-        f.document->SetStringProperty(CZV_CellTypeMap::kExportModelPathKey, ExportFolder(), CPropertyManager::kSilent);
-        f.document->SynthesizeFromModel(events);
-        f.Run("AnalyzeData");
-    }
-    QString MethodFolder() const { return folder.path() + QStringLiteral("/Method.zvm"); }
-    QString ExportFolder() const { return folder.path() + QStringLiteral("/exports/"); }
-    QString Target(const QString& name) const { return ExportFolder() + name; }
-
-    // ExportModelData with the arguments given, shown as no dialog unless asked.
-    CDataTransfer Export(const QVariantList& arguments) { return f.Run("ExportModelData", arguments); }
-    // To the file, with classification columns, without a dialog and without asking.
-    bool ExportTo(const QString& path, qint32 filter = -1, qint32 replace = 0, qint32 ask = 0)
-    {
-        const CDataTransfer result = Export({QStringLiteral("FCS"), path, 1, QStringLiteral("NoShow"), -1, 1, replace,
-                                             ask, filter});
-        const QVariant* written = result.GetArg(CDataTransfer::ReturnName());
-        return written && written->toBool();
-    }
-    bool HasExportManager() const { return f.document->GetChild(QStringLiteral("FileManager")) != nullptr; }
-    // The CellType IDs of the packet's rows.
-    std::vector<float> CellTypeIds() const { return Transformed(QStringLiteral("CellType IDs")); }
-};
 
 // --- The columns and the values -------------------------------------------------------------------------
 
@@ -488,9 +450,11 @@ TEST(ModelDataExport, EveryUnwrittenFileButTheUsersCancelIsAnError)
              return noDialog(x, x.Target(QStringLiteral("failed.fcs")));
          },
          false, 2,
+         // The file and the cause, as the file manager's box words them.
          [](ExportFixture& x) {
-             return QStringLiteral("The model data could not be written to %1.")
-                 .arg(QDir::toNativeSeparators(x.Target(QStringLiteral("failed.fcs"))));
+             return QStringLiteral("%1 could not be written: the folder %2 cannot be written.")
+                 .arg(QDir::toNativeSeparators(x.Target(QStringLiteral("failed.fcs"))),
+                      QDir::toNativeSeparators(QFileInfo(x.Target(QStringLiteral("failed.fcs"))).absolutePath()));
          }},
     };
     for (const Case& c : cases) {

@@ -196,6 +196,9 @@ TEST(MeasurementEditPage, ShowsTheMeasurementAndAsksBeforeLeavingEarly)
         if (item->kind == CEditPropertyItem::HeadingRow)
             headings << item->headerText;
     EXPECT_EQ(headings, (QStringList{" Maximum ", " Minimum "}));
+    // The preview is at least as wide as the transform table beside it, however narrow the page.
+    ASSERT_NE(page->GetPreviewGraph(), nullptr);
+    EXPECT_GE(page->GetPreviewGraph()->minimumWidth(), page->GetTransformTable()->sizeHint().width());
 
     page->OnPreviousMeasurement();
     EXPECT_EQ(page->GetShownMeasurement(), f.cd3);
