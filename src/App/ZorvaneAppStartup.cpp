@@ -79,6 +79,17 @@ QString CZorvaneApp::LocateWorkspace(const QString& shortName)
     const QString candidate = WithSlash(QFileInfo(programFolder).absolutePath());
     if (QFileInfo(candidate + library).isDir())
         return candidate;
+    // Without a library beside the program (an installed program, or a build tree) the work
+    // space is the program's data folder of the user, made with its library on the first start.
+    // Only where that cannot be made is the user asked.
+    const QString own = CFileUtils::GetUserProgramDataFolder();
+    if (!own.isEmpty()) {
+        if (!QFileInfo(own + library).isDir() && QDir().mkpath(own + library))
+            LogNameValue(QStringLiteral("Workspace made"), own, kLogBasic);
+        if (QFileInfo(own + library).isDir())
+            return own;
+        LogNameValue(QStringLiteral("Workspace could not be made"), own, kLogBasic);
+    }
 
     CPromptService::Warning(nullptr, tr("Workspace not Found"),
                             tr("Please navigate to the %1 workspace.  ").arg(shortName), CPromptService::Ok);

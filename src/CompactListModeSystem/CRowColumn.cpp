@@ -171,6 +171,21 @@ qint64 CRowColumn::GetTotalBytes() const
 
 qint32 CRowColumn::PerformMemoryAllocations()
 {
+    // The capacity a read held back is granted at the first check after the read; the rows
+    // read stay, as every block carries its rows over.
+    if (m_heldRows >= 0 && !m_loading) {
+        if (m_lockCount > 0) {
+            SetErrorCode(CRCException::kDataInUse);
+            return CRCException::kDataInUse;
+        }
+        const qint32 used = GetUsedRows();
+        m_heldRows = -1;
+        m_pending = true;
+        const qint32 code = PerformMemoryAllocations();
+        if (code == 0)
+            SetIntProperty(kUsedNumberOfRowsKey, std::clamp(used, 0, m_currentRows), kSilent);
+        return code;
+    }
     // A group detached without the removal hooks still changes the layout.
     if (!m_pending && GetChildCount() == m_tableGroups)
         return 0;
@@ -236,7 +251,10 @@ qint32 CRowColumn::RebuildAllocations()
 qint32 CRowColumn::PlanRows()
 {
     const qint32 requested = GetIntProperty(kRequestedNumberOfRowsKey);
-    const qint64 rows = qint64(requested) + GetIntProperty(kHighRelativeNumberOfRowsKey);
+    qint64 rows = qint64(requested) + GetIntProperty(kHighRelativeNumberOfRowsKey);
+    // While the table is read, a capacity held back leaves the stored rows alone.
+    if (m_heldRows >= 0 && m_loading && rows >= 0)
+        rows = std::min<qint64>(rows, m_heldRows);
     const qint64 bytes = rows * qint64(sizeof(Row));
     m_rowTable.reset();
     m_groupPtrs.reset();
@@ -252,7 +270,7 @@ qint32 CRowColumn::PlanRows()
         if (auto* group = dynamic_cast<CRCGroup*>(child))
             group->SetNeedsAllocationFlag();
     }
-    m_currentRows = requested;
+    m_currentRows = qint32(std::min<qint64>(requested, rows));
     m_allocatedRows = qint32(rows);
     m_rowsPlanned = true;
     SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
@@ -636,45 +654,58 @@ void CRowColumn::OnChildrenSerialized(CArchive& archive)
                                        .arg(columns)
                                        .arg(kMaxOpenColumns));
     const int streamVersion = archive.GetStreamVersion() > 0 ? archive.GetStreamVersion() : CRCGroup::kSavedStreamVersion;
-    if (GetBoolProperty(kSerializeDataKey))
+    m_heldRows = -1;
+    if (GetBoolProperty(kSerializeDataKey)) {
         ReadGroupData(streamVersion);
-    else
+    } else {
+        // Nothing is allocated for the rows while the table is read; a count that could never
+        // be granted is refused all the same.
+        PlannedRowsFitRead(0);
         SetIntProperty(kUsedNumberOfRowsKey, 0, kSilent);
+    }
     for (CDumbObject* child : GetChildren())
         child->RemoveProperty(CRCGroup::kSerializeColumnDataKey);
     m_loading = false;
 }
 
-void CRowColumn::CheckPlannedRows(qint64 storedBytes) const
+qint64 CRowColumn::PlannedBytesOf(qint64 rows) const
 {
-    // The rows a table asks for beyond those it holds are room to grow: a little of it is kept
-    // whatever the data, more only in proportion to the data actually stored.
+    if (rows < 0)
+        return -1;
     qint64 groups = 0;
     for (const CDumbObject* child : GetChildren())
         groups += dynamic_cast<const CRCGroup*>(child) ? 1 : 0;
-    const qint64 rows = qint64(GetIntProperty(kRequestedNumberOfRowsKey)) + GetIntProperty(kHighRelativeNumberOfRowsKey);
-    // The bytes of the given rows at the width the file states: row tables and every group's block.
-    const auto bytesOf = [&](qint64 count) {
-        qint64 planned = count < 0 ? -1 : count * qint64(sizeof(Row) + groups * sizeof(quint8*));
-        for (const CDumbObject* child : GetChildren()) {
-            const auto* group = dynamic_cast<const CRCGroup*>(child);
-            const qint64 bytes = group && planned >= 0 ? group->PlannedBlockBytes(count) : 0;
-            planned = bytes < 0 ? -1 : planned + bytes;
-        }
-        return planned;
-    };
-    const qint64 planned = bytesOf(rows);
-    const qint64 grantedRows = bytesOf(std::min(rows, kOpenSpareRows));
-    const qint64 spare = grantedRows < 0 ? kOpenSpareBytes : std::min(grantedRows, kOpenSpareBytes);
-    const qint64 allowed = std::max(spare, kOpenAllocationSlack * std::max<qint64>(storedBytes, 0));
-    if (planned < 0 || planned > allowed)
+    qint64 planned = rows * qint64(sizeof(Row) + groups * sizeof(quint8*));
+    for (const CDumbObject* child : GetChildren()) {
+        const auto* group = dynamic_cast<const CRCGroup*>(child);
+        const qint64 bytes = group ? group->PlannedBlockBytes(rows) : 0;
+        if (bytes < 0)
+            return -1;
+        planned += bytes;
+    }
+    return planned;
+}
+
+bool CRowColumn::PlannedRowsFitRead(qint64 storedBytes) const
+{
+    // The rows a table asks for beyond those it holds are room to grow: a little of it is
+    // allocated with the read whatever the data, more only in proportion to the data actually
+    // stored; the rest waits for the table's first use.
+    const qint64 requested = GetIntProperty(kRequestedNumberOfRowsKey);
+    const qint64 rows = requested + GetIntProperty(kHighRelativeNumberOfRowsKey);
+    const qint64 planned = requested < 0 || rows > std::numeric_limits<qint32>::max() ? -1 : PlannedBytesOf(rows);
+    if (planned < 0 || planned > kMaxOpenCapacityBytes)
         throw CSerializeError::Set(CSerializeError::kBadFileFormat,
-                                   tr("Table \"%1\" asks for %2 rows (%3 bytes), far more than its %4 stored "
-                                      "rows can justify.")
+                                   tr("Table \"%1\" asks for %2 rows (%3 bytes), more than a table read from a "
+                                      "file may hold (%4 bytes).")
                                        .arg(GetName())
                                        .arg(rows)
                                        .arg(planned < 0 ? QStringLiteral("too many") : QString::number(planned))
-                                       .arg(GetUsedRows()));
+                                       .arg(kMaxOpenCapacityBytes));
+    const qint64 grantedRows = PlannedBytesOf(std::min(rows, kOpenSpareRows));
+    const qint64 spare = grantedRows < 0 ? kOpenSpareBytes : std::min(grantedRows, kOpenSpareBytes);
+    const qint64 allowed = std::max(spare, kOpenAllocationSlack * std::max<qint64>(storedBytes, 0));
+    return planned <= allowed;
 }
 
 namespace {
@@ -744,7 +775,9 @@ void CRowColumn::ReadGroupData(int streamVersion)
         storedBytes += bytes;
         sizes[g] = data[g].bytes.size();
     }
-    CheckPlannedRows(storedBytes);
+    // Rows out of proportion to the data are not allocated with the read: the stored ones are,
+    // and the table grants the rest at its first use.
+    m_heldRows = PlannedRowsFitRead(storedBytes) ? -1 : std::max(stored, 0);
 
     if (PerformMemoryAllocations() != 0) {
         // No memory for the stored rows: the table is empty.
@@ -760,6 +793,8 @@ void CRowColumn::ReadGroupData(int streamVersion)
                   [&](qint32 g, qint32, qint32) { CRCGroup::DecodeStoredColumnData(data[size_t(g)], shares[size_t(g)]); });
     for (size_t g = 0; g < groups.size(); ++g)
         groups[g]->FinishStoredColumnData(data[g]);
+    if (m_heldRows >= 0)
+        m_pending = true;
 }
 
 CDumbObject* CRowColumn::CreateChild()

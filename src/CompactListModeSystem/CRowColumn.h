@@ -74,14 +74,18 @@ public:
     // The largest single allocation of the store, in bytes.  Larger sizes (a crafted document,
     // a mistyped row count) fail like memory that cannot be had.
     static constexpr qint64 kMaxAllocationBytes = qint64(1) << 31;
-    // A table read from a file may allocate at most kOpenAllocationSlack times the bytes of its
-    // stored rows.  Rows that no stored data back (room to grow, tables whose rows are not
-    // counted as used) are granted only up to kOpenSpareRows rows of the table's own width and
-    // never more than kOpenSpareBytes in all, so a small file cannot claim much memory whatever
-    // counts it states.
+    // A table read from a file allocates while it is read at most kOpenAllocationSlack times the
+    // bytes of its stored rows, and rows that no stored data back (room to grow, a template's
+    // buffer that keeps its packet's size but no events) only up to kOpenSpareRows rows of the
+    // table's own width and never more than kOpenSpareBytes in all.  Rows asked for beyond that
+    // are a capacity: the read allocates the stored rows alone and holds the rest back, and the
+    // first allocation check after the read grants it (keeping the rows read), so that opening a
+    // small file costs little memory whatever counts it states.  A capacity that could never be
+    // granted (its row tables and blocks past kMaxOpenCapacityBytes) is refused as a damaged file.
     static constexpr qint64 kOpenAllocationSlack = 16;
     static constexpr qint64 kOpenSpareRows = 65536;
     static constexpr qint64 kOpenSpareBytes = qint64(32) << 20;
+    static constexpr qint64 kMaxOpenCapacityBytes = kMaxAllocationBytes;
     // The most columns, requested and spare, a table read from a file may plan over all its
     // groups.  The program's widest tables (a file's parameters in a few groups, a profile's
     // bins) stay far below it; each column is an object of its own that every copy of the table
@@ -167,6 +171,9 @@ public:
     // RequestedNumberOfRows as last accepted by an allocation check.
     qint32 GetCurrentRows() const { return m_currentRows; }
     qint32 GetAllocatedRows() const { return m_allocatedRows; }
+    // The rows a table read from a file holds back until its first allocation check after the
+    // read (the rows it stores), or -1 when nothing is held back.
+    qint32 GetHeldRows() const { return m_heldRows; }
     qint32 GetLowRowThreshold() const { return m_lowRowThreshold; }
     // Groups in the group-pointer table.
     qint32 GetTableGroupCount() const { return m_tableGroups; }
@@ -210,9 +217,14 @@ private:
     qint32 BuildRowTable();
     void FillGroupPtrs();
     void MarkAllPending();
-    // Refuses (throws the archive's numbered error) a table whose rows asked for are out of all
-    // proportion to the stream bytes its groups' data hold.
-    void CheckPlannedRows(qint64 storedBytes) const;
+    // Whether the rows asked for can be allocated while the table is read: false when they are
+    // out of proportion to the stream bytes its groups' data hold (then only the stored rows are
+    // allocated and the rest is held back).  Refuses (throws the archive's numbered error) a
+    // table whose rows asked for could never be granted.
+    bool PlannedRowsFitRead(qint64 storedBytes) const;
+    // The bytes of the given rows at the layout the groups state: row tables and every group's
+    // block; -1 when they overflow what one block may hold.
+    qint64 PlannedBytesOf(qint64 rows) const;
     // Reads the groups' stored data into their blocks; refuses (throws the archive's numbered
     // error) a table whose stored row count its groups' inflated data do not hold.
     void ReadGroupData(int streamVersion);
@@ -236,6 +248,9 @@ private:
     bool m_pending = true;
     // The row count and the group count were accepted by the last allocation check.
     bool m_rowsPlanned = false;
+    // The rows allocated for a table read from a file whose capacity is held back (see
+    // kOpenSpareRows); -1 when the rows asked for are all granted.
+    qint32 m_heldRows = -1;
     bool m_groupsPlanned = false;
     // The row table and the group pointers no longer match the blocks.
     bool m_rowTableStale = true;

@@ -22,6 +22,11 @@ QString CLinuxSpecialFolders::UserData() const
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString CLinuxSpecialFolders::UserProgramData() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
 QString CLinuxSpecialFolders::Desktop() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

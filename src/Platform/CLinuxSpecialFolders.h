@@ -4,6 +4,8 @@
 //   ApplicationFilePath  the running program (QCoreApplication::applicationFilePath)
 //   UserDocuments        the XDG documents folder (~/Documents unless user-dirs.dirs says otherwise)
 //   UserData             the XDG configuration home (~/.config)
+//   UserProgramData      the program's folder in the XDG data home (Qt's AppDataLocation,
+//                        ~/.local/share/<organisation>/<application name>)
 //   Desktop              the XDG desktop folder
 //   SharedData           $ZORVANE_SHARED_DATA_DIR when set, else the first system-wide XDG data
 //                        folder ($XDG_DATA_DIRS, by default /usr/local/share)
@@ -21,6 +23,7 @@ public:
     QString ApplicationFilePath() const override;
     QString UserDocuments() const override;
     QString UserData() const override;
+    QString UserProgramData() const override;
     QString Desktop() const override;
     QString SharedData() const override;
 };

@@ -23,6 +23,9 @@ public:
     virtual QString UserDocuments() const = 0;
     // The user's own (not roaming, not shared) application-data folder.
     virtual QString UserData() const = 0;
+    // This program's own data folder in the user's home, where the work space lives when the
+    // program's folder has none beside it (an installed program cannot write there).
+    virtual QString UserProgramData() const = 0;
     // The user's desktop folder.
     virtual QString Desktop() const = 0;
     // One folder of the machine that every user can read; it holds the all-users documents and the

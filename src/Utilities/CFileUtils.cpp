@@ -263,6 +263,12 @@ QString CFileUtils::GetUserDataPath(bool create)
                         create);
 }
 
+QString CFileUtils::GetUserProgramDataFolder()
+{
+    static CachedFolder cache;
+    return specialFolder(cache, &CSpecialFolders::UserProgramData, nullptr, false);
+}
+
 QString CFileUtils::GetCommonAppDataPath(bool create)
 {
     static CachedFolder cache;

@@ -45,6 +45,9 @@ public:
     static QString GetAllUsersDocumentsPath(bool create);
     // The program's folder in the user's own application data.
     static QString GetUserDataPath(bool create);
+    // The program's own data folder in the user's home, ending with '/'; empty when the platform
+    // cannot tell.  Not created here.
+    static QString GetUserProgramDataFolder();
     // The application-data folder shared by all users, ending with '/'.
     static QString GetCommonAppDataPath(bool create);
     // The user's desktop, ending with '/'; empty when the platform has none.

@@ -5,10 +5,7 @@
 
 #include "App/ZorvaneAppTestSupport.h"
 
-#include "App/ExtractArchiveDlg.h"
-#include "App/SaveArchiveDlg.h"
-#include "App/SearchArchive.h"
-#include "StateModel/Methods/ArchiveCatalogueModel.h"
+#include "App/ArchiveDialogAnswers.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/ScriptQuoting.h"
@@ -17,11 +14,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QHeaderView>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QTableView>
 
 using zv::test::WorkspaceRoot;
 using Answer = CScriptedPromptService::Answer;
@@ -77,54 +69,13 @@ struct ArchiveRun : zv::test::ZorvaneAppRun
         Manager()->ListLibraryMethods(names, readOnly);
         return names;
     }
-    // The archive dialog accepted with its proposals, the tags typed.
     void AnswerArchive(const QString& tags, QStringList* seen = nullptr)
     {
-        prompts->Expect(Answer::Dialog([tags, seen](QDialog* shown) {
-            auto* dialog = dynamic_cast<CSaveArchiveDlg*>(shown);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            if (seen)
-                *seen = {dialog->windowTitle(), dialog->GetMethodList()->currentText(),
-                         dialog->GetArchiveNameField()->text(), dialog->GetLocationField()->text(),
-                         dialog->GetNoteLabel()->text()};
-            dialog->GetTagsField()->setText(tags);
-            return int(QDialog::Accepted);
-        }));
+        zv::test::AnswerArchiveDialog(prompts.Service(), tags, seen);
     }
-    // The search dialog: tags searched, the first row extracted as name; the rows seen (archive
-    // names) and the shown column titles land in the lists.
     void AnswerSearch(const QString& tags, const QString& name, QStringList* rows, QStringList* titles = nullptr)
     {
-        prompts->Expect(Answer::Dialog([tags, name, rows, titles](QDialog* shown) {
-            auto* dialog = dynamic_cast<CSearchArchive*>(shown);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->GetTagsField()->setText(tags);
-            dialog->Search();
-            CArchiveCatalogueModel* model = dialog->GetModel();
-            for (int row = 0; row < model->rowCount(); ++row)
-                rows->append(model->CellText(row, 2));
-            if (titles) {
-                QHeaderView* header = dialog->GetTable()->horizontalHeader();
-                for (int visual = 0; visual < header->count(); ++visual)
-                    titles->append(model->headerData(header->logicalIndex(visual), Qt::Horizontal).toString());
-            }
-            if (name.isEmpty() || model->rowCount() == 0)
-                return int(QDialog::Rejected);
-            dialog->GetTable()->setCurrentIndex(model->index(0, 0));
-            dialog->Extract();
-            return dialog->result();
-        }));
-        if (name.isEmpty())
-            return;
-        prompts->Expect(Answer::Dialog([name](QDialog* inner) {
-            auto* extract = dynamic_cast<CExtractArchiveDlg*>(inner);
-            if (!extract)
-                return int(QDialog::Rejected);
-            extract->GetNameField()->setText(name);
-            return int(QDialog::Accepted);
-        }));
+        zv::test::AnswerSearchDialog(prompts.Service(), tags, name, rows, titles);
     }
 };
 

@@ -729,11 +729,49 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandLineQueuesOnlyTheFirstExistingDocument)
     EXPECT_EQ(line.mid(position), ",\"NoShow\",\"NoUpdate\");");
 }
 
+// A user data folder that cannot be made: its parent is a file.
+void BlockUserProgramData(ZorvaneAppRun& run)
+{
+    const QString blocker = zv::test::OwnRoot() + "/data-is-a-file";
+    WriteFile(blocker);
+    run.folders.fake().userProgramData = blocker + "/Zorvane";
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneApp, WithoutALibraryBesideTheProgramTheWorkSpaceIsTheUsersDataFolder)
+{
+    // The program's parent folder (the fake machine folder) holds no library: the first start
+    // makes the user's data folder with its library and asks nothing.
+    const QString own = WorkspaceRoot() + "data/Zorvane/";
+    ZorvaneAppRun run({}, false);
+    run.Start();
+    ASSERT_TRUE(run.app->GetAppHasStarted()) << run.prompts->UnansweredReport().toStdString();
+    EXPECT_FALSE(HasPromptTitled(run.prompts.Service(), "Workspace not Found"));
+    EXPECT_FALSE(HasPromptTitled(run.prompts.Service(), "Locate Workspace"));
+    EXPECT_EQ(run.app->GetWorkspaceFolder(), own);
+    EXPECT_TRUE(QFileInfo(own + "Project Library").isDir());
+    EXPECT_EQ(run.app->GetApplicationInfo()->GetAppSettingsPath(), own + "Settings/");
+    EXPECT_EQ(run.app->GetLoggingSystem()->GetStringProperty(CSmartLog::kLogFileFolderKey), own + "Logs");
+    EXPECT_FALSE(QFileInfo::exists(WorkspaceRoot() + "Project Library"));
+    EXPECT_FALSE(QFileInfo::exists(WorkspaceRoot() + "Settings"));
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneApp, ALibraryBesideTheProgramComesBeforeTheUsersDataFolder)
+{
+    const QString own = WorkspaceRoot() + "data/Zorvane/";
+    QDir().mkpath(own + "Project Library");
+    ZorvaneAppRun run;
+    run.Start();
+    ASSERT_TRUE(run.app->GetAppHasStarted());
+    EXPECT_EQ(run.app->GetWorkspaceFolder(), WorkspaceRoot());
+    EXPECT_FALSE(QFileInfo::exists(own + "Settings"));
+}
+
 ZV_OWN_PROCESS_TEST(ZorvaneApp, ChosenWorkSpaceWithoutALibraryGetsOne)
 {
     const QString chosen = zv::test::OwnRoot() + "/elsewhere";
     QDir().mkpath(chosen);
     ZorvaneAppRun run({}, false);
+    BlockUserProgramData(run);
     run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     run.prompts->Expect(CScriptedPromptService::Answer::Files({chosen}));
     run.Start();
@@ -754,6 +792,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, ChosenWorkSpaceWithoutALibraryGetsOne)
 ZV_OWN_PROCESS_TEST(ZorvaneApp, CancelledWorkSpaceSearchEndsTheStartWithAnErrorCode)
 {
     ZorvaneAppRun run({}, false);
+    BlockUserProgramData(run);
     run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
     run.prompts->Expect(CScriptedPromptService::Answer::Cancel());
     run.prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));

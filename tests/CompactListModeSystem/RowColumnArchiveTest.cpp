@@ -610,10 +610,13 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         {"negative used rows", 10, 0, -7, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"impossible row count", 2147483000, 600, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         // Rows that no stored data back: a table of a few hundred bytes that asks for 240 MB of
-        // them is refused, room to grow of the usual size is granted.
-        {"240 MB of rows for 4 stored", 9990000, 10000, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 0, 0, true,
-         "far more than its 4 stored rows"},
-        {"spare rows beyond the allowance, none stored", 0, 1000000, 0, 6, 32, QByteArray(), 0, 0, true, "far more than"},
+        // them reads its stored rows alone (the rest waits for its first use), room to grow of
+        // the usual size is allocated with the read, and rows that could never be granted are
+        // refused.
+        {"240 MB of rows for 4 stored", 9990000, 10000, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
+        {"spare rows beyond the allowance, none stored", 0, 1000000, 0, 6, 32, QByteArray(), 0, 0},
+        {"a billion rows, none stored", 1000000000, 0, 0, 6, 32, QByteArray(), 0, 0, true,
+         "more than a table read from a file may hold"},
         {"spare rows within the allowance", 50000, 10000, 4, 6, 32, qCompress(FloatStream(4, 2), 6), 4, 4},
         {"impossible element width", 10, 0, 4, 6, 1 << 30, qCompress(FloatStream(4, 2), 6), 0, 0, true},
         {"negative element width", 10, 0, 4, 6, -32, qCompress(FloatStream(4, 2), 6), 0, 0, true},
@@ -639,6 +642,8 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
         }
         ASSERT_EQ(LoadBytes(&loaded, bytes), 0);
         EXPECT_FALSE(loaded.IsLoading());
+        // The read allocates no more rows than its data back, or the usual room to grow.
+        EXPECT_LE(qint64(loaded.GetAllocatedRows()), std::max<qint64>(qint64(c.usedRows), CRowColumn::kOpenSpareRows));
         ASSERT_EQ(loaded.GetChildCount(), 1);
         EXPECT_FALSE(loaded.GetGroup(0)->HasProperty(CRCGroup::kSerializeColumnDataKey));
         EXPECT_EQ(loaded.GetUsedRows(), c.expectedUsed);
@@ -656,6 +661,65 @@ TEST(RowColumnArchive, CraftedSizesLoadWithoutOverrunOrAreRefused)
                 ASSERT_EQ(value, expected) << "row " << r << " column " << column;
             }
         }
+    }
+}
+
+// A table the program wrote with rows asked for beyond those it stores (a template keeps its
+// packet's size and no events) reads back with the request as it was saved, allocating no more
+// than its stored rows; the capacity is granted when the table is first used, with the stored
+// rows kept.
+TEST(RowColumnArchive, RowsAskedForBeyondTheStoredOnesAreGrantedAtFirstUse)
+{
+    struct Case
+    {
+        const char* name;
+        qint32 requested;
+        qint32 stored;
+    } cases[] = {{"a template of a million rows", 1000000, 0}, {"ten million rows, five stored", 10000000, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRowColumn written(QStringLiteral("ListModeBuffer"), QString());
+        written.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 1000, kNotify);
+        written.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, c.requested, kNotify);
+        AddGroup(written, QStringLiteral("Params"), CRCGroup::kFloat, 12, 2);
+        AddGroup(written, QStringLiteral("States"), CRCGroup::kBit, 40, 8);
+        AddGroup(written, QStringLiteral("Ids"), CRCGroup::kInt32, 2, 0);
+        RowTable data = written.LockData();
+        ASSERT_NE(data, nullptr);
+        for (qint32 r = 0; r < c.stored; ++r)
+            reinterpret_cast<float*>(data[r][0])[3] = float(r + 7);
+        written.SetUsedRows(c.stored);
+        written.UnlockData();
+        const QByteArray bytes = SaveBytes(&written);
+        ASSERT_FALSE(bytes.isEmpty());
+
+        CRowColumn loaded;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(LoadBytes(&loaded, bytes), 0) << CSerializeError::Instance()->GetMessage().toStdString();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+        EXPECT_EQ(loaded.GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), c.requested);
+        EXPECT_EQ(loaded.GetUsedRows(), c.stored);
+        EXPECT_EQ(loaded.GetAllocatedRows(), c.stored);
+        EXPECT_EQ(loaded.GetHeldRows(), c.stored);
+        for (qint32 g = 0; g < loaded.GetChildCount(); ++g)
+            EXPECT_LE(loaded.GetGroup(g)->GetAllocatedRows(), c.stored);
+
+        data = loaded.LockData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(loaded.GetHeldRows(), -1);
+        EXPECT_EQ(loaded.GetCurrentRows(), c.requested);
+        EXPECT_GE(loaded.GetAllocatedRows(), c.requested);
+        EXPECT_EQ(loaded.GetUsedRows(), c.stored);
+        for (qint32 r = 0; r < c.stored; ++r)
+            EXPECT_EQ(reinterpret_cast<float*>(data[r][0])[3], float(r + 7)) << "row " << r;
+        // The last row asked for is there to be written.
+        reinterpret_cast<float*>(data[c.requested - 1][0])[11] = 1.0f;
+        loaded.UnlockData();
+        // Saved again, it states what it stated before.
+        CRowColumn again;
+        ASSERT_EQ(LoadBytes(&again, SaveBytes(&loaded)), 0);
+        EXPECT_EQ(again.GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), c.requested);
+        EXPECT_EQ(again.GetUsedRows(), c.stored);
     }
 }
 

@@ -13,12 +13,14 @@ public:
     QString applicationFilePath;
     QString userDocuments;
     QString userData;
+    QString userProgramData;
     QString desktop;
     QString sharedData;
 
     QString ApplicationFilePath() const override { return applicationFilePath; }
     QString UserDocuments() const override { return userDocuments; }
     QString UserData() const override { return userData; }
+    QString UserProgramData() const override { return userProgramData; }
     QString Desktop() const override { return desktop; }
     QString SharedData() const override { return sharedData; }
 
@@ -29,6 +31,7 @@ public:
         folders->applicationFilePath = root + QStringLiteral("/bin/zorvane");
         folders->userDocuments = root + QStringLiteral("/Documents");
         folders->userData = root + QStringLiteral("/config");
+        folders->userProgramData = root + QStringLiteral("/data/Zorvane");
         folders->desktop = root + QStringLiteral("/Desktop");
         folders->sharedData = root + QStringLiteral("/shared");
         return folders;

@@ -106,6 +106,16 @@ public:
     TemplateReading& operator=(const TemplateReading&) = delete;
 };
 
+// The name of the copy of the model kept aside while a document is read through the dialog:
+// that of the document it stands for, so that its read says what comes back.
+QString CopyNameOf(const CZV_CellTypeMap& model, int format)
+{
+    QString name = FileNamePart(model.GetStringProperty(Map::kOpenProtocolNameKey));
+    CFileUtils::ReplaceInvalidFileNameChars(name, true, QLatin1Char('_'));
+    return WithExtension(name.isEmpty() ? QStringLiteral("Model") : name,
+                         model.GetStringProperty(format != 0 ? Map::kXMLExtensionKey : Map::kBinaryExtensionKey));
+}
+
 CFCSFileManager* FileManagerOf(CSmartObject* object)
 {
     return dynamic_cast<CFCSFileManager*>(object);
@@ -274,13 +284,6 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
     // before: the file is chosen first, and when it is a model document a copy of the model is
     // kept aside for the time of the read and read back after a failure.
     const int format = int(GetUIntProperty(kFileFormatKey));
-    // The copy is named as the document it stands for, so that its read says what comes back.
-    const auto copyName = [&] {
-        QString name = FileNamePart(GetStringProperty(kOpenProtocolNameKey));
-        CFileUtils::ReplaceInvalidFileNameChars(name, true, QLatin1Char('_'));
-        return WithExtension(name.isEmpty() ? QStringLiteral("Model") : name,
-                             GetStringProperty(format != 0 ? kXMLExtensionKey : kBinaryExtensionKey));
-    };
     QTemporaryDir copyFolder;
     QString copy;
     bool opened = false;
@@ -289,7 +292,7 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
         const QString chosen = ChooseFileToOpen(path, true);
         if (!chosen.isEmpty()) {
             if (IsModelDocument(chosen, int(GetUIntProperty(kFileFormatKey)), GetClassID()))
-                copy = WriteModelCopy(*this, copyFolder, copyName(), format);
+                copy = WriteModelCopy(*this, copyFolder, CopyNameOf(*this, format), format);
             HeldUpdates held(GetMainWindow());
             opened = OpenDocumentFile(chosen, false, update);
         }
@@ -353,12 +356,36 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
     if (CFCSFileManager* manager = FileManagerOf(GetFileManager()))
         manager->CloseFile();
     bool opened = false;
-    {
+    // Through the dialog, a template that fails while it is read leaves the model as it was
+    // before, as a document opened through the dialog does: the read's own box has said which
+    // file failed and why.
+    const int format = int(GetUIntProperty(kFileFormatKey));
+    QTemporaryDir copyFolder;
+    QString copy;
+    m_flags.openEmptiedModel = false;
+    if (show) {
+        const QString chosen = ChooseFileToOpen(path, true);
+        if (!chosen.isEmpty()) {
+            if (IsModelDocument(chosen, format, GetClassID()))
+                copy = WriteModelCopy(*this, copyFolder, CopyNameOf(*this, format), format);
+            HeldUpdates held(GetMainWindow());
+            TemplateReading reading;
+            opened = OpenDocumentFile(chosen, false, update);
+        }
+    } else {
         HeldUpdates held(GetMainWindow());
         TemplateReading reading;
-        opened = OpenDocumentFile(path, show, update);
+        opened = OpenDocumentFile(path, false, update);
     }
-    if (!opened && !show) {
+    bool restored = false;
+    if (!opened && show && !copy.isEmpty() && m_flags.openEmptiedModel) {
+        SetUIntProperty(kFileFormatKey, quint32(format), kSilent);
+        HeldUpdates held(GetMainWindow());
+        restored = OpenDocumentFile(copy, false, false);
+    }
+    if (restored) {
+        // The model read back is the one that was open.
+    } else if (!opened && !show) {
         InitializeMap();
         if (CSmartListMode* buffer = GetListModeBuffer())
             buffer->SetUsedRows(0);

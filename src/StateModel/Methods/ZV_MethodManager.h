@@ -132,7 +132,9 @@ public:
 
     // Makes the folder the current method (ZV_MethodManagerLoad.cpp); false when it is no method
     // folder or its batch file cannot be read, and then nothing of the current method changed.
-    bool LoadMethodFolder(const QString& path);
+    // The model is emptied for the method, unless keepModel: then the open model stays and
+    // becomes the method's (a method saved under another name).
+    bool LoadMethodFolder(const QString& path, bool keepModel = false);
     // The method's batch file read into the batch system, or made with an empty batch.  False
     // without application or batch system, or when the file could not be read (failure, when
     // given, receives why).
@@ -191,6 +193,8 @@ private:
     void LeaveBusy();
     // The method loaded before, its batch read again after a failed load.
     void RestorePreviousBatch(const QString& previous);
+    // The model document, asked of the application; null when there is none.
+    CSmartObject* FindModelDocument();
 
     QStringList m_methodFolders;
     QStringList m_fcsFolders;

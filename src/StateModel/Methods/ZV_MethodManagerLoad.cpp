@@ -9,6 +9,7 @@
 #include "Information/CInfoSection.h"
 #include "SmartSystem/CAppInfo.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 
@@ -76,7 +77,17 @@ void CZV_MethodManager::RestorePreviousBatch(const QString& previous)
     SendRequest(kClearAndSaveBatchRequest, &packet);
 }
 
-bool CZV_MethodManager::LoadMethodFolder(const QString& path)
+CSmartObject* CZV_MethodManager::FindModelDocument()
+{
+    constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
+    CDataTransfer request;
+    if (!SendRequest(kCellTypeMapRequest, &request))
+        return nullptr;
+    const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
+    return address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+}
+
+bool CZV_MethodManager::LoadMethodFolder(const QString& path, bool keepModel)
 {
     const QString lower = GetMethodTerm().toLower();
     if (!IsMethodFolder(path)) {
@@ -129,7 +140,13 @@ bool CZV_MethodManager::LoadMethodFolder(const QString& path)
     relocate.SetArg(CDataTransfer::ArgName(1), path);
     SendRequest(kRelocateBatchRequest, &relocate);
 
-    Submit(QStringLiteral("InitializeCellTypeMap();"), true);
+    if (!keepModel) {
+        Submit(QStringLiteral("InitializeCellTypeMap();"), true);
+    } else if (CSmartObject* model = FindModelDocument()) {
+        // The open work is the method's model now: it names the method it belongs to.
+        constexpr qint32 kModelMethodNameKey = zv::KeyIdOf("CurrentMethodName");
+        model->SetStringProperty(kModelMethodNameKey, name, kNotifyWhenKeyNotifies);
+    }
 
     if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation())) {
         const QString sectionName = GetMethodsSectionName();

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
 // Answered by the model document: "ShortNames" and "LongNames" of its used measurements.
 constexpr qint64 kUsedMeasurementsRequest = CZV_MethodManager::s_commandBase + 2;
 constexpr int kMenuEntries = 10;
@@ -98,10 +97,7 @@ void CZV_MethodManager::DoSaveAcquisitionTemplate(CDataTransfer* packet)
     request.sourceFolder = sourceFolder;
     request.newFileName = methodName + QStringLiteral(".tem");
     request.destinationFolder = sourceFolder;
-    CDataTransfer mapRequest;
-    if (SendRequest(kCellTypeMapRequest, &mapRequest)) {
-        const QVariant* address = mapRequest.GetArg(QStringLiteral("CellType Map Address"));
-        auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+    if (CSmartObject* map = FindModelDocument()) {
         CDataTransfer used;
         if (map && map->ProcessRequest(this, kUsedMeasurementsRequest, &used)) {
             const QVariant* shortNames = used.GetArg(QStringLiteral("ShortNames"));

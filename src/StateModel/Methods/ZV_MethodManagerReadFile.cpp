@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
 // Asked of the model document after a data file was opened: "Return" := the number of
 // measurements that the model requires and the file lacks.  The manager does not know the
 // document; the document answers (ZV_CellTypeMapRequests.cpp).
@@ -47,12 +46,9 @@ void CZV_MethodManager::DoReadFCSFile(CDataTransfer* packet)
     }
     working.m_errorCode = code;
     working.m_errorMessage = message;
-    CDataTransfer request;
-    if (SendRequest(kCellTypeMapRequest, &request)) {
-        const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
-        auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+    if (CSmartObject* map = FindModelDocument()) {
         CDataTransfer missing;
-        if (map && map->ProcessRequest(this, kMissingMeasurementsRequest, &missing)) {
+        if (map->ProcessRequest(this, kMissingMeasurementsRequest, &missing)) {
             const QVariant* count = missing.GetArg(CDataTransfer::ReturnName());
             if (count && count->toInt() > 0)
                 Submit(QStringLiteral("MeasurementWizard(); "), true);

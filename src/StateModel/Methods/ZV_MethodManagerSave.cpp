@@ -24,7 +24,6 @@ namespace {
 
 const QString kMethodExtension = QStringLiteral(".zvm");
 const QString kDialogClass = QStringLiteral("CNewSaveMethodDlg");
-constexpr qint64 kCellTypeMapRequest = zv::CommandBaseOf(zv::ClassIdOf("CZV_CellTypeMap")) + 0;
 constexpr qint32 kTemplateNameKey = zv::KeyIdOf("TemplateName");
 // The application's answer: "Return" the address of its settings object (CImportExportSettings).
 constexpr qint64 kManageSettingsRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 12;
@@ -154,10 +153,8 @@ void CZV_MethodManager::DoSaveMethod(CDataTransfer* packet)
     const QVariant* saved = save.GetArg(CDataTransfer::ReturnName());
     const bool batchSaved = saved && saved->toBool();
 
-    CDataTransfer request;
-    if (SendRequest(kCellTypeMapRequest, &request)) {
-        const QVariant* address = request.GetArg(QStringLiteral("CellType Map Address"));
-        auto* map = address ? ::FindLiveObject<CSmartObject>(address->toULongLong()) : nullptr;
+    {
+        CSmartObject* map = FindModelDocument();
         if (map && CMethodLibraryRegistry::IsDevelopMode(GetMainWindow())
             && !map->GetStringProperty(kTemplateNameKey).isEmpty()
             && CPromptService::Question(GetMainWindow(), tr("Save Template"), tr("Do you want to save the model template?"),
@@ -229,10 +226,11 @@ void CZV_MethodManager::DoSaveMethodAs(CDataTransfer* packet)
                             &failed, &cause)
                         && failed.isEmpty();
     if (copied) {
-        // The running batch replaces the copied batch file, then the copy becomes current.
+        // The running batch replaces the copied batch file, then the copy becomes current with
+        // the open model as its model: a save under another name keeps the work open.
         Submit(QStringLiteral("SaveBatchSystem(") + ScriptQuote(BatchFileOf(target)) + QStringLiteral(",\"NoShow\");"),
                true);
-        if (LoadMethodFolder(target))
+        if (LoadMethodFolder(target, true))
             packet->SetArg(CDataTransfer::ReturnName(), true);
     } else {
         ShowNotice(NotCreatedText(name, cause, failed.isEmpty() ? QString() : failed.first()));

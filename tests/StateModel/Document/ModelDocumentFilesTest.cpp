@@ -626,8 +626,8 @@ TEST(ModelDocumentFiles, SavedRowsOpenUnchanged)
 
 namespace {
 
-// Documents whose list-mode buffer states more rows than its groups hold, or asks for far more
-// rows than it holds: the open fails with the archive's bad-format error before the rows are
+// Documents whose list-mode buffer states more rows than its groups hold, or asks for more rows
+// than a table read from a file may ever be granted: the open fails with the archive's bad-format error before the rows are
 // allocated, and the model is left empty as after any failed open.
 TEST(ModelDocumentFiles, CraftedRowCountsAreRefusedBeforeTheRowsAreAllocated)
 {
@@ -640,7 +640,8 @@ TEST(ModelDocumentFiles, CraftedRowCountsAreRefusedBeforeTheRowsAreAllocated)
     };
     const Case cases[] = {
         {"used rows beyond the stored data", CRowColumn::kUsedNumberOfRowsKey, 5000000, "do not match its data"},
-        {"rows asked for out of proportion", CRowColumn::kRequestedNumberOfRowsKey, 40000000, "far more than"},
+        {"rows asked for beyond what a table may hold", CRowColumn::kRequestedNumberOfRowsKey, 40000000,
+         "more than a table read from a file may hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
