@@ -210,7 +210,7 @@ ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-edit", 1042, 576)
     return window.Shoot(scene, CZV_MeasurementWizard::kEditPage);
 }
 
-ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 768, 576)
+ZV_CORPUS_FILE_SCENE("measurement-wizard", "measurement-wizard-summary", 1042, 576)
 {
     CMeasurementWizardScene window;
     if (QString error = window.Open(); !error.isEmpty())
