@@ -1,11 +1,11 @@
 // The road of a method from a model to the archive and back, in the application with its window
 // offscreen and every dialog answered by script: a model fitted to a corpus file of more than
 // 65 536 events (its event buffer asks for more rows than a template stores), its template saved
-// with the method, opened again (from the method and from the template history) with every value
-// its cell types and its event buffer store as they were saved; the method saved under another
-// name with the open model kept; archived, found by its tag, extracted as a new method, opened,
-// and its template opened there: the model is back key for key.  Skipped when the corpus lacks
-// the file.
+// with the method and opened again (from the method and from the template history) with the
+// objects of the model and every value as the first read gave them; the method saved under
+// another name with the open model kept; archived, found by its tag and by its file's name,
+// extracted as a new method, opened, and its template opened there: the model is back key for
+// key.  Skipped when the corpus lacks the file.
 
 #include "App/ArchiveDialogAnswers.h"
 #include "App/NewSaveMethodDlg.h"
@@ -26,6 +26,7 @@
 #include "support/StoredValues.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 using zv::test::WorkspaceRoot;
@@ -184,7 +185,10 @@ ZV_OWN_PROCESS_TEST(MethodRoad, ASavedMethodComesBackFromItsTemplateItsCopyAndIt
     ASSERT_NE(road.Window(), nullptr);
     ASSERT_NE(road.Manager(), nullptr);
     ASSERT_NO_FATAL_FAILURE(road.LoadNewMethod(QStringLiteral("Road")));
-    ASSERT_NO_FATAL_FAILURE(road.MakeModel(file));
+    // The file in the method, where adding it to the batch puts it, and read from there.
+    const QString added = road.Library() + QStringLiteral("Road.zvm/FCS Files/Original/facs_diva_test.fcs");
+    ASSERT_TRUE(QFile::copy(file, added));
+    ASSERT_NO_FATAL_FAILURE(road.MakeModel(added));
 
     // Develop › Template › Save, then Save Project with its template question answered Yes.
     road.Window()->UpdateActions();
@@ -238,11 +242,15 @@ ZV_OWN_PROCESS_TEST(MethodRoad, ASavedMethodComesBackFromItsTemplateItsCopyAndIt
     expectSameModel();
     EXPECT_TRUE(QFileInfo::exists(road.Template(QStringLiteral("Road Copy"))));
 
-    // Archived with a tag, found by it, extracted as a new method and opened: its template gives
-    // the model back.
+    // Archived with a tag, found by it and by the name of its FCS file, extracted as a new method
+    // and opened: its template gives the model back.
     zv::test::AnswerArchiveDialog(road.prompts.Service(), QStringLiteral("roadtag"));
     road.prompts->Expect(Answer::Button(CPromptService::Ok).ForTitle(QStringLiteral("Archive Project")));
     ASSERT_TRUE(road.Returned(road.Method("ArchiveMethod"))) << road.prompts->UnansweredReport().toStdString();
+    QStringList byFileName;
+    zv::test::AnswerSearchDialog(road.prompts.Service(), QStringLiteral("facs_diva_test"), QString(), &byFileName);
+    road.Method("SearchArchives");
+    EXPECT_EQ(byFileName, QStringList{QStringLiteral("Road Copy 2024-Mar-07.zip")});
     QStringList rows;
     zv::test::AnswerSearchDialog(road.prompts.Service(), QStringLiteral("roadtag"), QStringLiteral("Road Back"), &rows);
     road.prompts->Expect(Answer::Button(CPromptService::Yes).ForTitle(QStringLiteral("Extract Archive Success")));

@@ -410,7 +410,8 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
                       kNotifyWhenKeyNotifies);
     SetStringProperty(kCurrentFCSFileNameKey, QString(), kNotifyWhenKeyNotifies);
     ShowCellTypeTab(GetIntProperty(kStoredCellTypeIndexKey));
-    if (opened)
+    // The model read back is analysed as the one read would have been, so that its pages show it.
+    if (opened || restored)
         Analyze();
     packet->SetArg(CDataTransfer::ReturnName(), opened);
     FinishOpening(GetStringProperty(kTemplateNameKey));
