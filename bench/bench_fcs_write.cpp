@@ -34,6 +34,7 @@
 #include <QtCore/QFileInfo>
 
 #include "BenchRounds.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,11 +102,7 @@ struct WriteSource
     bool ready = false;
 };
 
-WriteSource& Source()
-{
-    static WriteSource source;
-    return source;
-}
+WriteSource& Source() { return zvbench::SharedUntilApplicationEnds<WriteSource>(); }
 
 // Writes the data set through the road into a fresh file; its size, 0 on failure.
 qint64 WriteThroughRoad(WriteSource& source)

@@ -33,6 +33,7 @@
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 #include "ProgressionModel.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -100,11 +101,7 @@ struct SharedModel
     zvbench::ProgressionModel model;
 };
 
-SharedModel& Shared()
-{
-    static SharedModel shared;
-    return shared;
-}
+SharedModel& Shared() { return zvbench::SharedUntilApplicationEnds<SharedModel>(); }
 
 // A graph's two containers over the model's cell type, prepared for k enabled measurements and
 // the ninth as a filter.

@@ -43,6 +43,7 @@
 
 #include "BenchRounds.h"
 #include "ProgressionModel.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -168,11 +169,7 @@ struct GraphModel
     CZV_HalvexGraph* graph = nullptr;
 };
 
-GraphModel& Shared()
-{
-    static GraphModel shared;
-    return shared;
-}
+GraphModel& Shared() { return zvbench::SharedUntilApplicationEnds<GraphModel>(); }
 
 // The plain loop over the rows: the same measurements, limits, stages and column.
 struct PlainCounts
