@@ -1,5 +1,7 @@
 #include "BenchRounds.h"
 
+#include <QtCore/QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 
@@ -12,6 +14,13 @@ double ThreadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+int BenchEvents(int usual)
+{
+    bool ok = false;
+    const int events = qEnvironmentVariableIntValue("ZORVANE_BENCH_EVENTS", &ok);
+    return ok ? std::max(events, 1) : usual;
 }
 
 double WallSeconds()

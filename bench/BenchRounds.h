@@ -128,6 +128,11 @@ InterleavedRounds RunWallRounds(benchmark::State& state, Ours&& ours, Reference&
     return RunRounds(state, ours, reference, secondsPerTiming, &WallSeconds);
 }
 
+// The events a benchmark of a fixed size runs on: `usual`, or the count ZORVANE_BENCH_EVENTS
+// gives (at least 1) when set, for a quick pass over the code under a sanitizer
+// (scripts/sanitize.sh).
+int BenchEvents(int usual);
+
 // Manual time and a fixed count of rounds, for Apply.
 template <int Count = kDefaultRounds>
 void Rounds(benchmark::internal::Benchmark* b)

@@ -6,7 +6,11 @@
 // BM_FcsWriteRoad: the data set written through the road (WriteDataSet, then WriteToDevice into a
 // fresh file: keywords, layout, encoding of the events, CRC field and the read back of the whole
 // data set to check it) in the build folder.  The reference is a plain sequential write of the
-// same bytes into a fresh file.
+// same bytes into a fresh file.  The plain write does less than the road must: the road's events
+// come from a file (the temporary event file) and its check reads every byte it wrote once more.
+// Beside it, in the same rounds, the least of that work: the same bytes copied from a file (the
+// road's last output) into a fresh file through a buffer of 1 MiB, then that file read once
+// through the buffer ("checked_ref_ms", and "checked_ratio", ours over it).
 //
 // BM_FcsSaveFile: the whole save of a file manager that holds the file written above, SaveFile
 // into another file (staging file, the road with DATA copied straight from the held file, the
@@ -34,6 +38,7 @@
 #include <QtCore/QFileInfo>
 
 #include "BenchRounds.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,11 +106,7 @@ struct WriteSource
     bool ready = false;
 };
 
-WriteSource& Source()
-{
-    static WriteSource source;
-    return source;
-}
+WriteSource& Source() { return zvbench::SharedUntilApplicationEnds<WriteSource>(); }
 
 // Writes the data set through the road into a fresh file; its size, 0 on failure.
 qint64 WriteThroughRoad(WriteSource& source)
@@ -127,6 +128,37 @@ bool WritePlain(const QByteArray& bytes)
 {
     QFile file(PlainPath());
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Copies the file into a fresh file through one buffer of 1 MiB, as cp does between two file
+// systems; false on failure.
+bool CopyFile(const QString& from, const QString& to, QByteArray& buffer)
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (;;) {
+        const qint64 got = source.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return target.flush();
+        if (target.write(buffer.constData(), got) != got)
+            return false;
+    }
+}
+
+// Reads the file through the buffer to its end; false on failure.
+bool ReadBack(const QString& path, QByteArray& buffer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 got = 0;
+    while ((got = file.read(buffer.data(), buffer.size())) > 0)
+        benchmark::DoNotOptimize(buffer.data());
+    return got == 0;
 }
 
 // The bytes the road writes: the file of one road write, read back.
@@ -153,8 +185,24 @@ void WriteRoad(benchmark::State& state)
         written = written && bytes > 0;
     };
     auto plain = [&] { written = WritePlain(plainBytes) && written; };
+    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    auto checked = [&] {
+        written = CopyFile(RoadPath(), PlainPath(), buffer) && ReadBack(PlainPath(), buffer) && written;
+    };
     // Every timing is one write: a write lasts long enough to be read.
-    const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, road, plain, 0);
+    road();
+    plain();
+    checked();
+    zvbench::InterleavedRounds rounds;
+    zvbench::InterleavedRounds checkedRounds;
+    for (auto _ : state) {
+        const double a = zvbench::TimeCalls(road, 1);
+        const double b = zvbench::TimeCalls(plain, 1);
+        const double c = zvbench::TimeCalls(checked, 1);
+        rounds.Add(a, b);
+        checkedRounds.Add(a, c);
+        state.SetIterationTime(a);
+    }
     // Hundreds of megabytes each: not left behind in the build folder.
     QFile::remove(RoadPath());
     QFile::remove(PlainPath());
@@ -166,6 +214,9 @@ void WriteRoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * qint64(kEvents));
     rounds.Report(state, zvbench::TimeUnit::Millisecond);
     rounds.ReportRate(state, "MB_per_s", double(bytes) / 1e6);
+    const zvbench::RoundFigures checkedFigures = checkedRounds.Figures();
+    state.counters["checked_ref_ms"] = checkedFigures.referenceSeconds * 1e3;
+    state.counters["checked_ratio"] = checkedFigures.ratio;
 }
 
 QString SavePath(int which)
@@ -177,25 +228,6 @@ const QString& CopyPath()
 {
     static const QString path = QStringLiteral(ZORVANE_BENCH_DATA_DIR "/fcs_save_copy.fcs");
     return path;
-}
-
-// Copies the file into a fresh file through one buffer of 1 MiB, as cp does between two file
-// systems; false on failure.
-bool CopyFile(const QString& from, const QString& to, QByteArray& buffer)
-{
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (;;) {
-        const qint64 got = source.read(buffer.data(), buffer.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return target.flush();
-        if (target.write(buffer.constData(), got) != got)
-            return false;
-    }
 }
 
 // A file manager under an application root, as the program has it, its errors logged only.

@@ -1,5 +1,5 @@
 // The Halvex analysis over 1 000 000 classified events of a model with nine measurements, five
-// stages and 100 states (ProgressionModel).
+// stages and 100 states (ProgressionModel); ZORVANE_BENCH_EVENTS sets another count.
 //
 // BM_HalvexEventPass/k, k = 2 and 8 enabled measurements in mode "High and Low" plus one
 // measurement that only filters ("Low and High Only"): ours is AccumulateHalvexEvents on one
@@ -33,6 +33,7 @@
 #include "BenchLimits.h"
 #include "BenchRounds.h"
 #include "ProgressionModel.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -50,7 +51,7 @@
 
 namespace {
 
-constexpr int kEvents = 1000000;
+const int kEvents = zvbench::BenchEvents(1000000);
 constexpr int kMeasurements = 9;
 constexpr qint32 kClusterColumn = 0;
 
@@ -100,11 +101,7 @@ struct SharedModel
     zvbench::ProgressionModel model;
 };
 
-SharedModel& Shared()
-{
-    static SharedModel shared;
-    return shared;
-}
+SharedModel& Shared() { return zvbench::SharedUntilApplicationEnds<SharedModel>(); }
 
 // A graph's two containers over the model's cell type, prepared for k enabled measurements and
 // the ninth as a filter.

@@ -1,6 +1,6 @@
 // The Halvex graph of a cell type over 1 000 000 classified events, five stages and six included
 // measurements (ProgressionModel), hosted on the cell type's canvas with a plots canvas of
-// 700 x 700 pixels.
+// 700 x 700 pixels.  ZORVANE_BENCH_EVENTS sets another count of events.
 //
 // BM_HalvexGraphRefresh: ours is the graph's three data passes (prepare, accumulate, finish) and
 // the paint of its layers into a 700 x 700 image.  The reference is the plain limit of the same
@@ -43,6 +43,7 @@
 
 #include "BenchRounds.h"
 #include "ProgressionModel.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -61,7 +62,7 @@
 
 namespace {
 
-constexpr int kEvents = 1000000;
+const int kEvents = zvbench::BenchEvents(1000000);
 constexpr int kMeasurements = 6;
 constexpr int kSide = 700;
 constexpr qint64 kApplicationBase = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication"));
@@ -168,11 +169,7 @@ struct GraphModel
     CZV_HalvexGraph* graph = nullptr;
 };
 
-GraphModel& Shared()
-{
-    static GraphModel shared;
-    return shared;
-}
+GraphModel& Shared() { return zvbench::SharedUntilApplicationEnds<GraphModel>(); }
 
 // The plain loop over the rows: the same measurements, limits, stages and column.
 struct PlainCounts

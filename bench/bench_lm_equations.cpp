@@ -6,6 +6,7 @@
 // as "row_ms".
 
 #include "BenchRounds.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CCalculatedLinParam.h"
@@ -198,11 +199,7 @@ private:
     double m_sink = 0;
 };
 
-EquationFixture& Fixture()
-{
-    static EquationFixture fixture;
-    return fixture;
-}
+EquationFixture& Fixture() { return zvbench::SharedUntilApplicationEnds<EquationFixture>(); }
 
 void Run(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& reference,
          const QString& equation)

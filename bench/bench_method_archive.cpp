@@ -7,7 +7,9 @@
 //    spreads the same entries over as many threads (deflated into memory, written in order).
 //    The peer is Python's zipfile (ZIP_DEFLATED, level 6, the same entries) with sqlite3 writing
 //    the same row (bench/reference_method_archive.py, timed inside the script), run once per
-//    round.  Wall clock.  Counters: ours, the limit and Python per archive, both ratios, both
+//    process: it packs on one thread whatever the case, and at over 20 s a run on a loaded
+//    machine a run per round would keep one case going for minutes; every round's ratio is taken
+//    against that one time.  Wall clock.  Counters: ours, the limit and Python per archive, both ratios, both
 //    archive sizes.  Aims: 1 thread at most 1.1 x the limit; 8 threads at most 1.2 x the limit and
 //    0.3 x Python.
 //  - BM_ArchiveCatalogueSearch/Q: a catalogue of 10 000 archived methods searched with all fields
@@ -60,6 +62,26 @@ double RunPython(const QStringList& arguments, qint64* archiveBytes = nullptr)
     if (archiveBytes && words.size() > 1)
         *archiveBytes = words[1].toLongLong();
     return words.isEmpty() ? -1 : words[0].toDouble();
+}
+
+// Python's archive of the method folder, run once per process: its seconds and the archive's size.
+struct PythonArchive
+{
+    double seconds = -1;
+    qint64 bytes = 0;
+};
+
+const PythonArchive& PythonArchiveOnce(const QString& method)
+{
+    static const PythonArchive once = [&method] {
+        QTemporaryDir out;
+        PythonArchive run;
+        run.seconds = RunPython({QStringLiteral("archive"), method, out.path() + QStringLiteral("/python.zip"),
+                                 out.path() + QStringLiteral("/python.db")},
+                                &run.bytes);
+        return run;
+    }();
+    return once;
 }
 
 // The entries of the method folder as the packer writes them: folders end with "/".
@@ -184,7 +206,6 @@ void BM_MethodArchive(benchmark::State& state)
     const std::vector<Entry> entries = Entries(folder.Method());
     qint64 oursBytes = 0;
     qint64 limitBytes = 0;
-    qint64 pythonBytes = 0;
     const auto ours = [&] {
         QFile::remove(zip);
         CArchiveMethod archive(&manager);
@@ -197,27 +218,22 @@ void BM_MethodArchive(benchmark::State& state)
     };
     ours();
     limit();
+    const PythonArchive& python = PythonArchiveOnce(folder.Method());
     zvbench::InterleavedRounds rounds;
-    std::vector<double> python;
     std::vector<double> pythonRatios;
     for (auto _ : state) {
         const double a = zvbench::TimeCalls(ours, 1, &zvbench::WallSeconds);
         const double b = zvbench::TimeCalls(limit, 1, &zvbench::WallSeconds);
-        const double c = RunPython({QStringLiteral("archive"), folder.Method(), out.path() + "/python.zip",
-                                    out.path() + "/python.db"},
-                                   &pythonBytes);
         rounds.Add(a, b);
-        if (c > 0) {
-            python.push_back(c);
-            pythonRatios.push_back(a / c);
-        }
+        if (python.seconds > 0)
+            pythonRatios.push_back(a / python.seconds);
         state.SetIterationTime(a);
     }
     rounds.Report(state, zvbench::TimeUnit::Millisecond, threads >= 8 ? 1.2 : 1.1);
-    state.counters["python_ms"] = zvbench::Median(python) * 1000;
+    state.counters["python_ms"] = python.seconds * 1000;
     state.counters["python_ratio"] = zvbench::Median(pythonRatios);
     state.counters["ours_bytes"] = double(oursBytes);
-    state.counters["python_bytes"] = double(pythonBytes);
+    state.counters["python_bytes"] = double(python.bytes);
     state.counters["limit_bytes"] = double(limitBytes);
     CMethodLibraryRegistry::RegisterDialog(QStringLiteral("CSaveArchiveDlg"), {});
     CPromptService::Install(std::move(previousPrompts));

@@ -5,6 +5,7 @@
 // 16 ms.
 
 #include "BenchRounds.h"
+#include "SharedUntilApplicationEnds.h"
 
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CPropertyStringComboBoxEditor.h"
@@ -87,11 +88,7 @@ struct SheetSubject
     QStringList texts;
 };
 
-SheetSubject& Subject()
-{
-    static SheetSubject subject;
-    return subject;
-}
+SheetSubject& Subject() { return zvbench::SharedUntilApplicationEnds<SheetSubject>(); }
 
 // The plain table: the same names and texts in two columns, sized like the sheet.
 std::unique_ptr<QTableWidget> MakeReferenceTable(const SheetSubject& subject, const QTableWidget& like)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The Python peer of bench/bench_method_archive.cpp, run by the benchmark once per round.
+"""The Python peer of bench/bench_method_archive.cpp: the archive once per benchmark process, the
+search once per round.
 
   archive METHOD ZIP DB: packs the method folder into ZIP with zipfile (ZIP_DEFLATED, level 6,
       entries named by their path relative to the folder, folders ending with "/") and writes one

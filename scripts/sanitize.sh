@@ -3,7 +3,9 @@
 # build folder (build-asan/, or ZORVANE_ASAN_BUILD_DIR) and runs the whole test suite there.  Any
 # sanitizer report fails the run: undefined behaviour aborts instead of recovering, and ASan stops at
 # its first error.  The same build also compiles every header of src/ on its own, so a header that
-# leans on another file's includes is caught here rather than in CI.
+# leans on another file's includes is caught here rather than in CI.  After the tests, the Halvex
+# benchmarks run once over a few thousand events: their shared models live until the program's
+# end, and what is taken down then is checked too.
 #   ZORVANE_ASAN_JOBS  parallel compile jobs (default: the number of cores)
 #   extra arguments    handed to ctest (for example -R SmartObject)
 set -euo pipefail
@@ -20,7 +22,7 @@ cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_CXX_FLAGS_SANITIZE="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
-  -DZORVANE_BUILD_BENCH=OFF \
+  -DZORVANE_BUILD_BENCH=ON \
   -DZORVANE_CHECK_HEADERS=ON \
   -DZORVANE_TEST_TIMEOUT=1200
 cmake --build "$build" --parallel "$jobs"
@@ -38,3 +40,4 @@ export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0${
 export ASAN_OPTIONS="detect_stack_use_after_return=1:strict_string_checks=1:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
+ZORVANE_BENCH_EVENTS=3000 "$build/bench/zorvane_bench" --benchmark_filter='^BM_Halvex'

@@ -28,8 +28,9 @@
 // sum of the kernels is the pair of the interleaved rounds (BenchRounds.h): "ratio" is whole /
 // kernels, aim 1.3.
 //
-// Counters (medians over the rounds, milliseconds): whole_ms and every phase, "phase_cover" (the
-// statements' sum over the whole, which should be within 5 % of 1), "parts_cover" (init, classify
+// Counters (medians over the rounds, milliseconds): whole_ms and every phase, "save_share" (the
+// save statement over the whole), "phase_cover" (the statements' sum over the whole, which
+// should be within 5 % of 1), "parts_cover" (init, classify
 // and finish over the analysis statement), "events_per_s" (the file's events over the whole),
 // "analysed" (the events the model classified: the engine's packet) and "load1" (the machine's
 // load when the benchmark ended).  With ZORVANE_BENCH_KEEP_DOCUMENT set to a folder the document
@@ -399,6 +400,7 @@ public:
                 statements += seconds;
             }
             figures["whole_ms"].push_back(1e3 * whole);
+            figures["save_share"].push_back(whole > 0 ? phases["save"] / whole : 0);
             // With ZORVANE_BENCH_ROUND_TRACE set every round's whole and phases go to the error
             // output: the first round of a run against the medians of the counters.
             if (roundTrace) {

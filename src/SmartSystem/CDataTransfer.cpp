@@ -32,24 +32,27 @@ constexpr std::size_t kFirstRoom = 8;
 // still reported.
 constexpr int kKeptValues = 64;
 
+// Whether the thread's kept blocks went back to the heap: packets made or ended after that
+// (statics and thread-locals taken down at exit, tree objects among them) take and free their
+// values on the heap at once.  The mark lives outside the blocks' holder: stores to the holder's
+// own members in its destructor are dead to the compiler, which drops them, so a count set to 0
+// there would still read as the blocks just freed.
+thread_local bool keptValuesEnded = false;
+
 struct KeptValues
 {
     void* blocks[kKeptValues];
     int count = 0;
-    // Packets that end after the thread's blocks were given back (statics taken down at exit)
-    // free their values at once.
-    bool ended = false;
 
     ~KeptValues()
     {
+        keptValuesEnded = true;
         for (int i = 0; i < count; ++i) {
 #if defined(ZV_PACKET_VALUES_POISONED)
             ASAN_UNPOISON_MEMORY_REGION(blocks[i], sizeof(QVariant));
 #endif
             ::operator delete(blocks[i]);
         }
-        count = 0;
-        ended = true;
     }
 };
 
@@ -57,8 +60,10 @@ thread_local KeptValues keptValues;
 
 QVariant* NewValue(const QVariant& value)
 {
+    if (keptValuesEnded)
+        return new QVariant(value);
     KeptValues& kept = keptValues;
-    if (kept.ended || kept.count == 0)
+    if (kept.count == 0)
         return new QVariant(value);
     void* block = kept.blocks[--kept.count];
 #if defined(ZV_PACKET_VALUES_POISONED)
@@ -69,8 +74,12 @@ QVariant* NewValue(const QVariant& value)
 
 void FreeValue(QVariant* value)
 {
+    if (keptValuesEnded) {
+        delete value;
+        return;
+    }
     KeptValues& kept = keptValues;
-    if (kept.ended || kept.count == kKeptValues) {
+    if (kept.count == kKeptValues) {
         delete value;
         return;
     }

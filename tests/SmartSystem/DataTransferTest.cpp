@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +153,47 @@ TEST(DataTransfer, ValuesOfShortPacketsTakeNoHeapOfTheirOwn)
     const std::size_t one = heldWith(1);
     for (const int entries : {2, 5, 8})
         EXPECT_EQ(heldWith(entries), one) << entries;
+}
+
+// A packet made while its thread ends, after the blocks the thread kept for packet values went
+// back to the heap (a static or thread-local taken down at exit, a tree object among them), holds
+// values of its own: what it reads is what was set, whatever the heap hands out meanwhile.
+struct PacketAtThreadEnd
+{
+    bool* intact = nullptr;
+    ~PacketAtThreadEnd()
+    {
+        CDataTransfer packet;
+        for (int i = 0; i < 8; ++i)
+            packet.SetArg(CDataTransfer::ArgName(i + 1), 1000 + i);
+        std::vector<std::unique_ptr<char[]>> others;
+        for (int i = 0; i < 256; ++i) {
+            others.push_back(std::make_unique<char[]>(sizeof(QVariant)));
+            std::memset(others.back().get(), 0xA5, sizeof(QVariant));
+        }
+        bool same = true;
+        for (int i = 0; i < 8; ++i) {
+            const QVariant* value = packet.GetArg(CDataTransfer::ArgName(i + 1));
+            same = same && value && value->toInt() == 1000 + i;
+        }
+        *intact = same;
+    }
+};
+
+TEST(DataTransfer, PacketsMadeAsTheirThreadEndsHoldTheirValues)
+{
+    bool intact = false;
+    std::thread([&intact] {
+        // Made before the thread's first packet, so taken down after the blocks it keeps.
+        thread_local PacketAtThreadEnd late;
+        late.intact = &intact;
+        for (int round = 0; round < 4; ++round) {
+            CDataTransfer packet;
+            for (int i = 0; i < 8; ++i)
+                packet.SetArg(CDataTransfer::ArgName(i + 1), QStringLiteral("value %1").arg(i));
+        }
+    }).join();
+    EXPECT_TRUE(intact);
 }
 
 TEST(DataTransfer, CopyIsIndependent)

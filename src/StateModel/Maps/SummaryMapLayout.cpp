@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZV_REPULSION_AVX2 1
+#endif
 #include <cmath>
 
 namespace zv::summarymap {
@@ -107,11 +111,61 @@ struct LaneSums
     double tailY = 0;
 };
 
+#if defined(ZV_REPULSION_AVX2)
+// The pairs of nodes [first, last) four at a time, with the very operations of the two-lane loop
+// below: the pushes of four nodes are made side by side (the divisions, most of the work, take
+// half the instructions), then the first two are taken off the lane sums and the next two after
+// them, so every lane sums the same values in the same order.  Returns the first node not taken.
+[[gnu::target("avx2,no-fma")]] qint32 RepelQuads(const double* xs, const double* ys, qint32 first, qint32 last,
+                                                  double x, double y, double h, __m128d& sumX, __m128d& sumY)
+{
+    const __m256d px = _mm256_set1_pd(x);
+    const __m256d py = _mm256_set1_pd(y);
+    const __m256d hh = _mm256_set1_pd(h);
+    const __m256d small = _mm256_set1_pd(0.01);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    __m128d fx = sumX;
+    __m128d fy = sumY;
+    qint32 m = first;
+    for (; m + 3 < last; m += 4) {
+        const __m256d ax = _mm256_sub_pd(_mm256_loadu_pd(xs + m), px);
+        const __m256d ay = _mm256_sub_pd(_mm256_loadu_pd(ys + m), py);
+        const __m256d absX = _mm256_andnot_pd(sign, ax);
+        const __m256d absY = _mm256_andnot_pd(sign, ay);
+        const __m256d l = _mm256_add_pd(absX, absY);
+        __m256d c = _mm256_max_pd(absY, absX);
+        const __m256d positive = _mm256_cmp_pd(c, zero, _CMP_GT_OQ);
+        c = _mm256_or_pd(_mm256_and_pd(positive, c), _mm256_andnot_pd(positive, small));
+        const __m256d j = _mm256_div_pd(hh, _mm256_max_pd(l, small));
+        const __m256d pushX = _mm256_mul_pd(_mm256_div_pd(ax, c), j);
+        const __m256d pushY = _mm256_mul_pd(_mm256_div_pd(ay, c), j);
+        fx = _mm_sub_pd(fx, _mm256_castpd256_pd128(pushX));
+        fy = _mm_sub_pd(fy, _mm256_castpd256_pd128(pushY));
+        fx = _mm_sub_pd(fx, _mm256_extractf128_pd(pushX, 1));
+        fy = _mm_sub_pd(fy, _mm256_extractf128_pd(pushY, 1));
+    }
+    sumX = fx;
+    sumY = fy;
+    return m;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // The repulsion of nodes [first, last) on the node at (x, y).
 inline void RepelRange(const double* xs, const double* ys, qint32 first, qint32 last, double x, double y, double h,
                        LaneSums& sums)
 {
     qint32 m = first;
+#if defined(ZV_REPULSION_AVX2)
+    if (last - first >= 8 && HasAvx2())
+        m = RepelQuads(xs, ys, first, last, x, y, h, sums.fx, sums.fy);
+#endif
 #if defined(__SSE2__)
     const __m128d px = _mm_set1_pd(x);
     const __m128d py = _mm_set1_pd(y);

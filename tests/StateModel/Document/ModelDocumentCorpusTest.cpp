@@ -7,9 +7,11 @@
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSDataSet.h"
 #include "support/FcsCorpus.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QHash>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +275,27 @@ TEST(ModelDocumentCorpus, ReopenedDocumentKeepsItsStoredResultColumns)
             differing += now[r] != it.value()[r] ? 1 : 0;
         EXPECT_EQ(differing, 0) << "rows differ from the saved document";
     }
+}
+
+// The save deflates the stored events' blocks over the machine's threads and writes each as it is
+// ready: the document's bytes are those of a save on one thread, whatever the count.
+TEST(ModelDocumentCorpus, SavedBytesAreTheSameAtAnyThreadCount)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    QTemporaryDir kept;
+    FittedModel fitted;
+    fitted.FitAndSave(kept.filePath("Fitted.zv"));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto savedAt = [&](qint32 threads) {
+        const qint32 previous = zv::LimitMachineThreads(threads);
+        const QString path = kept.filePath(QStringLiteral("Threads%1.zv").arg(threads));
+        const QVariant* saved = DocumentTree::Result(fitted.tree.Run("SaveDocument", {path, "NoShow", "Replace"}));
+        zv::LimitMachineThreads(previous);
+        QFile file(path);
+        return saved && saved->toBool() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray one = savedAt(1);
+    ASSERT_GT(one.size(), qint64(fitted.analysed.analysed) * 4) << "the events are in the document";
+    for (const qint32 threads : {1, 3, 16})
+        EXPECT_TRUE(savedAt(threads) == one) << threads << " threads";
 }

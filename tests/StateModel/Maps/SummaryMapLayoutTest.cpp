@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -133,6 +136,69 @@ TEST(SummaryMapLayout, RepulsionSkipsItselfAndItsParent)
     const sm::Force spring = sm::SpringForce(10, 0, 0, 0, 40, 0.5);
     EXPECT_DOUBLE_EQ(total.fx, spring.fx + force.fx);
     EXPECT_DOUBLE_EQ(total.fy, spring.fy + force.fy);
+}
+
+// The repulsion is summed in two lanes in node order (even and odd places of each range round
+// the parent, the lanes added at the end, an odd last node after them): whatever the machine's
+// vector width, every force has exactly the bits of that plain sum, so a layout is the same on
+// every machine.  Nodes on a grid of a few steps meet, lie in line and coincide.
+TEST(SummaryMapLayout, RepulsionHasTheBitsOfTheTwoLaneSumInNodeOrder)
+{
+    const auto push = [](double ax, double ay, double& fx, double& fy) {
+        const double l = std::fabs(ax) + std::fabs(ay);
+        double c = std::max(std::fabs(ax), std::fabs(ay));
+        if (!(c > 0))
+            c = 0.01;
+        const double j = 30 / std::max(0.01, l);
+        fx -= ax / c * j;
+        fy -= ay / c * j;
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> step(-3, 3);
+    std::uniform_real_distribution<double> fine(-50, 50);
+    for (const qint32 count : {1, 2, 3, 7, 8, 9, 10, 11, 16, 17, 33, 64, 101}) {
+        std::vector<double> xs(static_cast<size_t>(count));
+        std::vector<double> ys(static_cast<size_t>(count));
+        for (qint32 i = 0; i < count; ++i) {
+            const bool grid = i % 3 != 0;
+            xs[size_t(i)] = grid ? 10.0 * step(random) : fine(random);
+            ys[size_t(i)] = grid ? 10.0 * step(random) : fine(random);
+        }
+        for (const qint32 self : {0, count / 2, count - 1}) {
+            for (const qint32 parent : {-1, 0, count / 3, count - 1}) {
+                if (parent == self)
+                    continue;
+                double lanesX[2] = {0, 0};
+                double lanesY[2] = {0, 0};
+                double tailX = 0;
+                double tailY = 0;
+                const auto range = [&](qint32 first, qint32 last) {
+                    qint32 m = first;
+                    for (; m + 1 < last; m += 2) {
+                        push(xs[size_t(m)] - xs[size_t(self)], ys[size_t(m)] - ys[size_t(self)], lanesX[0], lanesY[0]);
+                        push(xs[size_t(m + 1)] - xs[size_t(self)], ys[size_t(m + 1)] - ys[size_t(self)], lanesX[1],
+                             lanesY[1]);
+                    }
+                    for (; m < last; ++m)
+                        push(xs[size_t(m)] - xs[size_t(self)], ys[size_t(m)] - ys[size_t(self)], tailX, tailY);
+                };
+                if (parent < 0) {
+                    range(0, count);
+                } else {
+                    range(0, parent);
+                    range(parent + 1, count);
+                }
+                sm::Force expected{1.5, -2.5};
+                expected.fx += (lanesX[0] + lanesX[1]) + tailX;
+                expected.fy += (lanesY[0] + lanesY[1]) + tailY;
+                sm::Force force{1.5, -2.5};
+                sm::AddRepulsion(xs.data(), ys.data(), count, self, parent, 30, force);
+                SCOPED_TRACE(testing::Message() << count << " nodes, node " << self << ", parent " << parent);
+                EXPECT_EQ(std::bit_cast<quint64>(force.fx), std::bit_cast<quint64>(expected.fx));
+                EXPECT_EQ(std::bit_cast<quint64>(force.fy), std::bit_cast<quint64>(expected.fy));
+            }
+        }
+    }
 }
 
 TEST(SummaryMapLayout, ClampKeepsTheLimitItself)
