@@ -11,6 +11,7 @@
 #include "Information/CAllInformation.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonTab.h"
@@ -169,6 +170,26 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-develop", 1280, 800)
     auto window = std::make_unique<CSceneMainWindow>();
     // The develop view: Options and Develop tabs, the Develop tab current, every page.
     window->GeneralActionTest();
+    return window;
+}
+
+// An automatic analysis under way: the panel under the pages names the cell type being fitted
+// and the bar shows how many of the three are done.
+ZV_WIDGET_SCENE("MainWindow", "main-window-auto-analysis", 1280, 800)
+{
+    Tree().information->DeleteSection(QStringLiteral("General File Info"));
+    auto window = std::make_unique<CSceneMainWindow>();
+    window->GeneralActionTest();
+    using namespace zv::modeldoc;
+    const auto step = [&](qint32 kind, const QVariant& value) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Value"), value);
+        window->ProcessMessage(nullptr, kAnalysisPanelMessage, kind, &packet);
+    };
+    step(kPanelShow, QVariant());
+    step(kPanelRange, 3);
+    step(kPanelText, QStringLiteral("Analyzing: CD4 T cells"));
+    step(kPanelPosition, 2);
     return window;
 }
 
