@@ -245,8 +245,10 @@ private:
     void InstallTerminateHandler();
     // The AutoRecover entries matching the filter, sorted without regard to case.
     static QStringList ListRecoveryEntries(const QString& folder, const QString& filter);
-    // Brings what a crash report would hold up to date (log file, full-dump choice, properties).
+    // Brings what a crash report would hold up to date (log file, full-dump choice, properties,
+    // and at most every kCrashScreenshotIntervalMs the main window's picture).
     void PrepareCrashReport();
+    static constexpr qint64 kCrashScreenshotIntervalMs = 30000;
     static void ReleaseInstanceAtCrash();
     // Tells the main window whether the application has started and is busy.
     void TellMainWindow();
@@ -258,6 +260,7 @@ private:
     int m_busyCount = 0;
     bool m_instanceCounted = false;
     qint64 m_autoRecoveryClockStart = 0;
+    qint64 m_crashScreenshotAtMs = -1;  // when the main window was last pictured; -1 never
     QString m_autoSaveSuffix;
     bool m_deleteRecoveryFilesAtExit = true;
     bool m_autoRecoveryAllowed = true;

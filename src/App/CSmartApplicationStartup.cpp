@@ -192,6 +192,13 @@ void CSmartApplication::PrepareCrashReport()
         CCrashReporting::SetFullDumpWanted(false);
     }
     CCrashReporting::SetProductProperties(GetCrashReportProperties());
+    // The picture is taken here, between events, because no picture can be taken at the crash.
+    const qint64 now = CClock::Instance().MonotonicMs();
+    const bool shown = m_mainWindow && m_mainWindow->isVisible() && !m_mainWindow->isMinimized();
+    if (shown && (m_crashScreenshotAtMs < 0 || now - m_crashScreenshotAtMs >= kCrashScreenshotIntervalMs)) {
+        m_crashScreenshotAtMs = now;
+        zv::KeepCrashScreenshot(m_mainWindow);
+    }
 }
 
 void CSmartApplication::ReleaseInstanceAtCrash()

@@ -10,7 +10,12 @@
 #include "Utilities/CUtils.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMap>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
 
 namespace zv {
 
@@ -53,6 +58,20 @@ void AddApplicationInfoToCrashReport(CSmartObject* root)
             properties.insert(unit->GetName(), unit->GetPropertyValue(CDumbObject::kValueKey).toString());
     }
     CCrashReporting::AddApplicationProperties(properties);
+}
+
+bool KeepCrashScreenshot(QWidget* window)
+{
+    const QString path = CCrashReporting::ScreenshotFile();
+    if (!CCrashReporting::IsInstalled() || path.isEmpty() || !window || !window->isVisible() || window->isMinimized())
+        return false;
+    // The previous picture stays whole until the new one is complete.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && window->grab().toImage().save(&file, "JPG", 95)
+                         && file.commit();
+    // A failed write may have left the old picture in place: it is still a true picture.
+    CCrashReporting::SetScreenshotKept(written || QFileInfo::exists(path));
+    return written;
 }
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 
 class CAppInfo;
 class CSmartObject;
+class QWidget;
 
 namespace zv {
 // The folder reports are written into: "crashReportPath" of the information when set, else the
@@ -20,4 +21,8 @@ bool SetupCrashReporting(CAppInfo* info);
 // The information units of the section "Application" of the root's "All Information" become
 // properties of the report; nothing unless installed and a root is given.
 void AddApplicationInfoToCrashReport(CSmartObject* root);
+// Pictures the window (its visible state, JPEG of quality 95) into the file a report copies, and
+// so keeps it for a crash; false, and no picture kept, unless installed with a shown window or
+// when the file cannot be written.  GUI thread, at an idle moment.
+bool KeepCrashScreenshot(QWidget* window);
 }  // namespace zv

@@ -431,8 +431,7 @@ bool CZorvaneApp::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 par
         // An information editor is being set up: it gets the filter panel under its tree.
         const QVariant* editor = packet ? packet->GetArg(QStringLiteral("EDITSMART")) : nullptr;
         const QVariant* folder = packet ? packet->GetArg(QStringLiteral("TREEFOLDER")) : nullptr;
-        auto* dialog = editor ? dynamic_cast<CEditSmartDialog*>(reinterpret_cast<CEditSmart*>(editor->toULongLong()))
-                              : nullptr;
+        CEditSmartDialog* dialog = editor ? CEditSmartDialog::FindOpenDialog(editor->toULongLong()) : nullptr;
         CDumbObject* tree = folder ? ::FindLiveObject<CDumbObject>(*folder) : nullptr;
         if (dialog && tree)
             new CZV_InfoFilterWidget(dialog, tree, dynamic_cast<CZV_CellTypeMap*>(FindCellTypeMap()));

@@ -1,6 +1,7 @@
 #include "MainWindow/ZorvaneMainWindow.h"
 
 #include "batchsystem/AllFileSelectedInformation.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/GroupSelectedFiles.h"
@@ -11,6 +12,8 @@
 #include "SmartSystem/FixedChild.h"
 #include "WidgetComponents/CSplitter.h"
 #include "WidgetComponents/CTabWidget.h"
+
+#include <algorithm>
 
 #include <QtCore/QFileSystemWatcher>
 #include <QtGui/QAction>
@@ -157,6 +160,42 @@ bool CZorvaneMainWindow::OnNotify(CCommonInterface* sender, qint64 id, qint32 co
         return true;
     }
     return CSmartMainWindow::OnNotify(sender, id, code, packet);
+}
+
+bool CZorvaneMainWindow::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
+{
+    if (id != zv::modeldoc::kAnalysisPanelMessage)
+        return CSmartMainWindow::ProcessMessage(sender, id, parameter, packet);
+    const QVariant* value = packet ? packet->GetArg(QStringLiteral("Value")) : nullptr;
+    QToolBar* panel = GetProgressToolBar();
+    QLabel* label = GetProgressLabel();
+    QProgressBar* bar = GetProgressBar();
+    if (!panel || !label || !bar)
+        return true;
+    switch (parameter) {
+    case zv::modeldoc::kPanelShow:
+        label->clear();
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        panel->show();
+        break;
+    case zv::modeldoc::kPanelText:
+        label->setText(value ? value->toString() : QString());
+        break;
+    case zv::modeldoc::kPanelRange:
+        bar->setRange(0, value ? std::max(0, value->toInt()) : 0);
+        break;
+    case zv::modeldoc::kPanelPosition:
+        bar->setValue(value ? value->toInt() : 0);
+        break;
+    case zv::modeldoc::kPanelHide:
+        label->clear();
+        panel->hide();
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 void CZorvaneMainWindow::OnPropertyChanged(CDataTransfer* packet)

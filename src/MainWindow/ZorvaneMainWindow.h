@@ -84,6 +84,7 @@ public:
         kLoggingRow = 31,
         kSelectMeasurementsRow = 32,
         kCalculatedMeasurementsRow = 33,
+        kViewApplicationInformationRow = 34,
         kUserEquationsRow = 35,
         kPropertiesRow = 36,
         kShowToolTextRow = 37,
@@ -238,6 +239,9 @@ public:
     void DoApplicationLayout() override;
 
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
+    // The model's automatic-analysis panel steps (StateModel/Document/AnalysisPanel.h) drive the
+    // progress tool bar: its label and its bar.
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void CreateChildren() override;
     quint16 GetClassVersion() const override { return 0; }

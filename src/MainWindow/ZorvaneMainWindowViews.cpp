@@ -27,6 +27,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 namespace {
 
@@ -63,7 +64,7 @@ constexpr SlotRule kSlotRules[] = {
 
     {"ImportExportSettings", Rule::C}, {"ExitProgram", Rule::C}, {"OnDevelopMode", Rule::C},
     {"MethodManager", Rule::C}, {"NewMethod", Rule::C}, {"OpenMethod", Rule::C}, {"SaveMethodAs", Rule::C},
-    {"SelectMethod", Rule::C}, {"ArchiveMethod", Rule::C}, {"SearchArchives", Rule::C},
+    {"ArchiveMethod", Rule::C}, {"SearchArchives", Rule::C},
 
     {"PrintAllCellTypes", Rule::D}, {"SetupPrinter", Rule::D}, {"EditGlobalAllCommonParameters", Rule::D},
     {"EditColorPalette", Rule::D}, {"EditLoggingSystem", Rule::D}, {"ShowToolText", Rule::D},
@@ -82,6 +83,19 @@ constexpr SlotRule kSlotRules[] = {
     {"ReviewMode", Rule::L},
     {"ChooseBatchItem", Rule::M}, {"RedoBatchItem", Rule::M}, {"NextBatchItem", Rule::M}, {"AutoAdvance", Rule::M},
     {"StopAutoAdvance", Rule::N},
+};
+
+// Actions that no slot names alone: the method selector's action has none, and the application's
+// information has a second action ("Information") that the rules leave alone.
+struct RowRule
+{
+    int row;
+    Rule rule;
+};
+
+constexpr RowRule kRowRules[] = {
+    {CZorvaneMainWindow::kSelectMethodRow, Rule::C},
+    {CZorvaneMainWindow::kViewApplicationInformationRow, Rule::D},
 };
 
 struct States
@@ -132,6 +146,20 @@ void SetEnabledIfChanged(QAction* action, bool enabled)
 {
     if (action && action->isEnabled() != enabled)
         action->setEnabled(enabled);
+}
+
+// The batch panel's develop controls: the "Read current file" button and the pane of level tabs
+// under the table, which a user running methods does not need.
+void ShowBatchDevelopControls(CDumbObject* batchFiles, bool shown)
+{
+    auto* batch = dynamic_cast<CGroupSelectedFiles*>(batchFiles);
+    if (!batch)
+        return;
+    if (COutlineFileWidget* outline = batch->GetOutline())
+        if (QToolButton* read = outline->GetReadButton())
+            read->setVisible(shown);
+    if (QWidget* lower = batch->GetLowerPane())
+        lower->setVisible(shown);
 }
 
 }  // namespace
@@ -219,6 +247,8 @@ void CZorvaneMainWindow::UpdateActions()
                 m_ruleActions.push_back({GetAction(row.row), int(found.value()), batchStep ? BatchButtonIndex(row.slot) : -1});
             }
         }
+        for (const RowRule& entry : kRowRules)
+            m_ruleActions.push_back({GetAction(entry.row), int(entry.rule), -1});
     }
     const QList<QAction*> batchButtons = toolBar ? toolBar->GetButtonActions() : QList<QAction*>();
     for (const RuleAction& entry : m_ruleActions) {
@@ -316,6 +346,7 @@ void CZorvaneMainWindow::ApplyUserGroupRights()
         }
         if (m_pBatchToolBar)
             m_pBatchToolBar->show();
+        ShowBatchDevelopControls(FindBatchFiles(), true);
         if (m_pMainTabWidget) {
             m_pMainTabWidget->setUpdatesEnabled(false);
             if (m_pMapsPage && m_pMainTabWidget->IndexOfWidget(m_pMapsPage) >= 0)
@@ -345,6 +376,7 @@ void CZorvaneMainWindow::ApplyUserGroupRights()
         }
         if (m_pBatchToolBar)
             m_pBatchToolBar->hide();
+        ShowBatchDevelopControls(FindBatchFiles(), false);
         if (m_pMainTabWidget) {
             // Taking away the current Cell Types page would leave Maps in front: the Report page
             // comes to the front instead.

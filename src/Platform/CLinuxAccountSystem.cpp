@@ -1,6 +1,7 @@
 #include "Platform/CLinuxAccountSystem.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QSet>
 #include <QtCore/QSysInfo>
 #include <QtCore/QtGlobal>
 
@@ -13,12 +14,27 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Size of the scratch buffer of the reentrant database look-ups; grown when the system asks.
 constexpr size_t kLookupBuffer = 16384;
+
+// The group names a group file defines: the text before the first ':' of each line, comment and
+// empty lines and the "+"/"-" lines of the old NIS syntax passed over.
+QSet<QString> GroupFileNames(const QByteArray& text)
+{
+    QSet<QString> names;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.startsWith('#') || line.startsWith('+') || line.startsWith('-'))
+            continue;
+        names.insert(QString::fromLocal8Bit(line.left(colon)));
+    }
+    return names;
+}
 
 // Answers PAM's questions: the password for every hidden prompt, nothing for shown prompts and
 // messages.  The replies belong to PAM, which wipes and frees them.
@@ -87,12 +103,35 @@ QString CLinuxAccountSystem::AccountDomain() const
 
 QString CLinuxAccountSystem::HostName() const { return QSysInfo::machineHostName(); }
 
-std::optional<QStringList> CLinuxAccountSystem::DomainGroups(const QString& /*user*/) const
+CLinuxAccountSystem::CLinuxAccountSystem(QString groupFile) : m_groupFile(std::move(groupFile)) {}
+
+std::optional<QStringList> CLinuxAccountSystem::DomainGroups(const QString& user) const
 {
-    return std::nullopt;
+    return UserGroupsInFile(user, false);
 }
 
 std::optional<QStringList> CLinuxAccountSystem::LocalGroups(const QString& user) const
+{
+    return UserGroupsInFile(user, true);
+}
+
+std::optional<QStringList> CLinuxAccountSystem::UserGroupsInFile(const QString& user, bool inFile) const
+{
+    std::optional<QStringList> groups = UserGroups(user);
+    if (!groups)
+        return std::nullopt;
+    QFile file(m_groupFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return inFile ? groups : std::optional<QStringList>(QStringList());
+    const QSet<QString> defined = GroupFileNames(file.readAll());
+    QStringList chosen;
+    for (const QString& name : *groups)
+        if (defined.contains(name) == inFile)
+            chosen.append(name);
+    return chosen;
+}
+
+std::optional<QStringList> CLinuxAccountSystem::UserGroups(const QString& user) const
 {
     const QByteArray name = user.toLocal8Bit();
     std::vector<char> buffer(kLookupBuffer);

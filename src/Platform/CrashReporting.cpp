@@ -6,6 +6,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 
 #include <atomic>
 #include <cerrno>
@@ -42,6 +43,7 @@ struct PreparedState
     std::string recoveryFolder;  // ends with '/'
     std::string autoSaveSuffix;
     std::string logFile;
+    std::string screenshotFile;  // the window's last picture; empty while none is kept
     bool fullDump = false;
 };
 
@@ -69,6 +71,7 @@ struct Sources
     QString recoveryFolder;
     QString autoSaveSuffix;
     QString logFile;
+    bool screenshotKept = false;
     bool fullDump = false;
 };
 
@@ -124,11 +127,13 @@ void Publish()
     state->recoveryFolder = Utf8(s.recoveryFolder);
     state->autoSaveSuffix = Utf8(s.autoSaveSuffix);
     state->logFile = Utf8(s.logFile);
+    state->screenshotFile = s.screenshotKept ? Utf8(CCrashReporting::ScreenshotFile()) : std::string();
     state->fullDump = s.fullDump;
     const PreparedState* current = publishedState.load();
     if (current && current->reportFolder == state->reportFolder && current->properties == state->properties
         && current->recoveryFolder == state->recoveryFolder && current->autoSaveSuffix == state->autoSaveSuffix
-        && current->logFile == state->logFile && current->fullDump == state->fullDump) {
+        && current->logFile == state->logFile && current->screenshotFile == state->screenshotFile
+        && current->fullDump == state->fullDump) {
         delete state;
         return;
     }
@@ -391,6 +396,13 @@ void WriteReport(int signalNumber)
 
     CopyRecoveryFiles(*state, folder);
 
+    if (!state->screenshotFile.empty()) {
+        FixedText screenshot;
+        screenshot.Append(folder.data);
+        screenshot.Append("Screenshot.jpg");
+        CopyFile(state->screenshotFile.c_str(), screenshot.data, false, 0);
+    }
+
     FixedText logCopy;
     logCopy.Append(folder.data);
     logCopy.Append("ApplicationLog.log");
@@ -504,6 +516,11 @@ void CCrashReporting::UninstallCrashReporting()
     std::set_terminate(previousTerminate);
     std::set_new_handler(previousNewHandler);
     UninstallCrashHandlerFromThread();
+    // A run that ends in order leaves no picture of its window behind.
+    if (sources().screenshotKept) {
+        QFile::remove(ScreenshotFile());
+        SetScreenshotKept(false);
+    }
 }
 
 bool CCrashReporting::InstallCrashHandlerInThread()
@@ -575,6 +592,20 @@ void CCrashReporting::SetLogFile(const QString& path)
     if (sources().logFile == path)
         return;
     sources().logFile = path;
+    Publish();
+}
+
+QString CCrashReporting::ScreenshotFile()
+{
+    const QString& folder = sources().reportFolder;
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("Screen_%1.jpg").arg(::getpid());
+}
+
+void CCrashReporting::SetScreenshotKept(bool kept)
+{
+    if (sources().screenshotKept == kept)
+        return;
+    sources().screenshotKept = kept;
     Publish();
 }
 

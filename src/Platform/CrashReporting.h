@@ -16,7 +16,10 @@
 //   - "Properties.txt": one "name<TAB>value" line per property (the application information of
 //     the section "Application", the product's properties, "Signal" and "FullDumpCreated");
 //   - a copy of every regular file of the recovery folder whose name holds this run's suffix;
-//   - "ApplicationLog.log": a copy of the log with the stack trace of the crashing thread after it.
+//   - "ApplicationLog.log": a copy of the log with the stack trace of the crashing thread after it;
+//   - "Screenshot.jpg": the main window as the application last pictured it.  A picture cannot be
+//     taken in the handler (painting needs the GUI thread's locks and heap), so the application
+//     keeps one at idle moments in ScreenshotFile and the handler copies that file.
 // A full dump is a core file: the handler raises the core size limit and changes into
 // "FullMemoryDumps/" of the report folder, where the kernel writes the core when its core pattern
 // is a plain file name (a pattern that pipes to a collector sends it there instead).  Then the
@@ -67,6 +70,11 @@ public:
     static void SetRecoveryFiles(const QString& folder, const QString& autoSaveSuffix);
     static void SetLogFile(const QString& path);
     static void SetFullDumpWanted(bool wanted);
+    // Where the application keeps the window's latest picture (a JPEG in the report folder, named
+    // after this process); empty before the set-up.  Once SetScreenshotKept(true) is called a
+    // report takes a copy of it; an uninstall removes it.
+    static QString ScreenshotFile();
+    static void SetScreenshotKept(bool kept);
     // Called at the end of a report, from the crashing thread: it must not need locks that the
     // crashed code might hold.  Null for none.
     using ReleaseHook = void (*)();

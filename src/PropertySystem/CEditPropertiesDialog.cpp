@@ -137,12 +137,12 @@ void CEditPropertiesDialog::CreateLayout()
         buttons->addSpacing(3);
     }
     const bool tree = dynamic_cast<CSmartObject*>(m_object) != nullptr;
-    if (m_showOpen && tree) {
+    if (IsShowOpen() && tree) {
         AddButton(buttons, tr("Open...", "Open stored property values"), tr("Open stored property values"),
                   &CEditPropertiesDialog::OnOpen);
         buttons->addSpacing(3);
     }
-    if (m_showSave && tree) {
+    if (IsShowSave() && tree) {
         AddButton(buttons, tr("Save...", "Store current property values"), tr("Store current property values"),
                   &CEditPropertiesDialog::OnSave);
         buttons->addSpacing(3);

@@ -32,11 +32,7 @@ public:
     ~CEditPropertiesDialog() override;
 
     // The configuration, set by the object between construction and Execute.
-    void SetShowOpen(bool show) { m_showOpen = show; }
-    void SetShowSave(bool show) { m_showSave = show; }
     void SetShowCancel(bool show) { m_showCancel = show; }
-    bool IsShowOpen() const { return m_showOpen; }
-    bool IsShowSave() const { return m_showSave; }
     void SetTitle(const QString& title) override;
 
     int Execute() override;
@@ -88,6 +84,4 @@ private:
     CSmartPropertyListTable* m_sheet = nullptr;
     CDumbObject* m_workingCopy = nullptr;
     QLabel* m_description = nullptr;
-    bool m_showOpen = false;
-    bool m_showSave = false;
 };

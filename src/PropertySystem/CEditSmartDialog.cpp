@@ -25,6 +25,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
@@ -74,6 +75,19 @@ CEditSmartDialog::ModifierReader CEditSmartDialog::SetModifierReader(ModifierRea
     const ModifierReader previous = s_readModifiers;
     s_readModifiers = reader ? reader : &QueryModifiers;
     return previous;
+}
+
+CEditSmartDialog* CEditSmartDialog::FindOpenDialog(qulonglong editorAddress)
+{
+    if (editorAddress == 0)
+        return nullptr;
+    // Every such dialog is a window of its own; only the live ones are compared with the address.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = dynamic_cast<CEditSmartDialog*>(window);
+        if (dialog && qulonglong(reinterpret_cast<quintptr>(static_cast<CEditSmart*>(dialog))) == editorAddress)
+            return dialog;
+    }
+    return nullptr;
 }
 
 CEditSmartDialog::CEditSmartDialog() : QDialog(nullptr, kWindowFlags)
@@ -249,7 +263,7 @@ void CEditSmartDialog::CreateLayout()
             m_splitter->SetPartition(1, w2 / (w1 + w2));
         }
     }
-    if (m_rememberGeometry) {
+    if (IsRememberGeometry()) {
         if (CAppInfo* info = m_object->GetAppInfo())
             CUtils::RestoreWidgetGeometry(info, GeometryKey(), this);
     }
@@ -996,7 +1010,7 @@ void CEditSmartDialog::FinishEditing(bool accepted)
     CSmartObject* object = m_object;
     if (!object)
         return;
-    if (m_geometryChanged && m_rememberGeometry) {
+    if (m_geometryChanged && IsRememberGeometry()) {
         if (CAppInfo* info = object->GetAppInfo())
             CUtils::SaveWidgetGeometry(info, GeometryKey(), this);
     }

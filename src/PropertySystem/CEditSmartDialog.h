@@ -72,6 +72,10 @@ public:
     using ModifierReader = Qt::KeyboardModifiers (*)();
     static ModifierReader SetModifierReader(ModifierReader reader);
 
+    // The open dialog whose editor part (CEditSmart) is at the address a packet carries; null
+    // when no such dialog lives (the address was stale or never one), so it is never followed.
+    static CEditSmartDialog* FindOpenDialog(qulonglong editorAddress);
+
     // The class factory's dialog: no edited object, never run.
     CEditSmartDialog();
     CEditSmartDialog(CSmartObject* object, bool modal, QWidget* parent);
@@ -90,7 +94,6 @@ public:
     void SetTreeSelection(CDumbObject* object) { m_treeSelection = object; }
     void SetTreeDepth(int depth) { m_treeDepth = depth; }
     void SetSourceCaption(const QString& caption) { m_sourceCaption = caption; }
-    void SetRememberGeometry(bool remember) { m_rememberGeometry = remember; }
     void SetSuppressButtonUpdates(bool suppress) { m_suppressUpdates = suppress; }
     void SetDescriptionEditable(bool editable) { m_descriptionEditable = editable; }
     void SetDoubleClickEdits(bool edits) { m_doubleClickEdits = edits; }
@@ -211,7 +214,6 @@ private:
     bool m_descriptionEditable = false;
     bool m_doubleClickEdits = true;
     bool m_geometryChanged = false;
-    bool m_rememberGeometry = true;
     bool m_override = false;
 
     QPushButton* m_ok = nullptr;

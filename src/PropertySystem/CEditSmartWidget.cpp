@@ -276,7 +276,7 @@ void CEditSmartWidget::BuildBrowseLayout()
     auto* main = static_cast<QVBoxLayout*>(layout());
     const bool navigation = GetBoolProperty(kNavigationEnableKey);
     if (navigation) {
-        m_navigation = new CNavigationWidget(this, tr("Navigation Controls"), Qt::WindowFlags());
+        m_navigation = new CNavigationWidget(this, QStringLiteral("Navigation Controls"), Qt::WindowFlags());
         SetOwner(m_navigation);
         m_navigation->BuildButtons();
         for (const qint64 id :
@@ -321,7 +321,7 @@ void CEditSmartWidget::BuildBrowseLayout()
         SelectRow(QString(), true, true);
     main->addWidget(splitter, 1);
     if (GetBoolProperty(kActionListEnableKey)) {
-        m_actionList = new CActionListWidget(this, tr("Action List"), Qt::WindowFlags());
+        m_actionList = new CActionListWidget(this, QStringLiteral("Action List"), Qt::WindowFlags());
         m_actionList->BuildLayout();
         main->addWidget(m_actionList);
     }

@@ -32,6 +32,10 @@ public:
     // run.
     void SetPropertiesButtonCaption(const QString& caption) { m_propertiesCaption = caption; }
     QString GetPropertiesButtonCaption() const { return m_propertiesCaption; }
+    // Whether the editor keeps its size and place for the edited object's kind between runs (the
+    // default); set before the run.
+    void SetRememberGeometry(bool remember) { m_rememberGeometry = remember; }
+    bool IsRememberGeometry() const { return m_rememberGeometry; }
     // The window title, set before the run (empty: the editor's own).
     void SetTitle(const QString& title) { m_title = title; }
     QString GetTitle() const { return m_title; }
@@ -87,6 +91,7 @@ private:
     CSmartObject* m_listObject = nullptr;
     QWidget* m_headerWidget = nullptr;
     bool m_showHeaderRow = false;
+    bool m_rememberGeometry = true;
 };
 
 // What the tabbed and the tree properties editors share.
@@ -188,6 +193,12 @@ public:
     // PrepareEditProperties).
     void SetShowReset(bool show) { m_showReset = show; }
     bool IsShowReset() const { return m_showReset; }
+    // Whether the dialog offers "Open..." and "Save..." of the object's stored values (a tree
+    // object only); off unless the object turns them on before the run.
+    void SetShowOpen(bool show) { m_showOpen = show; }
+    void SetShowSave(bool show) { m_showSave = show; }
+    bool IsShowOpen() const { return m_showOpen; }
+    bool IsShowSave() const { return m_showSave; }
     // The window title in place of the dialog's own; the object may set it before the run.  A
     // dialog shows it as its own.
     virtual void SetTitle(const QString& title) { m_title = title; }
@@ -195,6 +206,8 @@ public:
 
 private:
     bool m_showReset = true;
+    bool m_showOpen = false;
+    bool m_showSave = false;
     QString m_title;
 };
 

@@ -157,6 +157,8 @@ void CQlxCBChoiceDlg::SetupEditor(CEditSmart* editor)
     m_changed = false;
     if (!editor)
         return;
+    // Check lists of every kind share the dialog's class: a size kept for one would not fit the next.
+    editor->SetRememberGeometry(false);
     if (!m_windowTitle.isEmpty())
         editor->SetTitle(m_windowTitle);
     editor->SetMessage(m_prompt);

@@ -566,6 +566,16 @@ bool CAllFileSelectedInformation::ProcessMessage(CCommonInterface* sender, qint6
     return CRemember::ProcessMessage(sender, id, parameter, packet);
 }
 
+bool CAllFileSelectedInformation::ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet)
+{
+    if (id == zv::batch::kCurrentFilePathRequest) {
+        if (packet)
+            packet->SetArg(CDataTransfer::ReturnName(), GetItemPath(GetCurrentItem()));
+        return true;
+    }
+    return CRemember::ProcessRequest(sender, id, packet);
+}
+
 void CAllFileSelectedInformation::OnPropertyChanged(CDataTransfer* packet)
 {
     CRemember::OnPropertyChanged(packet);

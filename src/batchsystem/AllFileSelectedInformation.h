@@ -170,6 +170,7 @@ public:
     // The model's file-list messages (StateModel/Batch/BatchRequests.h): a new folder of the files,
     // reading the current item again, adding files at a level.
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override;
+    bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void OnPropertyChanged(CDataTransfer* packet) override;
     void OnChildrenSerialized(CArchive& archive) override;
     void WriteChildEntry(CArchive& archive, CDumbObject* child) override;

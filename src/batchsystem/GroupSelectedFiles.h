@@ -53,6 +53,8 @@ public:
     CAllGroupLevelFunctions* GetLevels() const;
     CSmartChildListTable* GetTable() const { return m_table; }
     COutlineFileWidget* GetOutline() const { return m_outline; }
+    // The pane under the table that holds the level tabs; null before the layout is built.
+    QWidget* GetLowerPane() const { return m_lowerPane; }
     bool IsProcessing() const { return m_processing; }
     qint32 GetNumBatchItems() const;
     void SetOutlineEnabled(bool enabled);

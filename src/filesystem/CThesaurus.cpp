@@ -11,6 +11,8 @@
 
 #include <QtGui/QPixmap>
 
+#include <utility>
+
 ZV_REGISTER_CLASS(CThesaurus, CRemember);
 
 CThesaurus::CThesaurus() : CRemember()
@@ -98,35 +100,31 @@ void CThesaurus::OnChildAdded(CDumbObject* child)
     // The items' table shows the name as the user gave it, not the proposed one.
     item->SetStringProperty(kUserNameKey, name, kNotifyWhenKeyNotifies);
     for (const QString& synonym : entry->synonyms)
-        item->AddSynonym(synonym.toUpper());
+        if (!synonym.isEmpty())
+            item->AddSynonym(synonym.toUpper());
+}
+
+namespace {
+
+CThesaurus::NewEntryAsker& EnteredAsker()
+{
+    static CThesaurus::NewEntryAsker asker = nullptr;
+    return asker;
+}
+
+}  // namespace
+
+CThesaurus::NewEntryAsker CThesaurus::EnterNewEntryAsker(NewEntryAsker asker)
+{
+    return std::exchange(EnteredAsker(), asker);
 }
 
 std::optional<CThesaurus::NewEntry> CThesaurus::AskNewEntry(QWidget* parent, const QString& proposedName)
 {
-    CPromptService& prompts = CPromptService::Instance();
-    CPromptService::TextInput input;
-    input.title = tr("Create New Entry");
-    input.parent = parent;
-    input.label = tr("Enter the name for this new thesaurus item,\nand fill in up to 5 synonyms.") + QStringLiteral("\n\n")
-                  + tr("Item name: ");
-    input.text = proposedName;
-    const std::optional<QString> name = prompts.GetText(input);
-    if (!name)
+    const NewEntryAsker asker = EnteredAsker();
+    if (!asker)
         return std::nullopt;
-
-    NewEntry entry{*name, {}};
-    // One synonym field after the other; an empty one ends the synonyms, a cancel drops the entry.
-    input.text.clear();
-    for (int field = 1; field <= kNewItemSynonyms; ++field) {
-        input.label = tr("%1. Synonym: ").arg(field);
-        const std::optional<QString> synonym = prompts.GetText(input);
-        if (!synonym)
-            return std::nullopt;
-        if (synonym->isEmpty())
-            break;
-        entry.synonyms.append(*synonym);
-    }
-    return entry;
+    return asker(parent, tr("Create New Entry"), proposedName);
 }
 
 quint16 CThesaurus::GetClassVersion() const { return 0; }
@@ -137,4 +135,4 @@ QPixmap CThesaurus::GetClassIcon()
     return zv::ClassIcon<CThesaurus>([] { return QPixmap::fromImage(DrawDictionaryIcon(QColor(0, 120, 90))); });
 }
 
-QString CThesaurus::GetSourceFileName() { return QStringLiteral("filesystem/"); }
+QString CThesaurus::GetSourceFileName() { return QStringLiteral("filesystem\\Thesaurus"); }

@@ -8,10 +8,14 @@
 // their synonyms live in a settings file of its own ("<Name>_CThesaurus").
 //
 // Items are maintained in the children editor.  An item added there is completed by asking the
-// user for its name and up to five synonyms; an item added any other way (scripts, copying,
-// reading the settings file) keeps its name and asks nothing.  GUI thread only.
+// user for its name and up to five synonyms in one dialog (WidgetComponents/CNewItemDialog.h,
+// entered by the widgets layer and run through the prompt service); an item added any other way
+// (scripts, copying, reading the settings file) keeps its name and asks nothing.  A program
+// without the widgets layer has no editor and so never asks.  GUI thread only.
 
 #include "Configuration/CRemember.h"
+
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -25,6 +29,19 @@ class CThesaurus : public CRemember
 public:
     // The number of synonyms a new item takes at most.
     static constexpr int kNewItemSynonyms = 5;
+
+    // What the user entered for a new item.
+    struct NewEntry
+    {
+        QString name;
+        QStringList synonyms;  // the filled synonym fields as typed, in field order, none empty
+    };
+    // Asks for a new item's name (the field holding the proposed name) and synonyms in a dialog
+    // over the parent with the title; empty when the user cancelled.
+    using NewEntryAsker = std::optional<NewEntry> (*)(QWidget* parent, const QString& title,
+                                                      const QString& proposedName);
+    // Entered once by the widgets layer; answers the asker entered before.
+    static NewEntryAsker EnterNewEntryAsker(NewEntryAsker asker);
 
     CThesaurus();
     CThesaurus(const QString& name, const QString& description);
@@ -50,15 +67,9 @@ public:
     void SetupEditor(CEditSmart* editor) override;
 
 private:
-    struct NewEntry
-    {
-        QString name;
-        QStringList synonyms;  // as typed, at most kNewItemSynonyms, none empty
-    };
-
     void SetUpThesaurus();
-    // The new item's name and synonyms as the user enters them, the name field holding the
-    // proposed name; empty when the user cancelled.
+    // The new item's name and synonyms as the user enters them in the entered dialog, titled
+    // "Create New Entry"; empty when the user cancelled or no dialog was entered.
     std::optional<NewEntry> AskNewEntry(QWidget* parent, const QString& proposedName);
 
     CEditSmart* m_editor = nullptr;  // the children editor open on the thesaurus; not owned

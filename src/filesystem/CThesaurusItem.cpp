@@ -110,4 +110,4 @@ QPixmap CThesaurusItem::GetClassIcon()
     return zv::ClassIcon<CThesaurusItem>([] { return FcsClassIcon(FcsIcon::ThesaurusItem); });
 }
 
-QString CThesaurusItem::GetSourceFileName() { return QStringLiteral("filesystem/"); }
+QString CThesaurusItem::GetSourceFileName() { return QStringLiteral("filesystem\\ThesaurusItem"); }

@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QImage>
 
 #include <exception>
 #include <new>
@@ -66,6 +67,14 @@ void CrashingChild()
     Touch(recovery + "A_Auto_10-15-00.zv", "document A");
     Touch(recovery + "B_Auto_09-00-00.zv", "document B");
     CCrashReporting::AddProperty("TestMarker", "before the fault");
+    // An idle moment with the window shown keeps its picture for the report.
+    ASSERT_NE(app.window, nullptr);
+    app.window->show();
+    QCoreApplication::processEvents();
+    app.RunBackgroundStep();
+    ASSERT_TRUE(QFile::exists(CCrashReporting::ScreenshotFile()));
+    CCrashReporting::AddProperty("TestWindowSize",
+                                 QStringLiteral("%1x%2").arg(app.window->width()).arg(app.window->height()));
     FaultOnPurpose();
 }
 
@@ -107,6 +116,15 @@ TEST(CrashReport, AFaultLeavesAReportWithThisRunsCopiesThePropertiesAndAStackTra
         CSpecialFoldersGuard folders(CFakeSpecialFolders::Below(MachineRoot(root.path())));
         EXPECT_FALSE(QFile::exists(CCrossPlatform::InstanceFilePath(QStringLiteral("qlxZorvaneT1"))));
     }
+
+    // The window as it was last pictured.
+    const QImage screenshot(report.filePath("Screenshot.jpg"));
+    ASSERT_FALSE(screenshot.isNull()) << report.entryList().join(' ').toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("TestWindowSize\t%1x%2\n")
+                                        .arg(screenshot.width())
+                                        .arg(screenshot.height())
+                                        .toUtf8()))
+        << properties.toStdString();
 
     const QByteArray log = ReadAll(report.filePath("ApplicationLog.log"));
     EXPECT_TRUE(log.contains("StartApplication() End")) << log.toStdString();

@@ -25,6 +25,8 @@
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
+#include "PropertySystem/CEditSmartDialog.h"
+#include "StateModel/Reports/ZV_InfoFilterWidget.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "filesystem/CFCSFileManager.h"
 #include "support/FailingWrites.h"
@@ -36,6 +38,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStatusBar>
 
 ZV_REGISTER_CLASS(CTestModelDocument, CSmartObject);
@@ -655,6 +658,44 @@ static void FileOpenedReadAndClosedBody()
     CDataTransfer finished;
     finished.SetArg("ListModeEnginePtr", ObjectAddress(engine));
     EXPECT_FALSE(app.ProcessMessage(engine, CZorvaneApp::kEngineMessage, CListModeEngine::kRunFinished, &finished));
+}
+
+ZV_OWN_PROCESS_TEST(ZorvaneApp, AnInformationEditorGetsItsFilterOnlyWhileItIsOpen)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    CTestZorvaneApp& app = *run.app;
+    ASSERT_TRUE(app.GetAppHasStarted());
+    CAllInformation* information = app.FindAllInformation();
+    ASSERT_NE(information, nullptr);
+    const auto tell = [&](qulonglong editor) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("EDITSMART"), editor);
+        packet.SetArg(QStringLiteral("TREEFOLDER"), ObjectAddress(information));
+        return app.ProcessMessage(nullptr, CZorvaneApp::kEditSmartTreeMessage, 0, &packet);
+    };
+    const auto addressOf = [](const CEditSmart* editor) { return qulonglong(reinterpret_cast<quintptr>(editor)); };
+
+    // The filter waits for the dialog's tree panel as a window of its own.
+    const auto filters = [] {
+        QList<QWidget*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<CZV_InfoFilterWidget*>(window))
+                found << window;
+        return found;
+    };
+    ASSERT_TRUE(filters().isEmpty());
+
+    auto dialog = std::make_unique<CEditSmartDialog>(information, true, nullptr);
+    const qulonglong open = addressOf(dialog.get());
+    EXPECT_TRUE(tell(open));
+    EXPECT_EQ(filters().size(), 1);
+    qDeleteAll(filters());
+    // A dialog that has closed, or an address that never was one, gets nothing and breaks nothing.
+    dialog.reset();
+    EXPECT_FALSE(tell(open));
+    EXPECT_FALSE(tell(0x10));
+    EXPECT_TRUE(filters().isEmpty());
 }
 
 ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchAndFileListSignalsQueueTheirScriptLines)

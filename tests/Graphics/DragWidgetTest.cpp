@@ -244,6 +244,28 @@ TEST(DragWidget, MarkedOutsideTheDragCollection)
     EXPECT_FALSE(member->IsMarkerFlagSet());
 }
 
+TEST(DragWidget, TheOverrideEndingGivesThePartnerItsShapeAgain)
+{
+    struct CMaskCounter : CDragWidget
+    {
+        using CDragWidget::CDragWidget;
+        void UpdateMask() override
+        {
+            ++masks;
+            CDragWidget::UpdateMask();
+        }
+        int masks = 0;
+    };
+    CDragWidget region(QStringLiteral("Region"), QString());
+    CMaskCounter label(QStringLiteral("Label"), QString());
+    ASSERT_TRUE(region.LinkTo(&label));
+    region.SetOverrideState(true);
+    const int before = label.masks;
+    region.SetOverrideState(false);
+    EXPECT_FALSE(label.GetOverrideState());
+    EXPECT_GT(label.masks, before);
+}
+
 TEST(DragWidget, LinksFollowPageAndOverrideState)
 {
     CDragWidget region(QStringLiteral("Region"), QString());

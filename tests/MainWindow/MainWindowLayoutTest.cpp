@@ -13,6 +13,7 @@
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSKeywords.h"
 #include "Information/CInformationUnit.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CSplitter.h"
 #include "WidgetComponents/CSteadyLabel.h"
@@ -155,6 +156,38 @@ ZV_OWN_PROCESS_TEST(MainWindowLayout, PagesSplitterToolBarsAndStartPage)
 
     // The statistics action the model document asks for.
     EXPECT_EQ(window->GetStatisticsAction(), window->GetAction(CZorvaneMainWindow::kTrackModelStatsRow));
+}
+
+ZV_OWN_PROCESS_TEST(MainWindowLayout, TheAutomaticAnalysisPanelShowsWhatTheModelTellsIt)
+{
+    MainWindowRun w;
+    CZorvaneMainWindow* window = w.window;
+    ASSERT_NE(window, nullptr);
+    // The steps as the model sends them to the window object.
+    const auto step = [window](qint32 kind, const QVariant& value = QVariant()) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Value"), value);
+        EXPECT_TRUE(window->ProcessMessage(nullptr, zv::modeldoc::kAnalysisPanelMessage, kind, &packet));
+    };
+    QToolBar* panel = window->GetProgressToolBar();
+    ASSERT_NE(panel, nullptr);
+    window->show();
+    EXPECT_FALSE(panel->isVisible());
+
+    using namespace zv::modeldoc;
+    step(kPanelShow);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(window->GetProgressLabel()->text(), QString());
+    step(kPanelRange, 3);
+    step(kPanelText, QStringLiteral("Analyzing: CD4"));
+    step(kPanelPosition, 2);
+    EXPECT_EQ(window->GetProgressLabel()->text(), QStringLiteral("Analyzing: CD4"));
+    EXPECT_EQ(window->GetProgressBar()->maximum(), 3);
+    EXPECT_EQ(window->GetProgressBar()->value(), 2);
+
+    step(kPanelHide);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(window->GetProgressLabel()->text(), QString());
 }
 
 TEST(MainWindowLayout, StoredSplitterPartitionsAreKept)

@@ -8,6 +8,8 @@
 #include "App/ZorvaneApp.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/FileSelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "batchsystem/OutlineFileWidget.h"
 #include "support/FcsCorpus.h"
 #include "Utilities/CFileUtils.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
@@ -29,6 +31,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStatusBar>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +99,18 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
     const QString acquisition = win->GetAction(CZorvaneMainWindow::kSaveAcquisitionTemplateRow)->text();
     const QString exitText = win->GetAction(CZorvaneMainWindow::kExitRow)->text();
 
+    // The batch panel's "Read current file" button and its pane of level tabs.
+    auto* batch = dynamic_cast<CGroupSelectedFiles*>(win->FindBatchFiles());
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NE(batch->GetOutline(), nullptr);
+    QToolButton* read = batch->GetOutline()->GetReadButton();
+    QWidget* lowerPane = batch->GetLowerPane();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(lowerPane, nullptr);
+
     // The restricted view after start-up.
+    EXPECT_TRUE(read->isHidden());
+    EXPECT_TRUE(lowerPane->isHidden());
     EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Help"}));
     EXPECT_EQ(win->GetRibbonBar()->currentWidget(), win->GetHomeTab());
     EXPECT_EQ(Pages(win), (QStringList{"Report", "Maps"}));
@@ -116,6 +130,8 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
         EXPECT_EQ(menu.mid(menu.size() - 3), (QStringList{prefs, "-", exitText}));
         EXPECT_EQ(Pages(win), (QStringList{"Report", "FCS File", "Cell Types", "Maps"}));
         EXPECT_EQ(win->GetMainTabWidget()->GetCurrentTabWidget(), win->GetCellTypesPage());
+        EXPECT_FALSE(read->isHidden());
+        EXPECT_FALSE(lowerPane->isHidden());
     };
 
     w.Clear();
@@ -128,6 +144,8 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, DevelopModeSwitchesBetweenTheTwoViews)
     EXPECT_EQ(RibbonTabs(win), (QStringList{"File", "Home", "Insert", "Help"}));
     EXPECT_EQ(Pages(win), (QStringList{"Report", "Maps"}));
     EXPECT_EQ(win->GetMainTabWidget()->GetCurrentTabWidget(), win->GetReportPage());
+    EXPECT_TRUE(read->isHidden());
+    EXPECT_TRUE(lowerPane->isHidden());
 
     win->OnDevelopMode();
     checkDevelopView();
@@ -333,10 +351,14 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
         const char* rule;
         int row;
     };
+    // The method selector's action and "View Application Information" have rules of their
+    // own row, as no slot names them alone.
     const Probe probes[] = {{"A", CZorvaneMainWindow::kOpenDocumentRow},
                             {"B", CZorvaneMainWindow::kSaveDocumentRow},
                             {"C", CZorvaneMainWindow::kNewMethodRow},
+                            {"C", CZorvaneMainWindow::kSelectMethodRow},
                             {"D", CZorvaneMainWindow::kPrinterSetupRow},
+                            {"D", CZorvaneMainWindow::kViewApplicationInformationRow},
                             {"E", 39},
                             {"L", CZorvaneMainWindow::kStepReviewRow}};
     struct Case
@@ -347,11 +369,11 @@ ZV_OWN_PROCESS_TEST(MainWindowLogic, AvailabilityFollowsBusyReviewAndReadOnly)
         const char* enabled;  // the rules of the probes that are on
     };
     const Case cases[] = {
-        {false, false, false, "ABCDL"},
+        {false, false, false, "ABCCDDL"},
         {true, false, false, "L"},
-        {true, true, false, "BDL"},
-        {false, false, true, "CD"},
-        {true, true, true, "D"},
+        {true, true, false, "BDDL"},
+        {false, false, true, "CCDD"},
+        {true, true, true, "DD"},
     };
     for (const Case& c : cases) {
         if (c.busy)

@@ -7,6 +7,8 @@
 #include "support/CFakeAccountSystem.h"
 #include "support/CTestLogSink.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
@@ -179,8 +181,6 @@ TEST(LinuxAccountsTest, ReportsTheEffectiveUserAndHisGroups)
     EXPECT_EQ(system.LoginName(), QString::fromLocal8Bit(self->pw_name));
     EXPECT_TRUE(system.AccountExists(QString::fromLocal8Bit(self->pw_name)));
     EXPECT_FALSE(system.AccountExists(QStringLiteral("zv-no-such-account-4711")));
-    EXPECT_FALSE(system.DomainGroups(system.LoginName()).has_value());
-
     const std::optional<QStringList> groups = system.LocalGroups(system.LoginName());
     ASSERT_TRUE(groups.has_value());
     if (const group* primary = getgrgid(self->pw_gid)) {
@@ -188,6 +188,51 @@ TEST(LinuxAccountsTest, ReportsTheEffectiveUserAndHisGroups)
         EXPECT_TRUE(system.AccountExists(QString::fromLocal8Bit(primary->gr_name)));
     }
     EXPECT_FALSE(system.LocalGroups(QStringLiteral("zv-no-such-account-4711")).has_value());
+    EXPECT_FALSE(system.DomainGroups(QStringLiteral("zv-no-such-account-4711")).has_value());
+}
+
+// Groups the machine's group file does not define come from the site's directory: they are the
+// domain groups, the others the local ones, and together they are the user's groups once each.
+TEST(LinuxAccountsTest, GroupsTheGroupFileDoesNotDefineAreTheDomainGroups)
+{
+    const passwd* self = getpwuid(geteuid());
+    const group* primary = self ? getgrgid(self->pw_gid) : nullptr;
+    if (!primary)
+        GTEST_SKIP() << "the effective user or his primary group has no entry in the databases";
+    const QString user = QString::fromLocal8Bit(self->pw_name);
+    const QString primaryName = QString::fromLocal8Bit(primary->gr_name);
+    const std::optional<QStringList> all = CLinuxAccountSystem().LocalGroups(user);
+    ASSERT_TRUE(all.has_value());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("group"));
+    struct Case
+    {
+        const char* what;
+        QByteArray file;  // null: no group file
+        QStringList local;
+        QStringList domain;
+    };
+    QStringList others = *all;
+    others.removeAll(primaryName);
+    const Case cases[] = {
+        {"a file without the user's groups", "# site groups\nstaff-elsewhere:x:60001:\n", {}, *all},
+        {"a file with the primary group only", QByteArray("# local\n") + primary->gr_name + ":x:0:\n+::::\n",
+         {primaryName}, others},
+        {"no group file", QByteArray(), *all, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (!c.file.isNull()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        const CLinuxAccountSystem system(path);
+        EXPECT_EQ(system.LocalGroups(user), std::optional<QStringList>(c.local));
+        EXPECT_EQ(system.DomainGroups(user), std::optional<QStringList>(c.domain));
+    }
 }
 
 }  // namespace

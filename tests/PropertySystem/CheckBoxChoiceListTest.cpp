@@ -98,6 +98,7 @@ TEST(CheckBoxChoiceList, TheEditorShowsTheInstructionColumnsAndOrder)
         QString header;
         double headerScale = 0;
         quint32 buttons = 0;
+        bool remembersGeometry = true;
         std::vector<std::pair<qint32, QString>> columns;
         QStringList order;
         prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
@@ -107,6 +108,7 @@ TEST(CheckBoxChoiceList, TheEditorShowsTheInstructionColumnsAndOrder)
                             title = dialog->windowTitle();
                             message = editor->GetMessage();
                             buttons = editor->GetButtonStates();
+                            remembersGeometry = editor->IsRememberGeometry();
                             if (auto* label = qobject_cast<QLabel*>(editor->GetHeaderWidget())) {
                                 header = label->text();
                                 headerScale = label->font().pointSizeF() / QFont().pointSizeF();
@@ -123,6 +125,8 @@ TEST(CheckBoxChoiceList, TheEditorShowsTheInstructionColumnsAndOrder)
         EXPECT_EQ(header, QStringLiteral("Choose the pairs. "));
         EXPECT_NEAR(headerScale, 1.3, 0.01);
         EXPECT_EQ(buttons, CQlxCBChoiceDlg::kEditorButtons);
+        // Lists of every kind share the dialog: none keeps a size fitted to another.
+        EXPECT_FALSE(remembersGeometry);
         const std::vector<std::pair<qint32, QString>> expected = {
             {CDumbObject::kUserNameKey, QStringLiteral("Comp")},
             {CQlxOptionItem::kQlxCheckBoxKey, QString()},

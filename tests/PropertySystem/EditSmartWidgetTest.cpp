@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QLabel>
 
 namespace {
@@ -115,6 +117,36 @@ TEST_F(EditSmartWidgetTest, TheBrowseLayoutShowsTheFirstRowInTheSheet)
     EXPECT_EQ(widget->GetRootObject(), folder);
     EXPECT_EQ(widget->GetTitleLabel()->text(), QStringLiteral("Folder"));
     EXPECT_EQ(widget->GetPropertySheet()->GetObject()->GetName(), QStringLiteral("Inner"));
+}
+
+// A translation that turns every text of the browser's context into another word.
+class CEveryWordTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (QByteArray(context) == "CEditSmartWidget")
+            return QStringLiteral("Übersetzt ") + QString::fromLatin1(sourceText);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(EditSmartWidgetTest, TheBarsKeepTheirNamesInATranslatedProgram)
+{
+    // The names are the settings' section of the favourites and what scripts find the bars by.
+    CEveryWordTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    ASSERT_EQ(CEditSmartWidget::tr("Action List"), QStringLiteral("Übersetzt Action List"));
+    Make();
+    widget->SetObject(collection);
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_NE(widget->GetNavigationBar(), nullptr);
+    ASSERT_NE(widget->GetActionList(), nullptr);
+    EXPECT_EQ(widget->GetNavigationBar()->GetName(), QStringLiteral("Navigation Controls"));
+    EXPECT_EQ(widget->GetActionList()->objectName(), QStringLiteral("Action List"));
 }
 
 TEST_F(EditSmartWidgetTest, DoubleClickNavigatesOnlyIntoContainersWithListedChildren)

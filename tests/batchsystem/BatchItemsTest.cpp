@@ -8,6 +8,7 @@
 
 #include "SmartSystem/CPropertyManager.h"
 #include "StateModel/Batch/BatchRequests.h"
+#include "Utilities/CFileUtils.h"
 #include "WidgetComponents/CTimedMessage.h"
 
 using namespace batchtest;
@@ -279,4 +280,24 @@ TEST_F(BatchItems, TheFolderMessageRebasesTheListAndInRelativeModeDropsWhatIsMis
         EXPECT_EQ(list->GetChildCount(), c.itemsLeft);
         qDeleteAll(prompts->Windows());
     }
+}
+
+TEST_F(BatchItems, TheModelAsksForThePathOfTheCurrentFile)
+{
+    const auto asked = [this] {
+        CDataTransfer answer;
+        EXPECT_TRUE(list->ProcessRequest(nullptr, zv::batch::kCurrentFilePathRequest, &answer));
+        const QVariant* path = answer.GetArg(CDataTransfer::ReturnName());
+        return path ? path->toString() : QStringLiteral("(no answer)");
+    };
+    EXPECT_EQ(asked(), QString());
+    QStringList paths;
+    for (const char* name : {"a.fcs", "b.fcs"}) {
+        QString path = WriteFile(QLatin1String(name));
+        ASSERT_TRUE(list->CreateItemForFile(path, 0, true));
+        paths << path;
+    }
+    list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, 1, CPropertyManager::kSilent);
+    EXPECT_EQ(QFileInfo(asked()).fileName(), QStringLiteral("b.fcs"));
+    EXPECT_TRUE(CFileUtils::IsSameFile(asked(), paths[1]));
 }

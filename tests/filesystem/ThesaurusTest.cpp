@@ -10,9 +10,13 @@
 #include "Utilities/CScriptedPromptService.h"
 #include "support/CTestLogSink.h"
 #include "support/StandInEditors.h"
+#include "WidgetComponents/CNewItemDialog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -201,34 +205,34 @@ TEST_F(ThesaurusTest, EditingWithoutAChildrenEditorFailsCleanly)
     CObjectEditorFactory::SetChildrenEditorCreator(previous);
 }
 
-// Items added in the children editor, the user's answers to the new-item questions scripted.
+// Items added in the children editor, the user's entries in the new-item dialog scripted.
 TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
 {
     struct Case
     {
         const char* what;
-        QList<std::optional<QString>> answers;  // name, then the synonym fields; nullopt cancels
-        QStringList names;                      // the items afterwards
-        QString item;                           // the new item, when it stays
+        std::optional<QString> name;  // typed into the name field; nullopt cancels the dialog
+        QStringList fields;           // typed into the synonym fields, in order
+        QStringList names;            // the items afterwards
+        QString item;                 // the new item, when it stays
         QStringList synonyms;
         QStringList messages;  // texts of the information boxes shown
     };
     const QString taken = QStringLiteral("Sample is already a thesaurus entry.  \nEdit that item to create new synonyms.  ");
     const Case cases[] = {
-        {"name and synonyms, typed in lower case",
-         {"Specimen", "$smno", "sample id", ""},
+        {"name and synonyms, typed in lower case", "Specimen", {"$smno", "sample id"},
          {"Sample", "Other", "Specimen"}, "Specimen", {"$SMNO", "SAMPLE ID"}, {}},
-        {"the proposed name kept", {"Entry 3", "tube", ""}, {"Sample", "Other", "Entry 3"}, "Entry 3", {"TUBE"}, {}},
-        {"no synonyms", {"Bare", ""}, {"Sample", "Other", "Bare"}, "Bare", {}, {}},
-        {"a slash in the name", {"CD4/CD8", "ratio", ""}, {"Sample", "Other", "CD4\\CD8"}, "CD4/CD8", {"RATIO"}, {}},
-        {"five synonyms end the questions", {"Five", "a", "b", "c", "d", "e"},
-         {"Sample", "Other", "Five"}, "Five", {"A", "B", "C", "D", "E"}, {}},
-        {"the same synonym in two fields", {"Twice", "$smno", "$SMNO", ""},
+        {"the proposed name kept", "Entry 3", {"tube"}, {"Sample", "Other", "Entry 3"}, "Entry 3", {"TUBE"}, {}},
+        {"no synonyms", "Bare", {}, {"Sample", "Other", "Bare"}, "Bare", {}, {}},
+        {"a slash in the name", "CD4/CD8", {"ratio"}, {"Sample", "Other", "CD4\\CD8"}, "CD4/CD8", {"RATIO"}, {}},
+        {"all five fields", "Five", {"a", "b", "c", "d", "e"}, {"Sample", "Other", "Five"}, "Five",
+         {"A", "B", "C", "D", "E"}, {}},
+        {"an empty field between filled ones", "Gap", {"a", "", "c"}, {"Sample", "Other", "Gap"}, "Gap", {"A", "C"}, {}},
+        {"the same synonym in two fields", "Twice", {"$smno", "$SMNO"},
          {"Sample", "Other", "Twice"}, "Twice", {"$SMNO"}, {"$SMNO is already a synonym for Twice."}},
-        {"an emptied name keeps the proposed one", {"", "x", ""}, {"Sample", "Other", "Entry 3"}, "Entry 3", {"X"}, {}},
-        {"cancelled at the name", {std::nullopt}, {"Sample", "Other"}, "", {}, {}},
-        {"cancelled at a synonym", {"Late", "a", std::nullopt}, {"Sample", "Other"}, "", {}, {}},
-        {"the name of an existing item", {"Sample", "new", ""}, {"Sample", "Other"}, "", {}, {taken}},
+        {"an emptied name keeps the proposed one", "", {"x"}, {"Sample", "Other", "Entry 3"}, "Entry 3", {"X"}, {}},
+        {"cancelled", std::nullopt, {"a"}, {"Sample", "Other"}, "", {}, {}},
+        {"the name of an existing item", "Sample", {"new"}, {"Sample", "Other"}, "", {}, {taken}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,14 +247,26 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
         CDumbObject* kept = nullptr;
         quint32 buttons = 0;
         QWidget* editor = nullptr;
+        QWidget* dialogParent = nullptr;
+        QString proposed;
         prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
             editor = dialog;
             buttons = dynamic_cast<CEditSmart*>(dialog)->GetButtonStates();
             kept = CEditSmart::AddNewChild(thesaurus);
             return int(QDialog::Accepted);
         }));
-        for (const std::optional<QString>& answer : c.answers)
-            prompts->Expect((answer ? Answer::Text(*answer) : Answer::Cancel()).ForTitle(kNewEntryTitle));
+        prompts->Expect(Answer::Dialog([&](QDialog* dialog) {
+                            auto* entry = qobject_cast<CNewItemDialog*>(dialog);
+                            if (!entry)
+                                return int(QDialog::Rejected);
+                            dialogParent = dialog->parentWidget();
+                            proposed = entry->GetNameField()->text();
+                            if (c.name)
+                                entry->GetNameField()->setText(*c.name);
+                            for (int i = 0; i < c.fields.size(); ++i)
+                                entry->GetSynonymField(i + 1)->setText(c.fields[i]);
+                            return int(c.name ? QDialog::Accepted : QDialog::Rejected);
+                        }).ForTitle(kNewEntryTitle));
         // The user reads each message and presses OK.
         for (qsizetype i = 0; i < c.messages.size(); ++i)
             prompts->Expect(Answer::Button(CPromptService::Ok));
@@ -260,6 +276,9 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
         EXPECT_EQ(listener.refreshes, 1);
         EXPECT_EQ(prompts->PendingAnswers(), 0);
         EXPECT_EQ(prompts->UnansweredReport(), QString());
+        // One dialog over the editor, its name field holding the proposed name.
+        EXPECT_EQ(dialogParent, editor);
+        EXPECT_EQ(proposed, QStringLiteral("Entry 3"));
 
         QStringList names;
         for (const CDumbObject* child : thesaurus->GetChildren())
@@ -276,27 +295,10 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
             EXPECT_EQ(item->GetSynonyms(), c.synonyms);
             EXPECT_TRUE(log.Texts().contains(QStringLiteral("New item added: ") + c.item)) << log.Texts().join(QLatin1Char('\n')).toStdString();
         }
-
-        // The questions: the name field holding the proposed name, then the synonym fields.
         QStringList messages;
-        int questions = 0;
-        for (const CScriptedPromptService::Prompt& prompt : prompts->Prompts()) {
-            if (prompt.kind == CScriptedPromptService::Kind::Message) {
+        for (const CScriptedPromptService::Prompt& prompt : prompts->Prompts())
+            if (prompt.kind == CScriptedPromptService::Kind::Message)
                 messages.append(prompt.text);
-                continue;
-            }
-            if (prompt.kind != CScriptedPromptService::Kind::Text)
-                continue;
-            EXPECT_EQ(prompt.parent, editor);
-            if (questions == 0) {
-                EXPECT_TRUE(prompt.label.endsWith(QStringLiteral("Item name: ")));
-                EXPECT_EQ(prompt.initialText, QStringLiteral("Entry 3"));
-            } else {
-                EXPECT_EQ(prompt.label, QStringLiteral("%1. Synonym: ").arg(questions));
-            }
-            ++questions;
-        }
-        EXPECT_EQ(questions, c.answers.size());
         EXPECT_EQ(messages, c.messages);
     }
 
@@ -304,6 +306,43 @@ TEST_F(ThesaurusTest, ItemAddedInTheEditorTakesTheNameAndSynonymsTheUserEnters)
     CScriptedPromptGuard prompts;
     EXPECT_NE(CEditSmart::AddNewChild(thesaurus), nullptr);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+TEST(NewItemDialog, NameAndFiveSynonymsBesideOkAndCancelAboveASunkenPrompt)
+{
+    CNewItemDialog dialog(nullptr);
+    dialog.SetProposedName(QStringLiteral("Entry 1"));
+    dialog.BuildLayout();
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"Item name: ", "1. Synonym: ", "2. Synonym: ", "3. Synonym: ", "4. Synonym: ",
+                                   "5. Synonym: ",
+                                   "Enter the name for this new thesaurus item,\nand fill in up to 5 synonyms."}));
+    EXPECT_EQ(dialog.GetNameField()->text(), QStringLiteral("Entry 1"));
+    for (int field = 1; field <= CThesaurus::kNewItemSynonyms; ++field) {
+        ASSERT_NE(dialog.GetSynonymField(field), nullptr) << field;
+        EXPECT_TRUE(dialog.GetSynonymField(field)->text().isEmpty()) << field;
+    }
+    EXPECT_EQ(dialog.GetSynonymField(0), nullptr);
+    EXPECT_EQ(dialog.GetSynonymField(6), nullptr);
+    const auto* prompt = dialog.findChild<QLabel*>(QStringLiteral("NewItemPrompt"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(prompt->frameShape(), QFrame::Panel);
+
+    // OK accepts and Cancel rejects; the entry holds the filled fields only.
+    QStringList buttons;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancel"}));
+    dialog.GetSynonymField(2)->setText(QStringLiteral("b"));
+    dialog.findChildren<QPushButton*>().at(0)->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.Entry().name, QStringLiteral("Entry 1"));
+    EXPECT_EQ(dialog.Entry().synonyms, QStringList{QStringLiteral("b")});
+    dialog.findChildren<QPushButton*>().at(1)->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
 }
 
 TEST_F(ThesaurusTest, EditingAnItemRefreshesItsPartnersOnlyWhenAccepted)

@@ -5,6 +5,7 @@
 #include "App/CSmartApplication.h"
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CAssertMessage.h"
+#include "WidgetComponents/CNewItemDialog.h"
 #include "WidgetComponents/CProgressDlg.h"
 
 #include <QtCore/QFile>
@@ -14,6 +15,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QSplashScreen>
 #include <QtWidgets/QTextEdit>
@@ -23,6 +25,19 @@ ZV_WIDGET_SCENE("Dialogs", "assert-dialog", 560, 380)
     auto dialog = std::make_unique<CAssertMessage>();
     dialog->GetTextView()->setHtml(CAssertMessage::DisplayText(QStringLiteral("Index out of range: row < count"),
                                                               QStringLiteral("CRowColumn.cpp, line 212")));
+    return dialog;
+}
+
+// A new keyword-thesaurus item with its name typed and two synonyms filled in.
+ZV_WIDGET_SCENE("Dialogs", "thesaurus-new-item", 420, 250)
+{
+    auto dialog = std::make_unique<CNewItemDialog>(nullptr);
+    dialog->setWindowTitle(QStringLiteral("Create New Entry"));
+    dialog->SetProposedName(QStringLiteral("Entry 3"));
+    dialog->BuildLayout();
+    dialog->GetNameField()->setText(QStringLiteral("Specimen"));
+    dialog->GetSynonymField(1)->setText(QStringLiteral("$SMNO"));
+    dialog->GetSynonymField(2)->setText(QStringLiteral("SAMPLE ID"));
     return dialog;
 }
 

@@ -8,9 +8,20 @@
 #include "support/FcsCorpus.h"
 
 #include "SmartSystem/CAppInfo.h"
+#include "batchsystem/AllFileSelectedInformation.h"
+#include "batchsystem/AllGroupLevelFunctions.h"
+#include "batchsystem/FileSelectedInformation.h"
+#include "batchsystem/SelectedInformation.h"
+#include "batchsystem/GroupSelectedFiles.h"
+#include "batchsystem/OutlineFileWidget.h"
+#include "Information/CAllDescriptiveInformation.h"
+#include "PropertySystem/CSmartChildListTable.h"
+#include "StateModel/Batch/ZV_BatchSystem.h"
+#include "WidgetComponents/CSplitter.h"
 #include "Information/CAllInformation.h"
 #include "MainWindow/ZorvaneMainWindow.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "WidgetComponents/CRibbonBar.h"
 #include "WidgetComponents/CRibbonTab.h"
@@ -21,6 +32,7 @@
 #include "filesystem/CFCSKeywords.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
@@ -124,6 +136,86 @@ std::unique_ptr<QWidget> FirstScreen()
     return window;
 }
 
+// The batch the window's batch panel shows: three files of a morning's run on the first level.
+struct SceneBatch
+{
+    SceneBatch()
+    {
+        document = new CZV_BatchSystem(QStringLiteral("Batch System"), QString());
+        Tree().root.AddChild(document);
+        document->SetRememberActive(false);
+        columns = new CAllDescriptiveInformation(QStringLiteral("Batch File Columns"), Tree().information,
+                                                 QStringLiteral("Batch File Columns"));
+        document->AddChild(columns);
+        columns->SetRememberActive(false);
+        list = new CAllFileSelectedInformation(QStringLiteral("Batch Files"), columns, QStringLiteral("Batch Files"));
+        document->AddChild(list);
+        list->SetRememberActive(false);
+        list->SetBoolProperty(CAllFileSelectedInformation::kOutlineModeKey, true, CPropertyManager::kSilent);
+        levels = new CAllGroupLevelFunctions(nullptr, QStringLiteral("Zorvane Functions"), QString());
+        document->AddChild(levels);
+        for (CDumbObject* column : columns->GetChildren())
+            column->SetBoolProperty(CDescriptiveInformation::kEnableKey, true, CPropertyManager::kSilent);
+        const QStringList names{"PBMC_Donor01.fcs", "PBMC_Donor02.fcs", "PBMC_Donor03.fcs"};
+        for (int i = 0; i < names.size(); ++i) {
+            QString path = QStringLiteral("/data/2026-12-18/") + names[i];
+            list->CreateItemForFile(path, 0, false);
+            CFileSelectedInformation* item = list->GetItem(i);
+            // The first two were processed, the third waits.
+            item->SetStatus(i < 2 ? 2 : 0, i < 2 ? QStringLiteral("Successfully processed") : QStringLiteral("Not processed"));
+            CSelectedInformation* row = item->GetSelectedInformation();
+            row->UpdateFromInformation(columns, false);
+            if (CDumbObject* cell = row->FindEntry(columns->GetFileNameField()))
+                cell->SetVariantProperty(CDumbObject::kValueKey, names[i], CPropertyManager::kSilent);
+            if (CDumbObject* cell = row->FindEntry(columns->GetCompleteFileNameField()))
+                cell->SetVariantProperty(CDumbObject::kValueKey, path, CPropertyManager::kSilent);
+        }
+        list->RebuildColumns();
+    }
+    CZV_BatchSystem* document = nullptr;
+    CAllDescriptiveInformation* columns = nullptr;
+    CAllFileSelectedInformation* list = nullptr;
+    CAllGroupLevelFunctions* levels = nullptr;
+};
+
+// The window with its batch panel opened wide on the batch above, in the develop or the
+// restricted view.
+class CBatchSceneWindow : public CSceneMainWindow
+{
+public:
+    explicit CBatchSceneWindow(QWidget* levels) : m_levels(levels) {}
+    // The level tabs belong to the batch, which outlives the window.
+    ~CBatchSceneWindow() override
+    {
+        if (m_levels)
+            m_levels->setParent(nullptr);
+    }
+
+private:
+    QPointer<QWidget> m_levels;
+};
+
+std::unique_ptr<QWidget> BatchPanelWindow(bool develop)
+{
+    static auto* batch = new SceneBatch;  // the program's life, as the tree's
+    Tree().information->DeleteSection(QStringLiteral("General File Info"));
+    auto window = std::make_unique<CBatchSceneWindow>(batch->levels);
+    if (auto* runState = dynamic_cast<CGroupSelectedFiles*>(window->FindBatchFiles())) {
+        runState->Attach(batch->list, batch->levels);
+        batch->levels->ShowLevel(0, COutlineFileWidget::GetLevelColor(0));
+        runState->GetTable()->Rebuild();
+        runState->SetCurrentIndex(2);
+        runState->OnFileListChanged();
+        runState->GetTable()->resizeColumnsToContents();
+    }
+    if (develop)
+        window->GeneralActionTest();
+    else
+        window->ApplyUserGroupRights();
+    window->GetMainSplitter()->setSizes({460, 820});
+    return window;
+}
+
 }  // namespace
 
 ZV_WIDGET_SCENE("MainWindow", "main-window", 1280, 800)
@@ -170,6 +262,38 @@ ZV_WIDGET_SCENE("MainWindow", "main-window-develop", 1280, 800)
     // The develop view: Options and Develop tabs, the Develop tab current, every page.
     window->GeneralActionTest();
     return window;
+}
+
+// An automatic analysis under way: the panel under the pages names the cell type being fitted
+// and the bar shows how many of the three are done.
+ZV_WIDGET_SCENE("MainWindow", "main-window-auto-analysis", 1280, 800)
+{
+    Tree().information->DeleteSection(QStringLiteral("General File Info"));
+    auto window = std::make_unique<CSceneMainWindow>();
+    window->GeneralActionTest();
+    using namespace zv::modeldoc;
+    const auto step = [&](qint32 kind, const QVariant& value) {
+        CDataTransfer packet;
+        packet.SetArg(QStringLiteral("Value"), value);
+        window->ProcessMessage(nullptr, kAnalysisPanelMessage, kind, &packet);
+    };
+    step(kPanelShow, QVariant());
+    step(kPanelRange, 3);
+    step(kPanelText, QStringLiteral("Analyzing: CD4 T cells"));
+    step(kPanelPosition, 2);
+    return window;
+}
+
+// The batch panel in the develop view: the "Read current file" button and the level tabs.
+ZV_WIDGET_SCENE("MainWindow", "main-window-batch-develop", 1280, 800)
+{
+    return BatchPanelWindow(true);
+}
+
+// The batch panel as a user running methods sees it: the table and its buttons only.
+ZV_WIDGET_SCENE("MainWindow", "main-window-batch-restricted", 1280, 800)
+{
+    return BatchPanelWindow(false);
 }
 
 // A corpus file opened: its name and event count in the status bar, its keywords on the page.

@@ -253,8 +253,12 @@ void CDragWidget::SetOverrideState(bool state)
         return;
     m_overrideState = state;
     CDragWidget* linked = GetLinkedDragWidget();
-    if (linked && linked->GetOverrideState() != state)
+    if (linked && linked->GetOverrideState() != state) {
         linked->SetOverrideState(state);
+        // Off: the partner shapes itself to its object again.
+        if (!state)
+            linked->UpdateMask();
+    }
     // On: the whole widget rectangle shows and takes the mouse.
     if (state)
         clearMask();

@@ -25,5 +25,7 @@ inline constexpr qint64 kRefreshCurrentFileMessage = kFileListCommandBase + 4102
 // To the list: add the files of "AddFiles" (the paths joined by "\n") at the level of the
 // message's parameter (0 the first), without converting, messages or making one current.
 inline constexpr qint64 kAddFilesAtLevelMessage = kFileListCommandBase + 4103;
+// Asked of the list: "Return" := the path of the current item's file; empty without one.
+inline constexpr qint64 kCurrentFilePathRequest = kFileListCommandBase + 4104;
 
 }  // namespace zv::batch

@@ -9,6 +9,8 @@
 #include "Information/CAllInformation.h"
 #include "StateModel/CellTypes/ExpertChoice.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
+#include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
+#include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ProfileFitState.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CClock.h"
@@ -167,8 +169,9 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
     if (finish && !IsUserAbortSet()) {
         ShowStatus(this, tr("Optimize the model..."));
         Submit(QStringLiteral("BestFitData();"));
-        // The automatic stages (autoStage) are the stage list's.
-        Q_UNUSED(autoStage);
+        if (autoStage && !IsUserAbortSet())
+            if (CZV_AllCellTypeZones* stages = GetAllCellTypeZones())
+                stages->AutoCalculateStages();
         // The graphics go on the page, in this order; an abort between them ends the finish.
         if (createGraphics && !IsUserAbortSet()) {
             CreateProgressionPlot();
@@ -187,6 +190,8 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
                 information->AddInformation(GetName() + QStringLiteral("_ExpertAnalysisTime"), seconds,
                                             QStringLiteral("General Analysis"),
                                             tr("Number of seconds spent in Expert Analysis."));
+            if (CZV_CellTypeMap* model = GetModelDocument())
+                model->RefreshBatchCurrentFile();
             ShowParameterPanels(true);
         }
     }

@@ -382,6 +382,11 @@ public:
     void AddExportToBatch(const QString& path, qint32 batchLevel);
     // The batch's current file takes the information values again.
     void RefreshBatchCurrentFile();
+    // The path of the batch's current file; empty without a batch or a current file.
+    QString BatchCurrentFilePath();
+    // The batch's current file takes the information values again when the analysed packet came
+    // from it (packetFile empty: a packet of no file, which counts as the current file's).
+    void RefreshBatchFileOfPacket(const QString& packetFile);
     // Fills the buffer with events drawn from the cell types' expression profiles, with their
     // true states and stages, publishes the true point values and finishes an analysis over them.
     void SynthesizeFromModel(qint32 events);
@@ -695,6 +700,8 @@ private:
     // Sends the document notification with the code (never in a quiet run).
     void NotifyModel(qint32 code);
     void ShowStatusText(const QString& text);
+    // One step of the main window's automatic-analysis panel (StateModel/Document/AnalysisPanel.h).
+    void StepAnalysisPanel(qint32 step, const QVariant& value = QVariant());
     // Runs the chosen random-pick test of the benchmark menu.
     void RunRandomPickTest(qint32 which);
     void FindPacketPositions(CSmartListMode* packet);

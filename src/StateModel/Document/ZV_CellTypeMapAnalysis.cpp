@@ -341,6 +341,8 @@ void CZV_CellTypeMap::FinishAnalysis()
     m_flags.busy = false;
 
     if (!m_flags.quiet) {
+        const CSmartListMode* packet = GetCurrentPacket();
+        RefreshBatchFileOfPacket(packet ? packet->GetStringProperty(CSmartListMode::kCompleteFileNameKey) : QString());
         auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager());
         if (manager && manager->IsOpen())
             SetStringProperty(kCurrentFCSFileNameKey, manager->GetStringProperty(kFileNameKey), kNotifyWhenKeyNotifies);

@@ -17,6 +17,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Document/AutomaticFitting.h"
 #include "StateModel/Document/ModelPerformanceTable.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
@@ -151,6 +152,16 @@ QObject* CZV_CellTypeMap::GetAutoAbortBox() const
     return m_autoAbortBox;
 }
 
+void CZV_CellTypeMap::StepAnalysisPanel(qint32 step, const QVariant& value)
+{
+    auto* window = dynamic_cast<CSmartObject*>(GetMainWindowObject());
+    if (!window)
+        return;
+    CDataTransfer packet;
+    packet.SetArg(QStringLiteral("Value"), value);
+    window->ProcessMessage(this, zv::modeldoc::kAnalysisPanelMessage, step, &packet);
+}
+
 // --- The automatic analysis of the model ----------------------------------------------------------
 
 void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
@@ -174,6 +185,7 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
     m_problems.clear();
 
     // 2. A first analysis of the model as it stands.
+    StepAnalysisPanel(zv::modeldoc::kPanelShow);
     QCoreApplication::processEvents();
     Analyze();
     QCoreApplication::processEvents();
@@ -269,9 +281,16 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
 
         // 7. Progressions and branches.
         const bool independent = GetIntProperty(kAutoAnalysisModeKey) == kIndependent;
-        for (CZV_CellType* cellType : enabled) {
+        const qint32 count = qint32(enabled.size());
+        if (count > 1)
+            StepAnalysisPanel(zv::modeldoc::kPanelRange, count);
+        for (qint32 j = 0; j < count; ++j) {
+            CZV_CellType* cellType = enabled[j];
             if (ClassificationTypeOf(cellType) == kSelective)
                 continue;
+            StepAnalysisPanel(zv::modeldoc::kPanelText, tr("Analyzing: ") + userName(cellType));
+            if (count > 1)
+                StepAnalysisPanel(zv::modeldoc::kPanelPosition, j + 1);
             SetEnabled(cellType, true);
             const bool pauses = cellType->GetBoolProperty(CZV_CellType::kCellTypePauseAndContinueKey);
             // The graphs show their full display during the cell type's pauses.
@@ -340,6 +359,7 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
                 equations->alertsDue = true;
         SetBoolProperty(kEnableZoneStatsKey, true, kNotifyWhenKeyNotifies);
         Analyze();
+        RefreshBatchCurrentFile();
         NotifyModelChange(kAutoAnalysisEnded, nullptr);
         ShowStatusText(tr("Finished Auto Analysis."));
     } else {
@@ -347,6 +367,7 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
     }
 
     // 11. End.
+    StepAnalysisPanel(zv::modeldoc::kPanelHide);
     QCoreApplication::processEvents();
     m_flags.running = false;
     NotifyModelChange(kRefreshGraphs, nullptr);

@@ -4,6 +4,7 @@
 
 #include "StateModel/Batch/BatchRequests.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "Utilities/CFileUtils.h"
 
 bool CZV_CellTypeMap::IsBatchAutoAdvancing()
 {
@@ -26,6 +27,29 @@ void CZV_CellTypeMap::TakeBatchFiles()
 
 void CZV_CellTypeMap::RefreshBatchCurrentFile()
 {
+    TakeBatchFiles();
     if (auto* list = dynamic_cast<CSmartObject*>(m_batchFiles.Get()))
         list->ProcessMessage(this, zv::batch::kRefreshCurrentFileMessage, 0, nullptr);
+}
+
+QString CZV_CellTypeMap::BatchCurrentFilePath()
+{
+    TakeBatchFiles();
+    auto* list = dynamic_cast<CSmartObject*>(m_batchFiles.Get());
+    CDataTransfer answer;
+    if (!list || !list->ProcessRequest(this, zv::batch::kCurrentFilePathRequest, &answer))
+        return QString();
+    const QVariant* path = answer.GetArg(CDataTransfer::ReturnName());
+    return path ? path->toString() : QString();
+}
+
+void CZV_CellTypeMap::RefreshBatchFileOfPacket(const QString& packetFile)
+{
+    // Only the batch's current file takes this analysis's results; a packet read from another
+    // file (one opened by hand while a batch waits) leaves the batch's rows as they are.
+    const QString batchFile = BatchCurrentFilePath();
+    if (batchFile.isEmpty())
+        return;
+    if (packetFile.isEmpty() || CFileUtils::IsSameFile(batchFile, packetFile))
+        RefreshBatchCurrentFile();
 }

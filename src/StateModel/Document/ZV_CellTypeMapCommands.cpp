@@ -105,11 +105,13 @@ void CZV_CellTypeMap::DoGetCellType(CDataTransfer* packet)
     // Positions count the model's cell types; the pseudo cell type "Other Events" that every
     // list holds is none of them.
     CZV_AllCellTypes* list = GetAllCellTypes();
-    QList<CZV_CellType*> cellTypes;
-    if (list) {
-        list->CollectCellTypes(cellTypes);
+    // The tabs hold the listed cell types in this order, "Other Events" among them.
+    QList<CZV_CellType*> listed;
+    if (list)
+        list->CollectCellTypes(listed);
+    QList<CZV_CellType*> cellTypes = listed;
+    if (list)
         cellTypes.removeAll(list->GetOtherEvents());
-    }
     const QVariant* argument = packet->GetArg(CDataTransfer::ArgName(1));
     CZV_CellType* found = nullptr;
     if (!argument || argument->isNull()) {
@@ -132,6 +134,7 @@ void CZV_CellTypeMap::DoGetCellType(CDataTransfer* packet)
         Fail(packet, tr("No such cell type found."));
         return;
     }
+    ShowCellTypeTab(qint32(listed.indexOf(found)));
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(static_cast<CCommonInterface*>(found)));
 }
 

@@ -682,4 +682,6 @@ void CZV_CellTypeMap::SynthesizeFromAnalysis(qint32 events, double lowFactor, do
     }
     FinishAnalysis();
     SetIntProperty(kTotalEventsInFileKey, events, kWhenFlagged);
+    // The batch's current file shows the synthesised file's values.
+    RefreshBatchCurrentFile();
 }

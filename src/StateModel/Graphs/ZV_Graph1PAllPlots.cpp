@@ -172,7 +172,7 @@ void CZV_Graph1PAllPlots::InitProperties()
     OptionsFirstConstruction().Run(SetUpDescriptors);
     ClearProperties();
     const QColor gray(0xFFA0A0A4u);
-    const auto heading = [&](const QString& title) { AddNamedProperty(QStringLiteral(" %1 ").arg(title), QColor(), gray); };
+    const auto heading = [&](const QString& title) { AddNamedProperty(title, QColor(), gray); };
     heading(tr("Selection"));
     AddProperty(kEditAllPlotsKey, 1, 0);
     heading(tr("Graphics"));

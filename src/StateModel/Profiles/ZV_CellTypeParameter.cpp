@@ -11,6 +11,7 @@
 #include "Transforms/CSmartTransform.h"
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CLiveObjects.h"
+#include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
@@ -534,7 +535,19 @@ void CZV_CellTypeParameter::OnFinishAdd()
                 transform->CopyTransform(source);
         }
     }
-    // Showing the selected profile's properties on the cell-type page comes with the page.
+    // The profile that was selected when it was stored is shown on its cell type's page again.
+    if (GetBoolProperty(kParameterSelectedKey))
+        if (CZV_CellType* cellType = GetCellType())
+            cellType->ShowParameterProperties(this);
+}
+
+void CZV_CellTypeParameter::PrepareEditProperties(CEditProperties* dialog)
+{
+    CSmartObject::PrepareEditProperties(dialog);
+    if (dialog) {
+        dialog->SetShowOpen(true);
+        dialog->SetShowSave(true);
+    }
 }
 
 // --- Archive --------------------------------------------------------------------------------------

@@ -529,6 +529,8 @@ public:
     void OnActionProperty(qint32 propertyId) override;
     void CopyFrom(CDumbObject* source) override;
     void OnFinishAdd() override;
+    // The properties dialog offers "Open..." and "Save..." of a profile file.
+    void PrepareEditProperties(CEditProperties* dialog) override;
     int Edit(bool modal, QWidget* parent) override;
     quint16 GetClassVersion() const override { return 2; }
     QPixmap GetClassIcon() override;

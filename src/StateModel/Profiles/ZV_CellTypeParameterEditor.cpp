@@ -264,6 +264,11 @@ constexpr std::pair<qint32, qint32> kShownDecimals[] = {
     {EP::kMinPeakDeflectionThresholdKey, 2}, {EP::kMaximumTransitionKey, 2},
 };
 
+constexpr qint32 kSliderKeys[] = {
+    EP::kLineSpreadValueKey,         EP::kParameterLowFractionKey,        EP::kParameterHighFractionKey,
+    EP::kMinPeakHeightThresholdKey,  EP::kMinStatePeakHeightThresholdKey, EP::kMinPeakDeflectionThresholdKey,
+};
+
 void SetChoices(qint32 key, const QStringList& texts, const QList<qint32>& values = {})
 {
     CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key);
@@ -295,6 +300,13 @@ void SetUpProfileDescriptors()
     for (const auto& [key, decimals] : kShownDecimals) {
         if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key))
             descriptor->SetTextConversion(new CPropertyTextConversion(key, decimals));
+    }
+    // The spreads, fractions and peak thresholds are set with a slider beside their number, one
+    // step per unit of the validator's last decimal (none in a program without widgets).
+    for (const qint32 key : kSliderKeys) {
+        if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(key))
+            if (CPropertyCreateEditor* slider = CPropertyEditorFactory::CreateSliderEditor(0, 2))
+                descriptor->SetEditor(slider);
     }
 
     // The profile-type editors store type values: the automatic type choice reads MaxProfileType

@@ -377,7 +377,7 @@ bool CZV_CellTypeParameter::ShowFittingStep(const QString& text)
     return IsUserAbortSet();
 }
 
-bool CZV_CellTypeParameter::FitProfile(bool /*organizeGraphs*/)
+bool CZV_CellTypeParameter::FitProfile(bool organizeGraphs)
 {
     CZV_CellType* cellType = GetCellType();
     const QString where = (cellType ? cellType->GetStringProperty(kUserNameKey) : QString()) + QStringLiteral(":") + GetName();
@@ -387,8 +387,9 @@ bool CZV_CellTypeParameter::FitProfile(bool /*organizeGraphs*/)
 
     const BusySection busy(this);
     AutoChooseProfileType();
-    // The profile list's graphs and the cell-type page's property sheet are not part of this
-    // system yet; there is nothing to organise or show.
+    if (organizeGraphs)
+        cellType->GetAllCellTypeParameters()->OrganizeParameterGraphs(this);
+    cellType->ShowParameterProperties(this);
 
     CZV_CellTypeMap* model = ModelOf(this);
     const qint32 type = GetIntProperty(kProfileTypeKey);

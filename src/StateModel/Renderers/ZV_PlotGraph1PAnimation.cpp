@@ -186,6 +186,13 @@ void CZV_PlotGraph1PAnimation::OnPropertyChanged(CDataTransfer* packet)
         CGraphWidget::InvalidatePlots(graph);
 }
 
+QString CZV_PlotGraph1PAnimation::GetDescription()
+{
+    return QObject::tr("This set of properties is displayed on the Animation tab of the 1P "
+                       "Histogram's            Edit Graphics dialog. It contains properties that relate to "
+                       "animation features            of Zorvane.");
+}
+
 QString CZV_PlotGraph1PAnimation::GetSourceFileName()
 {
     return QStringLiteral("ZV_PlotGraph1PAnimation");

@@ -43,6 +43,7 @@ public:
     void AccumulateEvents() override {}
     void FinishData() override {}
     void OnPropertyChanged(CDataTransfer* packet) override;
+    QString GetDescription() override;
     QString GetSourceFileName() override;
 
 private:

@@ -350,6 +350,15 @@ void CZV_PlotGraph2PAnimation::CreateAllCommunications()
         CIRegisterNotify(cellType, CELL_TYPE_ANIMATION, kAliasSameAsId, 10);
 }
 
+QString CZV_PlotGraph2PAnimation::GetDescription()
+{
+    return QObject::tr("This set of properties appears on the Animation tab in the dialog used            for "
+                       "editing 2P Histograms. You can view and edit these properties by            "
+                       "double-clicking a histogram or by right-clicking a histogram and choosing            "
+                       "Edit Graphics.<br><br>            When Animation is enabled for the cell type and for "
+                       "this 2P histogram,            the State Vector arrows will also animate.");
+}
+
 QString CZV_PlotGraph2PAnimation::GetSourceFileName()
 {
     return QStringLiteral("ZV_PlotGraph2PAnimation");

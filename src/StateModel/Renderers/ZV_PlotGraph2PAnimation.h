@@ -73,6 +73,7 @@ public:
     void FinishData() override {}
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
+    QString GetDescription() override;
     QString GetSourceFileName() override;
 
 private:

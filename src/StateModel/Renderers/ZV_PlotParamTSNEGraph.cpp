@@ -271,6 +271,11 @@ void CZV_PlotParamTSNEGraph::ConvertPropertiesFromVersion(quint16 storedVersion)
         SetStringProperty(kUserNameKey, QObject::tr("Ostrel'"), kSilent);
 }
 
+QString CZV_PlotParamTSNEGraph::GetDescription()
+{
+    return QObject::tr("Responsible for drawing the Ostrel' graphics.");
+}
+
 QString CZV_PlotParamTSNEGraph::GetSourceFileName()
 {
     return QStringLiteral("ZV_PlotParamTSNEGraph");

@@ -63,6 +63,7 @@ public:
     void OnPropertyChanged(CDataTransfer* packet) override;
     void ConvertPropertiesFromVersion(quint16 storedVersion) override;
     quint16 GetClassVersion() const override { return 3; }
+    QString GetDescription() override;
     QString GetSourceFileName() override;
 
     // The passes: the grids are sized and cleared, filled from the map's columns in one pass that

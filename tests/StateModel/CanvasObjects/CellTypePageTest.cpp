@@ -503,6 +503,32 @@ TEST(CellTypeTabs, UpdateAllGraphicsShowsEveryTabInTurnThenTheCurrentOne)
     EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(a));
 }
 
+TEST(CellTypeTabs, GetCellTypeBringsTheFoundCellTypesTabForward)
+{
+    PageFixture f;
+    CT* a = f.Add(QStringLiteral("A"));
+    CT* b = f.Add(QStringLiteral("B"));
+    CT* c3 = f.Add(QStringLiteral("C"));
+    struct Case
+    {
+        QVariant argument;
+        CT* expected;
+    };
+    f.model.document->SetActiveCellTypeIndex(f.model.document->GetAllCellTypes()->IndexOfChild(b));
+    // "2" is the third cell type, C: "Other Events" is none of them.
+    for (const Case& c : {Case{QVariant(), a}, Case{QStringLiteral("B"), b}, Case{QStringLiteral("active"), b},
+                          Case{QStringLiteral("2"), c3}}) {
+        SCOPED_TRACE(c.argument.toString().toStdString());
+        f.main.tabs->SetCurrentTabWidget(PageOf(f.model.document->GetAllCellTypes()->GetOtherEvents()));
+        CDataTransfer packet;
+        if (c.argument.isValid())
+            packet.SetArg(CDataTransfer::ArgName(1), c.argument);
+        f.model.document->DoGetCellType(&packet);
+        ASSERT_EQ(packet.m_errorCode, 0) << packet.m_errorMessage.toStdString();
+        EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(c.expected));
+    }
+}
+
 TEST(CellTypeTabs, DockPageFloatsAndDocksBack)
 {
     PageFixture f;

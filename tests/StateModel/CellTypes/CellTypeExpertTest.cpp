@@ -7,6 +7,7 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Profiles/ProfileFitFixture.h"
 #include "StateModel/Profiles/ProfileFitState.h"
+#include "StateModel/Document/BatchListStandIn.h"
 #include "WidgetComponents/CContinueDialog.h"
 
 #include <QtWidgets/QLabel>
@@ -124,16 +125,20 @@ TEST(CellTypeExpert, WithoutAMatchedProgressionOnlyStepsArePickedInListOrder)
 
 TEST(CellTypeExpert, FinishOptimisesRecordsTheTimeAndTakesTheWordsInAnyCase)
 {
-    struct Case { QVariantList arguments; bool animation; };
+    struct Case { QVariantList arguments; bool animation; bool stages; };
     const Case cases[] = {
-        {{QStringLiteral("autostage"), QStringLiteral("creategraphics")}, true},
-        {{QStringLiteral("AutoStage"), QStringLiteral("CreateGraphics")}, true},
-        {{QStringLiteral("AutoStage"), QStringLiteral("Graphics")}, false},
-        {{}, false},
+        {{QStringLiteral("autostage"), QStringLiteral("creategraphics")}, true, true},
+        {{QStringLiteral("AutoStage"), QStringLiteral("CreateGraphics")}, true, true},
+        {{QStringLiteral("AutoStage"), QStringLiteral("Graphics")}, false, true},
+        {{QStringLiteral("Stage"), QStringLiteral("CreateGraphics")}, true, false},
+        {{}, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1].toString().toStdString() : std::string("(none)"));
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[0].toString().toStdString() + " " +
+                                                  c.arguments[1].toString().toStdString()
+                                            : std::string("(none)"));
         ExpertModel m;
+        doctest::CBatchListStandIn* batch = doctest::CBatchListStandIn::AddTo(m.f.tree.root.get());
         m.cellType->SetBoolProperty(CT::kAutoStartAnimationKey, true, CPropertyManager::kSilent);
         StatusRecorder status(m.f.tree.statusBar);
         CDataTransfer packet = m.RunExpert(c.arguments);
@@ -150,6 +155,10 @@ TEST(CellTypeExpert, FinishOptimisesRecordsTheTimeAndTakesTheWordsInAnyCase)
         EXPECT_EQ(m.profile->GetIntProperty(EP::kProfileTypeKey), L::kStepUp);
         EXPECT_TRUE(m.profile->GetBoolProperty(EP::kMatchStatusKey));
         EXPECT_TRUE(status.messages.contains(QStringLiteral("Optimize the model...")));
+        // "AutoStage" lets the stage list calculate the stages from the fitted profiles.
+        EXPECT_EQ(status.messages.filter(QStringLiteral("Auto Calculating Stages for ")).size(), c.stages ? 1 : 0);
+        // The batch's current file takes the values of the finished analysis.
+        EXPECT_GE(batch->refreshes, 1);
         ASSERT_FALSE(status.messages.isEmpty());
         EXPECT_EQ(status.messages.last(), QStringLiteral("Done with expert mode..."));
     }

@@ -4,13 +4,16 @@
 // it cancels.
 
 #include "AutoModelFixture.h"
+#include "BatchListStandIn.h"
 
 #include "Information/CAllInformation.h"
 #include "Information/CInformationUnit.h"
+#include "StateModel/Document/AnalysisPanel.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "Utilities/CClock.h"
 #include "WidgetComponents/CContinueDialog.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QPushButton>
@@ -324,6 +327,85 @@ TEST(ModelAutoAnalysis, CompletedRunRecordsItsInformationAndTellsTheGraphs)
     ASSERT_NE(ended, listener.codes.end());
     EXPECT_EQ(listener.codes.back(), Map::kRefreshGraphs);
     EXPECT_EQ(listener.codes.front(), Map::kEnterLightDisplay);
+}
+
+// The main window object as the model reaches it: keeps the panel steps it is sent.
+class CPanelRecorder : public CSmartObject
+{
+public:
+    bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
+    {
+        if (id != zv::modeldoc::kAnalysisPanelMessage)
+            return CSmartObject::ProcessMessage(sender, id, parameter, packet);
+        const QVariant* value = packet ? packet->GetArg(QStringLiteral("Value")) : nullptr;
+        steps << QStringLiteral("%1 %2").arg(parameter).arg(value ? value->toString() : QString()).trimmed();
+        return true;
+    }
+    QStringList steps;
+};
+
+TEST(ModelAutoAnalysis, ThePanelNamesEachProgressionCellTypeAndTheBatchFileTakesTheResults)
+{
+    AnalysisModel a;
+    auto* window = new CPanelRecorder;
+    a.m.tree.root->AddChild(window);
+    a.m.tree.Answer(doctest::kApplicationBase + 6, CDataTransfer::ReturnName(), ObjectAddress(window));
+    CDumbObject::ResetWellKnownObjects();
+    doctest::CBatchListStandIn* list = doctest::CBatchListStandIn::AddTo(a.m.tree.root.get());
+    a.Add(QStringLiteral("Low"), kCompetitive, false);
+    a.Add(QStringLiteral("High"), kCompetitive, true);
+    EXPECT_TRUE(Returned(a.m.Run("AutoAnalyzeData")));
+    using namespace zv::modeldoc;
+    const auto step = [](qint32 kind, const QString& value = QString()) {
+        return QStringLiteral("%1 %2").arg(kind).arg(value).trimmed();
+    };
+    // "Other Events" is fitted last, as one of the enabled cell types.
+    EXPECT_EQ(window->steps, (QStringList{step(kPanelShow), step(kPanelRange, "3"), step(kPanelText, "Analyzing: Low"),
+                                         step(kPanelPosition, "1"), step(kPanelText, "Analyzing: High"),
+                                         step(kPanelPosition, "2"), step(kPanelText, "Analyzing: Other Events"),
+                                         step(kPanelPosition, "3"), step(kPanelHide)}));
+    // The batch has no current file: only the end of the run tells it.
+    EXPECT_EQ(list->refreshes, 1);
+    CDumbObject::ResetWellKnownObjects();
+}
+
+TEST(ModelAutoAnalysis, AnAnalysisRefreshesTheBatchsCurrentFileWhenItsPacketCameFromIt)
+{
+    QTemporaryDir folder;
+    const QString current = folder.filePath(QStringLiteral("current.fcs"));
+    const QString other = folder.filePath(QStringLiteral("other.fcs"));
+    struct Case
+    {
+        const char* name;
+        QString batchFile;
+        QString packetFile;
+        bool quiet;
+        qint32 refreshes;
+    };
+    const Case cases[] = {
+        {"the batch's file", current, current, false, 1},
+        {"the same file by another path", current, folder.path() + QStringLiteral("/./current.fcs"), false, 1},
+        {"a packet of no file", current, QString(), false, 1},
+        {"another file", current, other, false, 0},
+        {"no current file in the batch", QString(), current, false, 0},
+        {"a quiet analysis", current, current, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisModel a;
+        a.Add(QStringLiteral("Low"), kCompetitive, false);
+        doctest::CBatchListStandIn* list = doctest::CBatchListStandIn::AddTo(a.m.tree.root.get());
+        list->currentPath = c.batchFile;
+        a.m.packet->SetStringProperty(CSmartListMode::kCompleteFileNameKey, c.packetFile, CPropertyManager::kSilent);
+        if (c.quiet) {
+            ASSERT_EQ(a.m.document->InitializeAnalysis(), 0);
+            a.m.Run("ExecuteModel", {0});
+            a.m.document->FinishAnalysis();
+        } else {
+            ASSERT_EQ(a.m.document->Analyze(), 0);
+        }
+        EXPECT_EQ(list->refreshes, c.refreshes);
+    }
 }
 
 TEST(ModelAutoAnalysis, PerformanceComesFromTheColumnNormalisedTable)

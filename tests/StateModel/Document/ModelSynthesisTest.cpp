@@ -3,6 +3,7 @@
 // the warnings, the user abort and the number dialog.
 
 #include "StateModel/Document/SynthesisFixture.h"
+#include "StateModel/Document/BatchListStandIn.h"
 
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CTransformedParam.h"
@@ -392,6 +393,22 @@ TEST(ModelSynthesis, TheAnalysisSourceImitatesTheStagesWithTheIntensityFactors)
         const double expected = factor * (Share(drawnA, n) * sourceMean + Share(drawnB, n) * 90.0);
         EXPECT_NEAR(synthMean, expected, 0.03 * expected) << c.range;
     }
+}
+
+TEST(ModelSynthesis, TheBatchsCurrentFileTakesTheValuesOfASynthesisFromAnAnalysis)
+{
+    TwoCellTypes t;
+    auto* batch = dynamic_cast<CSmartObject*>(t.f.tree.root->GetChild(QStringLiteral("Batch System")));
+    ASSERT_NE(batch, nullptr);
+    auto* list = new doctest::CBatchListStandIn;
+    batch->AddChild(list);
+    synthesistest::StageStatisticsDriver driver(t.f.document);
+    // The batch has no current file, so the analyses themselves tell it nothing.
+    t.f.document->SynthesizeFromModel(4000);
+    EXPECT_EQ(list->refreshes, 0);
+    t.f.document->SynthesizeFromAnalysis(4000, 1.0, 1.0);
+    ASSERT_EQ(t.Buffer()->GetUsedRows(), 4000);
+    EXPECT_EQ(list->refreshes, 1);
 }
 
 // --- The command and its dialog -----------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "Utilities/CScriptedPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 
+#include "SmartSystem/CEditPropertyItem.h"
+
 #include <QtGui/QAction>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QTextEdit>
@@ -146,6 +148,16 @@ TEST(Graph1P, MenuNamesAndTools)
               QStringLiteral("Blasts_ID%1_%2")
                   .arg(t.graph->FramePosition())
                   .arg(t.graph->GetStringProperty(CGraphWidget::kXAxisAbbreviationKey)));
+}
+
+TEST(Graph1P, TheOptionsSheetHeadsItsFourGroupsWithOneBlankEachSide)
+{
+    CZV_Graph1PAllPlots options(QStringLiteral("Options"), QString());
+    QStringList headings;
+    for (const CEditPropertyItem* item : options.GetPropertyItems())
+        if (item->kind == CEditPropertyItem::HeadingRow)
+            headings << item->headerText;
+    EXPECT_EQ(headings, (QStringList{" Selection ", " Graphics ", " Staining Assessment ", " Peaks and Projections "}));
 }
 
 TEST(Graph1P, StainingTitleFromTheFirstTwoActiveHistograms)

@@ -285,6 +285,34 @@ struct SelectionFixture
 
 }  // namespace
 
+TEST(ProfileFittingPass, TheFittedProfileIsShownAndItsGraphAloneExpandedWhenAsked)
+{
+    // A graph of the profile list as the list sees one: an object with the ShowGraph key.
+    struct CGraphStandIn : QObject, CDumbObject
+    {
+        bool Shown() const { return GetBoolProperty(zv::KeyIdOf("ShowGraph")); }
+    };
+    for (const bool organize : {false, true}) {
+        SCOPED_TRACE(organize ? "organising the graphs" : "leaving the graphs");
+        FitModel m(L::kStepUp, {{0.4, 30.0}, {0.6, 70.0}}, 1000);
+        EP* other = analysistest::AnalysisFixture::AddProfile(m.cellType, QStringLiteral("FL2"), L::kNone, {});
+        CGraphStandIn fittedGraph;
+        CGraphStandIn otherGraph;
+        fittedGraph.SetBoolProperty(zv::KeyIdOf("ShowGraph"), false, CPropertyManager::kSilent);
+        otherGraph.SetBoolProperty(zv::KeyIdOf("ShowGraph"), true, CPropertyManager::kSilent);
+        m.profile->SetGraph(&fittedGraph);
+        other->SetGraph(&otherGraph);
+        ASSERT_EQ(m.cellType->GetShownProfile(), nullptr);
+        m.profile->FitProfile(organize);
+        // The page's sheet shows the profile being fitted.
+        EXPECT_EQ(m.cellType->GetShownProfile(), m.profile);
+        EXPECT_EQ(fittedGraph.Shown(), organize);
+        EXPECT_EQ(otherGraph.Shown(), !organize);
+        m.profile->SetGraph(nullptr);
+        other->SetGraph(nullptr);
+    }
+}
+
 TEST(ProfileFittingPass, SelectionMasksTakeTheValuesTheirBitsName)
 {
     SelectionFixture s;

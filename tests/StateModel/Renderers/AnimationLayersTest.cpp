@@ -9,8 +9,10 @@
 #include "StateModel/Graphs/ZV_ModelGraph.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "StateModel/Renderers/AnimationGroupLayer.h"
+#include "StateModel/Renderers/ZV_PlotGraph1PAnimation.h"
 #include "StateModel/Renderers/ZV_PlotGraph2PAnimation.h"
 #include "StateModel/Renderers/ZV_PlotModelGraphAnimation.h"
+#include "StateModel/Renderers/ZV_PlotParamTSNEGraph.h"
 #include "support/RecordingPaintDevice.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,27 @@ qint32 ColumnOf(CSmartListMode* packet, const char* name)
 }
 
 }  // namespace
+
+// The editors show these texts above the layers' pages; the runs of blanks are part of them.
+TEST(AnimationLayers, EachLayerDescribesItsPage)
+{
+    CZV_PlotGraph1PAnimation oneParameter;
+    CZV_PlotGraph2PAnimation twoParameter;
+    CZV_PlotParamTSNEGraph ostrel;
+    const QString blanks(12, QLatin1Char(' '));
+    EXPECT_EQ(oneParameter.GetDescription(),
+              QStringLiteral("This set of properties is displayed on the Animation tab of the 1P Histogram's") + blanks +
+                  QStringLiteral("Edit Graphics dialog. It contains properties that relate to animation features") +
+                  blanks + QStringLiteral("of Zorvane."));
+    EXPECT_TRUE(twoParameter.GetDescription().startsWith(
+        QStringLiteral("This set of properties appears on the Animation tab in the dialog used") + blanks +
+        QStringLiteral("for editing 2P Histograms.")));
+    EXPECT_TRUE(twoParameter.GetDescription().endsWith(QStringLiteral("<br><br>") + blanks +
+                                                       QStringLiteral("When Animation is enabled for the cell type and "
+                                                                      "for this 2P histogram,") +
+                                                       blanks + QStringLiteral("the State Vector arrows will also animate.")));
+    EXPECT_EQ(ostrel.GetDescription(), QStringLiteral("Responsible for drawing the Ostrel' graphics."));
+}
 
 // --- One-parameter layer -------------------------------------------------------------------------
 
