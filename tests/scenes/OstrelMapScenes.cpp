@@ -2,7 +2,8 @@
 // in the default settings, its dots coloured like the summary map's nodes; and the same page while
 // a rebuild reports 37.6 %, the progress bar in the X-axis area and the text in the status bar;
 // and the map's overlays: contours over the frequency heat map, the legend with its colour bar, the
-// labels of two selected summary-map nodes and a polygon map region with its label.
+// labels of two selected summary-map nodes and a polygon map region with its label; and the page
+// after a batch file built its map, beside a map drawn afterwards that is still empty.
 
 #include "OstrelMapSceneFixture.h"
 #include "SceneRegistry.h"
@@ -11,6 +12,7 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/CanvasObjects/DragFDNode.h"
 #include "StateModel/CanvasObjects/FDNode.h"
@@ -84,5 +86,25 @@ ZV_WIDGET_SCENE("Ostrel", "ostrel-map-overlays", 620, 560)
         engine->SetHoldReprocessing(true);
     }
     CGraphWidget::InvalidatePlots(graph);
+    return page;
+}
+
+// After a batch file with "Update Ostrel'": the level's two map lines (the summary map, then every
+// map of the model built anew and all events placed on it) have filled the map that was on the
+// page; a second map drawn afterwards starts empty and says how to fill it.
+ZV_WIDGET_SCENE("Ostrel", "ostrel-after-batch", 1000, 560)
+{
+    auto page = mapscene::BuildMapScene(scene.size, false, 6000);
+    if (!page->Graph())
+        return page;
+    if (CSmartTSNE* engine = page->Engine())
+        engine->SetIntProperty(CSmartTSNE::kMaxEventsKey, 3000, CPropertyManager::kSilent);
+    CDataTransfer lines;
+    CActionManager::ExecuteAction(page->document, QStringLiteral("CZV_CellTypeMap"), QStringLiteral("BuildOstrelMaps"),
+                                  &lines);
+    auto* later = new CZV_DragTSNEGraph(nullptr, page->canvas->MakeUniqueChildName(nullptr, QStringLiteral("t-SNE")));
+    later->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(510, 16, 480, 480)));
+    page->canvas->AddDragWidget(later, false);
+    QCoreApplication::processEvents();
     return page;
 }

@@ -16,6 +16,8 @@
 
 #include <QtCore/QPointer>
 
+#include <optional>
+
 class CSmartTSNE;
 class CZV_CellTypeMap;
 class CZV_OstrelMapBuilder;
@@ -76,4 +78,6 @@ private:
 
     QPointer<QWidget> m_graph;
     CPointer m_model;
+    // The engine's template mode while a document without events is written.
+    std::optional<bool> m_templateModeToRestore;
 };

@@ -193,6 +193,8 @@ private:
     // to the open file and has n entries; empty otherwise.
     bool PacketRowsUsable(qint32 n) const;
     qint32 CurrentFileId() const;
+    // Whether the map's events are those of the open file (a map was made or placed from it).
+    bool HoldsCurrentFile() const;
 
     CZV_TSNE_Progress* m_progress = nullptr;
     CPointer m_engine;

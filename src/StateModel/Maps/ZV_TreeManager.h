@@ -80,6 +80,9 @@ public:
     void DoDeleteZorvaneMap(CDataTransfer* packet);
     void DoGetOstrel(CDataTransfer* packet);
     void DoGetZorvaneMap(CDataTransfer* packet);
+    // The model's map hosts (CZV_DragTSNEGraph) in the order of the model's tree, as GetOstrel
+    // counts them.
+    QList<CSmartObject*> MapHosts() const;
 
     // --- Animations ------------------------------------------------------------------------------------
     void AnimateNodes(CDataTransfer* packet);
