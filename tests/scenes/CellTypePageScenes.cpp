@@ -142,10 +142,10 @@ ZV_WIDGET_SCENE("celltype-page", "teaching-animation-on-page", 1400, 900)
     auto* animation = prototype ? dynamic_cast<CDragWidget*>(prototype->Clone(CDumbObject::kAttached)) : nullptr;
     if (!animation)
         return window;
-    // Where the tool's drag would leave it: 2.5 x 4 inches at the right of the page.
+    // Where the tool's drag would leave it: 2.5 x 4 inches right of the cell-type frame.
     const double dpi = canvas->logicalDpiX() > 0 ? canvas->logicalDpiX() : 96;
     animation->SetCanvasWidget(canvas);
-    animation->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(canvas->width() - 2.5 * dpi - 40, 40, 2.5 * dpi, 4 * dpi)));
+    animation->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(760, 110, 2.5 * dpi, 4 * dpi)));
     canvas->AddDragWidget(animation, false);
     animation->show();
     return window;
