@@ -20,6 +20,8 @@
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Renderers/ZV_PlotTSNEContours.h"
 
+#include <QtCore/QTemporaryDir>
+
 ZV_WIDGET_SCENE("Ostrel", "ostrel-map", 620, 560)
 {
     return mapscene::BuildMapScene(scene.size);
@@ -106,5 +108,51 @@ ZV_WIDGET_SCENE("Ostrel", "ostrel-after-batch", 1000, 560)
     later->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(510, 16, 480, 480)));
     page->canvas->AddDragWidget(later, false);
     QCoreApplication::processEvents();
+    return page;
+}
+
+// The page of a document with a built map, saved and opened again: the map is back as it was
+// saved, its dots in place.
+ZV_WIDGET_SCENE("Ostrel", "ostrel-reopened", 620, 560)
+{
+    auto page = mapscene::BuildMapScene(scene.size, true, 6000);
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Reopened.zv"));
+    const auto run = [&](const char* command, const QStringList& arguments) {
+        CDataTransfer packet;
+        for (qint32 i = 0; i < qint32(arguments.size()); ++i)
+            packet.SetArg(CDataTransfer::ArgName(i + 1), arguments[i]);
+        CActionManager::ExecuteAction(page->document, QStringLiteral("CZV_CellTypeMap"), QString::fromLatin1(command),
+                                      &packet);
+        const QVariant* done = packet.GetArg(CDataTransfer::ReturnName());
+        return done && done->toBool();
+    };
+    if (!run("SaveDocument", {path, QStringLiteral("NoShow"), QStringLiteral("Replace")}))
+        return page;
+    // The page's canvas goes with the cell type it belongs to; the one read takes its place.
+    page->canvas->setParent(nullptr);
+    page->canvas = nullptr;
+    page->host = nullptr;
+    if (!run("OpenDocument", {path, QStringLiteral("NoShow"), QStringLiteral("NoUpdate")}))
+        return page;
+    QCoreApplication::processEvents();
+    CCanvasWidget* read = nullptr;
+    if (CZV_AllCellTypes* list = page->document->GetAllCellTypes())
+        for (CDumbObject* child : list->GetChildren())
+            if (auto* cellType = dynamic_cast<CZV_CellType*>(child); cellType && !read)
+                read = dynamic_cast<CCanvasWidget*>(cellType->GetChild(QStringLiteral("CanvasWidget")));
+    if (!read)
+        return page;
+    page->canvas = read;
+    read->setParent(page.get());
+    if (auto* layout = dynamic_cast<QVBoxLayout*>(page->layout()))
+        layout->insertWidget(0, read, 1);
+    read->show();
+    const QList<CDragWidget*> hosts = read->GetDragWidgetsOfClass(QStringLiteral("CZV_DragTSNEGraph"));
+    page->host = hosts.isEmpty() ? nullptr : dynamic_cast<CZV_DragTSNEGraph*>(hosts.first());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (CZV_TSNEGraph* graph = page->Graph())
+        graph->RefreshGraph();
     return page;
 }
