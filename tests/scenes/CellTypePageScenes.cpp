@@ -106,7 +106,7 @@ ZV_WIDGET_SCENE("celltype-page", "celltype-page", 1400, 900)
     return window;
 }
 
-ZV_WIDGET_SCENE("celltype-page", "celltype-tabs", 1000, 500)
+ZV_WIDGET_SCENE("celltype-page", "celltype-tabs", 1000, 540)
 {
     auto window = std::make_unique<CMainWindowScene>(scene.size);
     window->AddCellType(QStringLiteral("Lymphocytes"), QStringLiteral("Lymphocytes"));

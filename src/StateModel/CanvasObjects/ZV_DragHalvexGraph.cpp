@@ -135,21 +135,13 @@ void CZV_DragHalvexGraph::AfterToolsAdded(CGraphWidget* graph)
     if (!graph)
         return;
     graph->RescaleAxes();
-    if (CArchive::IsArchiveActive())
-        return;
-    graph->RefreshPlotData();
-    graph->ProcessPlotEvents();
-    graph->FinishPlotData();
+    if (!CArchive::IsArchiveActive())
+        RunDataPasses();
 }
 
 void CZV_DragHalvexGraph::ProcessObject(CDataTransfer* /*packet*/)
 {
-    CGraphWidget* graph = GetHostedGraphWidget();
-    if (!graph)
-        return;
-    graph->RefreshPlotData();
-    graph->ProcessPlotEvents();
-    graph->FinishPlotData();
+    RunDataPasses();
 }
 
 void CZV_DragHalvexGraph::RemoveClusterID()
