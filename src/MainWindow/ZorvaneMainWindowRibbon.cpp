@@ -200,7 +200,7 @@ void CZorvaneMainWindow::CreateRibbon()
         large(tables, 98);
         withMenu(large(tables, 100), {101, 102});
         m_pStatisticsPanel = m_pInsertTab->AddPanel(QStringLiteral("Statistics"));
-        for (int row : {96, 106, 105})
+        for (int row : {96, 106, 105, 104})
             large(m_pStatisticsPanel, row);
         m_pInsertTab->AddStretch();
     }

@@ -371,6 +371,7 @@ tab "Insert"
     button "Halvex" 32 under
     button "Design" 32 under
     button "Ostrel'" 32 under
+    button "Radial" 32 under
   stretch
 tab "Options"
   panel "Database"

@@ -6,7 +6,10 @@
 
 #include "CellTypePageHost.h"
 
+#include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "Graphics/Canvas/CGraphUtils.h"
+#include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
@@ -103,7 +106,7 @@ ZV_WIDGET_SCENE("celltype-page", "celltype-page", 1400, 900)
     return window;
 }
 
-ZV_WIDGET_SCENE("celltype-page", "celltype-tabs", 1000, 500)
+ZV_WIDGET_SCENE("celltype-page", "celltype-tabs", 1000, 540)
 {
     auto window = std::make_unique<CMainWindowScene>(scene.size);
     window->AddCellType(QStringLiteral("Lymphocytes"), QStringLiteral("Lymphocytes"));
@@ -123,6 +126,28 @@ ZV_WIDGET_SCENE("celltype-page", "celltype-expert-graphics", 1400, 900)
                                       {{QStringLiteral("CD34"), 5, 20}, {QStringLiteral("CD117"), 4, 12},
                                        {QStringLiteral("CD13"), 6, 30}},
                                       {0, 1, 2});
+    return window;
+}
+
+// The teaching animation drawn on the page with the palette's tool, beside the design box, its
+// controls in its frame.
+ZV_WIDGET_SCENE("celltype-page", "teaching-animation-on-page", 1400, 900)
+{
+    auto window = std::make_unique<CMainWindowScene>(scene.size);
+    CZV_CellType* blasts = window->AddBlasts();
+    auto* canvas = dynamic_cast<CCanvasWidget*>(blasts->GetPageCanvas());
+    auto* tool = canvas ? dynamic_cast<CCanvasCreationMode*>(canvas->FindActionMode(QStringLiteral("TeachingAnimation")))
+                        : nullptr;
+    CDragWidget* prototype = tool ? tool->GetPrototype() : nullptr;
+    auto* animation = prototype ? dynamic_cast<CDragWidget*>(prototype->Clone(CDumbObject::kAttached)) : nullptr;
+    if (!animation)
+        return window;
+    // Where the tool's drag would leave it: 2.5 x 4 inches right of the cell-type frame.
+    const double dpi = canvas->logicalDpiX() > 0 ? canvas->logicalDpiX() : 96;
+    animation->SetCanvasWidget(canvas);
+    animation->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(760, 110, 2.5 * dpi, 4 * dpi)));
+    canvas->AddDragWidget(animation, false);
+    animation->show();
     return window;
 }
 

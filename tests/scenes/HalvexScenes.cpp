@@ -45,7 +45,7 @@
 
 namespace {
 
-enum class Look { Graph, Animated, Subsets };
+enum class Look { Graph, Animated, Subsets, ReportSize };
 
 // "Blasts" along CD34 (falling), CD38 (rising) and CD45 (flat), analysed, with three stages; a
 // share of the events stray high on CD34 and low on CD38 so the pies hold abnormal segments.
@@ -124,7 +124,8 @@ public:
         host->SetStringProperty(CZV_DragGraphFrame::kAttachedCellTypeNameKey, cellType->GetName(),
                                 CPropertyManager::kSilent);
         const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-        const double side = look == Look::Subsets ? 6.0 * dpi : 7.0 * dpi;
+        // On a report page the graph is about 320 pixels wide.
+        const double side = look == Look::ReportSize ? 320.0 : look == Look::Subsets ? 6.0 * dpi : 7.0 * dpi;
         host->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, side, side)));
         canvas->AddDragWidget(host, false);
         zvscenes::SettleWindows();
@@ -260,6 +261,11 @@ ZV_WIDGET_SCENE("halvex", "halvex-graph", 720, 720)
 ZV_WIDGET_SCENE("halvex", "halvex-graph-animated", 720, 720)
 {
     return std::make_unique<CHalvexScene>(scene.size, Look::Animated);
+}
+
+ZV_WIDGET_SCENE("halvex", "halvex-report-size", 340, 340)
+{
+    return std::make_unique<CHalvexScene>(scene.size, Look::ReportSize);
 }
 
 ZV_WIDGET_SCENE("halvex", "graph2p-halvex-subsets", 1180, 640)

@@ -2,7 +2,8 @@
 // in the default settings, its dots coloured like the summary map's nodes; and the same page while
 // a rebuild reports 37.6 %, the progress bar in the X-axis area and the text in the status bar;
 // and the map's overlays: contours over the frequency heat map, the legend with its colour bar, the
-// labels of two selected summary-map nodes and a polygon map region with its label.
+// labels of two selected summary-map nodes and a polygon map region with its label; and the page
+// after a batch file built its map, beside a map drawn afterwards that is still empty.
 
 #include "OstrelMapSceneFixture.h"
 #include "SceneRegistry.h"
@@ -11,12 +12,15 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "ListModeEngine/CListModeEngine.h"
+#include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/CanvasObjects/DragFDNode.h"
 #include "StateModel/CanvasObjects/FDNode.h"
 #include "StateModel/CanvasObjects/ZV_Drag2PRegionTSNE.h"
 #include "StateModel/Maps/ZV_SummaryMapPage.h"
 #include "StateModel/Renderers/ZV_PlotTSNEContours.h"
+
+#include <QtCore/QTemporaryDir>
 
 ZV_WIDGET_SCENE("Ostrel", "ostrel-map", 620, 560)
 {
@@ -84,5 +88,71 @@ ZV_WIDGET_SCENE("Ostrel", "ostrel-map-overlays", 620, 560)
         engine->SetHoldReprocessing(true);
     }
     CGraphWidget::InvalidatePlots(graph);
+    return page;
+}
+
+// After a batch file with "Update Ostrel'": the level's two map lines (the summary map, then every
+// map of the model built anew and all events placed on it) have filled the map that was on the
+// page; a second map drawn afterwards starts empty and says how to fill it.
+ZV_WIDGET_SCENE("Ostrel", "ostrel-after-batch", 1000, 560)
+{
+    auto page = mapscene::BuildMapScene(scene.size, false, 6000);
+    if (!page->Graph())
+        return page;
+    if (CSmartTSNE* engine = page->Engine())
+        engine->SetIntProperty(CSmartTSNE::kMaxEventsKey, 3000, CPropertyManager::kSilent);
+    CDataTransfer lines;
+    CActionManager::ExecuteAction(page->document, QStringLiteral("CZV_CellTypeMap"), QStringLiteral("BuildOstrelMaps"),
+                                  &lines);
+    auto* later = new CZV_DragTSNEGraph(nullptr, page->canvas->MakeUniqueChildName(nullptr, QStringLiteral("t-SNE")));
+    later->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(510, 16, 480, 480)));
+    page->canvas->AddDragWidget(later, false);
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// The page of a document with a built map, saved and opened again: the map is back as it was
+// saved, its dots in place.
+ZV_WIDGET_SCENE("Ostrel", "ostrel-reopened", 620, 560)
+{
+    auto page = mapscene::BuildMapScene(scene.size, true, 6000);
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Reopened.zv"));
+    const auto run = [&](const char* command, const QStringList& arguments) {
+        CDataTransfer packet;
+        for (qint32 i = 0; i < qint32(arguments.size()); ++i)
+            packet.SetArg(CDataTransfer::ArgName(i + 1), arguments[i]);
+        CActionManager::ExecuteAction(page->document, QStringLiteral("CZV_CellTypeMap"), QString::fromLatin1(command),
+                                      &packet);
+        const QVariant* done = packet.GetArg(CDataTransfer::ReturnName());
+        return done && done->toBool();
+    };
+    if (!run("SaveDocument", {path, QStringLiteral("NoShow"), QStringLiteral("Replace")}))
+        return page;
+    // The page's canvas goes with the cell type it belongs to; the one read takes its place.
+    page->canvas->setParent(nullptr);
+    page->canvas = nullptr;
+    page->host = nullptr;
+    if (!run("OpenDocument", {path, QStringLiteral("NoShow"), QStringLiteral("NoUpdate")}))
+        return page;
+    QCoreApplication::processEvents();
+    CCanvasWidget* read = nullptr;
+    if (CZV_AllCellTypes* list = page->document->GetAllCellTypes())
+        for (CDumbObject* child : list->GetChildren())
+            if (auto* cellType = dynamic_cast<CZV_CellType*>(child); cellType && !read)
+                read = dynamic_cast<CCanvasWidget*>(cellType->GetChild(QStringLiteral("CanvasWidget")));
+    if (!read)
+        return page;
+    page->canvas = read;
+    read->setParent(page.get());
+    if (auto* layout = dynamic_cast<QVBoxLayout*>(page->layout()))
+        layout->insertWidget(0, read, 1);
+    read->show();
+    const QList<CDragWidget*> hosts = read->GetDragWidgetsOfClass(QStringLiteral("CZV_DragTSNEGraph"));
+    page->host = hosts.isEmpty() ? nullptr : dynamic_cast<CZV_DragTSNEGraph*>(hosts.first());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (CZV_TSNEGraph* graph = page->Graph())
+        graph->RefreshGraph();
     return page;
 }

@@ -87,7 +87,7 @@ const std::vector<CellTypeRow>& Model()
 class CRadialScene : public QWidget
 {
 public:
-    CRadialScene(const QSize& size, bool proportional, bool colours)
+    CRadialScene(const QSize& size, bool proportional, bool colours, double side = 520.0)
     {
         resize(size);
         m_tree.info.SetArg(CAppInfo::kAppShortName, QStringLiteral("Zorvane"));
@@ -118,7 +118,10 @@ public:
         plot->SetBoolProperty(CZV_DragRadialPlot::kRadialColorModeKey, colours, kSilent);
         canvas->AddDragWidget(plot, true);
         plot->MoveTo(QPointF(150, 230));
-        plot->SetSize(520, 520);
+        plot->SetSize(side, side);
+        // A small band drawn with the tool: the plot fits its frame to its rings.
+        if (side < 520.0)
+            plot->FitFrameToRings();
         plot->show();
         QCoreApplication::processEvents();
     }
@@ -209,6 +212,13 @@ private:
 ZV_WIDGET_SCENE("radial", "radial-plot", 900, 1000)
 {
     return std::make_unique<CRadialScene>(scene.size, true, false);
+}
+
+// The plot as the report's "Radial" tool leaves a small band drawn with it: grown until its frame
+// holds its rings and their labels.
+ZV_WIDGET_SCENE("radial", "radial-in-frame", 900, 1000)
+{
+    return std::make_unique<CRadialScene>(scene.size, true, false, 220.0);
 }
 
 ZV_WIDGET_SCENE("radial", "radial-plot-equal", 900, 1000)

@@ -62,13 +62,19 @@ inline void CollectStoredValues(const CDumbObject* object, const QString& path, 
                             values, options);
 }
 
-// The values of an object and its descendants, the object's own path being its name.
-inline StoredValues StoredValuesOf(const CDumbObject* root, const StoredValueOptions& options = {})
+// The values of an object and its descendants under the given path.
+inline StoredValues StoredValuesOf(const CDumbObject* root, const QString& path, const StoredValueOptions& options = {})
 {
     StoredValues values;
     if (root)
-        CollectStoredValues(root, root->GetName(), values, options);
+        CollectStoredValues(root, path, values, options);
     return values;
+}
+
+// The values of an object and its descendants, the object's own path being its name.
+inline StoredValues StoredValuesOf(const CDumbObject* root, const StoredValueOptions& options = {})
+{
+    return StoredValuesOf(root, root ? root->GetName() : QString(), options);
 }
 
 // A change that reading makes on purpose: keys matching the pattern (a regular expression on

@@ -16,6 +16,7 @@
 #include "Graphics/DragObjects/CDragLine.h"
 #include "Graphics/DragObjects/CDragRectangle.h"
 #include "StateModel/CanvasObjects/CToggleCTAnimationMode.h"
+#include "StateModel/CanvasObjects/ZV_PSMAnimator.h"
 #include "StateModel/CanvasObjects/ZV_ParameterSelectionMode.h"
 #include "StateModel/CellTypes/RegisteredClassFactory.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -77,6 +78,9 @@ const QList<CreationTool>& CreationTools()
          ZV_TIP("Create a Halvex graph"), 0, {}, true},
         {"Model Design", "CZV_DragModelDesign", "Cell Type Design", ":/Ribbon/ModelDesign.png",
          ZV_TIP("Cell Type Design"), ZV_TIP("Create a cell type design object."), 0, {}, false},
+        // The teaching animation, one per page (its class allows only one); its icon is its ball.
+        {"TeachingAnimation", "CZV_DragPSMAnimation", "Teaching Animation", nullptr, ZV_TIP("Teaching animation"),
+         ZV_TIP("Create the animation that shows how probability state modeling works."), 0, {}, true},
     };
     return tools;
 }
@@ -136,7 +140,9 @@ void CZV_CellTypePage::BuildCreationPalette(CZV_CellType& cellType, CCanvasWidge
             mode->setStatusTip(tr(tool.statusTip));
         }
         canvas->AddActionMode(mode, tool.button);
-        mode->setIcon(QIcon(QString::fromLatin1(tool.icon)));
+        mode->setIcon(tool.icon ? QIcon(QString::fromLatin1(tool.icon))
+                                : QIcon(CZV_PSMAnimator::BallPicture().scaled(16, 16, Qt::KeepAspectRatio,
+                                                                              Qt::SmoothTransformation)));
         mode->setToolTip(tr(tool.toolTip));
     }
 

@@ -24,16 +24,6 @@ CZV_Drag2PGraph::CZV_Drag2PGraph(const QString& name, const QString& description
 {
 }
 
-void CZV_Drag2PGraph::RunDataPasses()
-{
-    CGraphWidget* graph = GetHostedGraphWidget();
-    if (!graph)
-        return;
-    graph->RefreshPlotData();
-    graph->ProcessPlotEvents();
-    graph->FinishPlotData();
-}
-
 void CZV_Drag2PGraph::AfterToolsAdded(CGraphWidget* graph)
 {
     if (!graph)

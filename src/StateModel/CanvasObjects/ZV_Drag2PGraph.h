@@ -17,9 +17,6 @@ public:
     CZV_Drag2PGraph();
     CZV_Drag2PGraph(const QString& name, const QString& description);
 
-    // The three data passes of the graph, in order, without the graph's re-entry guard.
-    void RunDataPasses();
-
     void ProcessObject(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;

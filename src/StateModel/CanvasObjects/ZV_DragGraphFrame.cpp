@@ -289,6 +289,16 @@ bool CZV_DragGraphFrame::SetUpHostedGraph()
     return true;
 }
 
+void CZV_DragGraphFrame::RunDataPasses()
+{
+    CGraphWidget* graph = GetHostedGraphWidget();
+    if (!graph)
+        return;
+    graph->RefreshPlotData();
+    graph->ProcessPlotEvents();
+    graph->FinishPlotData();
+}
+
 void CZV_DragGraphFrame::OnAddedToParent()
 {
     // A live frame without a graph, or whose graph has no plots canvas, stops before the

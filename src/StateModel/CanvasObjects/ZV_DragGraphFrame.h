@@ -71,6 +71,9 @@ public:
     QString GetGraphClassName() const { return m_graphClass; }
     void SetGraphClassName(const QString& className) { m_graphClass = className; }
     CCanvasDragToDialogMode* GetViewInDialogMode() const { return m_dialogMode.data(); }
+    // The hosted graph's three data passes (refresh, events, finish), in order; nothing without
+    // a graph.
+    void RunDataPasses();
 
     bool ProcessRequest(CCommonInterface* sender, qint64 id, CDataTransfer* packet) override;
     void CreateAllCommunications() override;
@@ -85,6 +88,7 @@ public:
 protected:
     // The step after the two tools are on the plots canvas, before the model link; nothing here.
     virtual void AfterToolsAdded(CGraphWidget* /*graph*/) {}
+
     // Whether a missing "View in Dialog" action ends the adding.
     virtual bool NeedsDialogAction() const { return false; }
 

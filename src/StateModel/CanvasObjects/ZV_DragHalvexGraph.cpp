@@ -3,6 +3,8 @@
 #include "StateModel/CanvasObjects/ZV_DragHalvexGraph.h"
 
 #include "CompactListModeSystem/CRCGroup.h"
+#include "Graphics/Graphs/CGraphWidget.h"
+#include "SmartSystem/CArchive.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "ListModeEngine/CClusterIDGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -126,6 +128,20 @@ void CZV_DragHalvexGraph::CreateAllCommunications()
         }
     }
     CZV_DragGraphFrame::CreateAllCommunications();
+}
+
+void CZV_DragHalvexGraph::AfterToolsAdded(CGraphWidget* graph)
+{
+    if (!graph)
+        return;
+    graph->RescaleAxes();
+    if (!CArchive::IsArchiveActive())
+        RunDataPasses();
+}
+
+void CZV_DragHalvexGraph::ProcessObject(CDataTransfer* /*packet*/)
+{
+    RunDataPasses();
 }
 
 void CZV_DragHalvexGraph::RemoveClusterID()

@@ -8,7 +8,11 @@
 // graph's combination codes.  A host gets its name at its first link while the model has an
 // engine, a cluster ID group and a packet; a stored name the engine no longer holds, or one that
 // another live Halvex host of the model holds (a copy or a pasted host), is replaced by a fresh
-// one there.  Deleting the host removes its cluster ID and the column with it.  GUI thread only.
+// one there.  Deleting the host removes its cluster ID and the column with it.
+//
+// A host that goes onto a page rescales its graph and, unless a document is being read or
+// written, runs the graph's three data passes, so a host added to an analysed model shows its
+// figures at once; processing the host (after it was read) runs the passes again.  GUI thread only.
 
 #include "SmartSystem/CPointer.h"
 #include "StateModel/CanvasObjects/ZV_DragGraphFrame.h"
@@ -41,10 +45,14 @@ public:
     Q_INVOKABLE qint32 GetClusterIDColumn() const;
 
     void CreateAllCommunications() override;
+    void ProcessObject(CDataTransfer* packet) override;
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_DragHalvexGraph"); }
     QString GetDescription() override;
+
+protected:
+    void AfterToolsAdded(CGraphWidget* graph) override;
 
 private:
     void InitHost();

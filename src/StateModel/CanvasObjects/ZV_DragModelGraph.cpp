@@ -30,8 +30,8 @@ CZV_DragModelGraph::CZV_DragModelGraph(const QString& name, const QString& descr
 
 void CZV_DragModelGraph::SetUpHost()
 {
-    // The graph binds itself; the host offers no cell-type key of its own.
-    ClearProperties();
+    // The graph binds itself: the host shows the container's items but no cell-type key of its own.
+    RemoveEditPropertyItem(kAttachedCellTypeNameKey);
     SetStringProperty(kUserNameKey, QStringLiteral("Heat Map"), kSilent);
 }
 

@@ -28,9 +28,7 @@ void CZV_DragParameterGraph::AfterToolsAdded(CGraphWidget* graph)
 {
     if (!graph || CArchive::IsArchiveActive())
         return;
-    graph->RefreshPlotData();
-    graph->ProcessPlotEvents();
-    graph->FinishPlotData();
+    RunDataPasses();
 }
 
 void CZV_DragParameterGraph::ProcessObject(CDataTransfer* /*packet*/)

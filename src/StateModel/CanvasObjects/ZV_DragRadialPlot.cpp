@@ -35,6 +35,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <functional>
 
 ZV_REGISTER_CLASS(CZV_DragRadialPlot, CDragRectangle);
 
@@ -326,8 +327,38 @@ void CZV_DragRadialPlot::CreateChildren()
 void CZV_DragRadialPlot::OnFinishAdd()
 {
     CDragRectangle::OnFinishAdd();
-    if (!HasFlaggedAncestor() && zv::modelcanvas::LiesOnCanvas(*this) && GetTopOwner() && !CArchive::IsArchiveActive())
+    if (!HasFlaggedAncestor() && zv::modelcanvas::LiesOnCanvas(*this) && GetTopOwner() && !CArchive::IsArchiveActive()) {
         BuildSections();
+        if (m_placedByMouse)
+            FitFrameToRings();
+    }
+    m_placedByMouse = false;
+}
+
+double CZV_DragRadialPlot::OuterRadius() const
+{
+    double outer = 0.0;
+    std::function<void(const CZV_RadialBaseSection*)> walk = [&](const CZV_RadialBaseSection* section) {
+        outer = std::max(outer, section->StartRadius() + section->RadiusSize());
+        for (const CZV_RadialBaseSection* ring : section->RingSections())
+            walk(ring);
+    };
+    if (const CZV_RadialRootSection* root = GetRootSection())
+        walk(root);
+    return outer;
+}
+
+void CZV_DragRadialPlot::FitFrameToRings()
+{
+    // The rings' diameter, the outline's pen and a few pixels of air.
+    constexpr double kMargin = 6.0;
+    const double side = std::ceil(2.0 * (OuterRadius() + kMargin));
+    const QRectF rect = GetObjectRect();
+    if (side <= 0.0 || (rect.width() >= side && rect.height() >= side))
+        return;
+    const QRectF frame = GetFrameRect();
+    SetSize(std::max(frame.width(), frame.width() - rect.width() + side),
+            std::max(frame.height(), frame.height() - rect.height() + side));
 }
 
 // --- Input ----------------------------------------------------------------------------------------
@@ -347,6 +378,7 @@ bool CZV_DragRadialPlot::CreateByMouse(QMouseEvent* event)
     const QRect band = shifter.GetRect();
     MoveTo(QPointF(band.topLeft()));
     SetSize(band.right() - band.left() + 1, band.bottom() - band.top() + 1);
+    m_placedByMouse = true;
     return true;
 }
 

@@ -71,6 +71,12 @@ public:
     CZV_RadialRootSection* GetRootSection() const override;
     // The section under the press of the last HandleMousePress outside the disc (null: none).
     CZV_RadialBaseSection* GetLastHitSection() const;
+    // The radius of the outermost ring of the tree as laid out; 0 without a tree.
+    double OuterRadius() const;
+    // A plot just drawn on a page grows, about its top-left corner, until its frame holds its
+    // rings with a margin; one drawn large enough keeps its size.  (A plot the user makes smaller
+    // later cuts its rings at its edge.)
+    void FitFrameToRings();
 
     bool IsProportionalMode() const override;
     bool IsColorMode() const override;
@@ -101,4 +107,6 @@ private:
     CPointer m_modelGuard;
     QPointF m_centre;
     CPointer m_lastHit;
+    // Drawn with the mouse and not yet on its page: its frame is fitted to its rings there.
+    bool m_placedByMouse = false;
 };

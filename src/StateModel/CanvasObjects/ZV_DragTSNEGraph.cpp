@@ -9,7 +9,6 @@
 #include "Graphics/DragObjects/CSaveImageFlagMode.h"
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
-#include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "ListModeEngine/CClusterStateGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -20,6 +19,7 @@
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Maps/CSmartTSNE.h"
 #include "StateModel/Document/ZV_OstrelMapBuilder.h"
@@ -168,18 +168,10 @@ bool CZV_DragTSNEGraph::LinkMapColumns(qint32* indexA, qint32* indexB, qint32* g
         added = true;
     }
     const qint32 gate = clusters->IndexOfChild(clusters->GetChild(GetGateName()));
-    auto* calculated = dynamic_cast<CCalculatedParamGroup*>(engine->GetCalculatedParamGroup());
-    if (!calculated)
+    bool parametersAdded = false;
+    if (!zv::modeldoc::AddMapParameters(engine, {GetNameA(), GetNameB()}, &parametersAdded))
         return false;
-    for (const QString& name : {GetNameA(), GetNameB()}) {
-        if (calculated->GetChild(name))
-            continue;
-        if (CCalculatedParam* parameter = calculated->AddCalculatedParameter(name, QString(), false)) {
-            parameter->SetKeepValues(true);
-            added = true;
-        }
-    }
-    if (added) {
+    if (added || parametersAdded) {
         engine->UpdateGroupsFrom(1);
         engine->ProcessCurrentPacket();
     }
@@ -257,6 +249,9 @@ void CZV_DragTSNEGraph::AdoptGraph(CDumbObject* child)
         m_graph = widget;
         if (widget->parentWidget() != this)
             widget->setParent(this);
+        // A graph read after the host's links were made gets the model the host has.
+        if (CZV_CellTypeMap* model = GetModel())
+            GetMapGraph()->SetModel(model);
     }
 }
 
@@ -381,17 +376,31 @@ void CZV_DragTSNEGraph::PrepareSerialize(CArchive& archive)
     CZV_CellTypeMap* model = GetModel();
     CSmartTSNE* engine = graph ? graph->FindTSNESystem() : nullptr;
     CSmartListMode* buffer = model ? model->GetListModeBuffer() : nullptr;
-    if (archive.IsStoring() && engine && buffer && buffer->GetUsedRows() == 0)
+    m_templateModeToRestore.reset();
+    if (archive.IsStoring() && engine && buffer && buffer->GetUsedRows() == 0) {
+        // A document without events (a template) is written with template mode off; the open
+        // document keeps its own once its children are written.
+        m_templateModeToRestore = engine->GetBoolProperty(CSmartTSNE::kTemplateModeKey);
         engine->SetBoolProperty(CSmartTSNE::kTemplateModeKey, false, kNotifyWhenKeyNotifies);
+    }
     CDragContainer::PrepareSerialize(archive);
 }
 
 void CZV_DragTSNEGraph::OnChildrenSerialized(CArchive& archive)
 {
+    if (archive.IsStoring() && m_templateModeToRestore) {
+        CZV_OstrelMapBuilder* graph = GetMapGraph();
+        if (CSmartTSNE* engine = graph ? graph->FindTSNESystem() : nullptr)
+            engine->SetBoolProperty(CSmartTSNE::kTemplateModeKey, *m_templateModeToRestore, kSilent);
+        m_templateModeToRestore.reset();
+    }
     if (archive.IsLoading()) {
-        const QString userName = GetStringProperty(kUserNameKey);
-        if (userName.contains(QStringLiteral("t-SNE")))
-            SetStringProperty(kUserNameKey, tr("Ostrel'"), kNotifyWhenKeyNotifies);
+        // An old name of the feature gives way to the new one; the name the host gave itself on
+        // its page (its Name, "t-SNE1" ...) comes back as it was saved.
+        QString userName = GetStringProperty(kUserNameKey);
+        if (userName.contains(QStringLiteral("t-SNE")) && userName != GetName())
+            SetStringProperty(kUserNameKey, userName.replace(QStringLiteral("t-SNE"), tr("Ostrel'")),
+                              kNotifyWhenKeyNotifies);
         if (IsLive()) {
             if (!m_graph)
                 AdoptGraph(GetChild(GraphChildName()));

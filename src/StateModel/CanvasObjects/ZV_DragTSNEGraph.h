@@ -7,7 +7,9 @@
 // parameters and keeps the cluster state.
 //
 // Two hosts on one page are named t-SNE1, t-SNE2 ...; a host's UserName is "Ostrel Graph" until it
-// goes onto a page, then its Name.  It answers the script commands BuildOstrel and
+// goes onto a page, then its Name; a read host keeps it (an older UserName with "t-SNE" in it takes
+// "Ostrel'" in its place).  A document without events is written with the engine's template mode
+// off; the open document keeps its own.  It answers the script commands BuildOstrel and
 // SetOstrelParams (up to four KEY=VALUE arguments that set the map engine's settings) and
 // follows the model's fitting and analysis notifications and the canvas animation.  GUI thread only.
 
@@ -15,6 +17,8 @@
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QPointer>
+
+#include <optional>
 
 class CSmartTSNE;
 class CZV_CellTypeMap;
@@ -76,4 +80,6 @@ private:
 
     QPointer<QWidget> m_graph;
     CPointer m_model;
+    // The engine's template mode while a document without events is written.
+    std::optional<bool> m_templateModeToRestore;
 };

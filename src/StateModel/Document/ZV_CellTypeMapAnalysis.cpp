@@ -13,6 +13,7 @@
 #include "InformationSystem/CInfoEquationManager.h"
 #include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
@@ -118,6 +119,8 @@ void CZV_CellTypeMap::PreparePacketColumns(qint32 firstGroup)
                 parameter->SetKeepValues(true);
         }
         Q_UNUSED(nodeIds);
+        // The coordinates of the model's maps follow the results, as their hosts add them.
+        zv::modeldoc::AddMapParameters(engine, zv::modeldoc::MapColumnNames(this));
     }
     if (CZV_OtherCellType* waste = GetWaste())
         waste->RegisterClusterState();

@@ -5,6 +5,9 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "ListModeEngine/CCalculatedParam.h"
+#include "ListModeEngine/CCalculatedParamGroup.h"
+#include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "StateModel/Document/ZV_OstrelMapBuilder.h"
 
@@ -125,6 +128,37 @@ void BuildOstrelMapsFromModel(CZV_CellTypeMap* model, CDataTransfer* packet)
             graph->BuildMap(updateGraphics, rebuild, templateMode);
     if (packet)
         packet->SetArg(CDataTransfer::ReturnName(), 0);
+}
+
+QStringList MapColumnNames(const CZV_CellTypeMap* model)
+{
+    QStringList names;
+    for (CZV_OstrelMapBuilder* graph : CollectOstrelMaps(model)) {
+        const auto* object = dynamic_cast<const CDumbObject*>(graph);
+        const CSmartObject* host = object ? object->GetParentObject() : nullptr;
+        if (host)
+            names << host->GetName() + QStringLiteral("_A") << host->GetName() + QStringLiteral("_B");
+    }
+    return names;
+}
+
+bool AddMapParameters(CListModeEngine* engine, const QStringList& names, bool* added)
+{
+    if (added)
+        *added = false;
+    auto* calculated = engine ? dynamic_cast<CCalculatedParamGroup*>(engine->GetCalculatedParamGroup()) : nullptr;
+    if (!calculated)
+        return false;
+    for (const QString& name : names) {
+        if (calculated->GetChild(name))
+            continue;
+        if (CCalculatedParam* parameter = calculated->AddCalculatedParameter(name, QString(), false)) {
+            parameter->SetKeepValues(true);
+            if (added)
+                *added = true;
+        }
+    }
+    return true;
 }
 
 }  // namespace zv::modeldoc

@@ -4,6 +4,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Document/ModelDocumentArchive.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
 
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
@@ -48,14 +49,14 @@ struct StoredColumn
 // The model's result columns as the document stored them.  The open gives "Transformed" the
 // engine's layout, in which these columns come back empty; the events the next analysis leaves
 // unclassified keep the state index and chi-square they had, so the stored cells are put back.
-std::vector<StoredColumn> TakeStoredResultColumns(CSmartListMode* packet)
+std::vector<StoredColumn> TakeStoredResultColumns(CSmartListMode* packet, const QStringList& names)
 {
     std::vector<StoredColumn> stored;
     CRCGroup* transformed = packet ? packet->GetTransformed() : nullptr;
     if (!transformed || !transformed->GetBlock() || transformed->GetElementType() != CRCGroup::kFloat)
         return stored;
     const qint32 rows = std::min(packet->GetUsedRows(), transformed->GetAllocatedRows());
-    for (const QString& name : CZV_CellTypeMap::ResultColumnNames()) {
+    for (const QString& name : names) {
         const qint32 c = CRCGroup::FindChildIndex(transformed, name);
         if (rows <= 0 || c < 0 || qint64(c + 1) * qint64(sizeof(quint32)) > transformed->GetBytesPerRow())
             continue;
@@ -368,7 +369,10 @@ void CZV_CellTypeMap::UnpackAfterOpen()
     // Nor does the model keep a model a damaged document held inside one of its parts.
     zv::modeldoc::DropNestedModels(*this);
     const qint32 usedRows = buffer ? buffer->GetUsedRows() : 0;
-    const std::vector<StoredColumn> results = TakeStoredResultColumns(buffer);
+    // The maps' coordinates come back with the model's results (preparing the columns makes the
+    // maps' columns again).
+    const QStringList mapColumns = zv::modeldoc::MapColumnNames(this);
+    const std::vector<StoredColumn> results = TakeStoredResultColumns(buffer, ResultColumnNames() + mapColumns);
     ResetBufferColumns(buffer);
     if (engine) {
         engine->UpdateParameterLinks(buffer);

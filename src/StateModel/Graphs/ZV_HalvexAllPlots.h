@@ -20,6 +20,9 @@
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QList>
+#include <QtGui/QFont>
+
+#include <utility>
 
 class CTransformation;
 class CZV_CellType;
@@ -92,6 +95,12 @@ public:
     QStringList KeyStrings() const;
     // The key's band over the bottom of the data area in drawing units, for those key strings.
     QRectF KeyBand(const CTransformation& x, const CTransformation& y, const QStringList& lines) const;
+    // The graph's texts shrink with a data area narrower than a full-size graph's: the factor
+    // (0.4 .. 1) applied to the point sizes of the stage, key and pie fonts.
+    static double FontScale(const CTransformation& x);
+    // The key font and the small font of the key strings, each made smaller where its texts would
+    // not fit their slots (m wide, the key's measurement slots and its strings' block).
+    std::pair<QFont, QFont> KeyFonts(const CTransformation& x, const QStringList& lines) const;
     // The text of a stage band.
     QString StageLabelText(const QString& stageName, double percentOfStage, double percentOfCellType,
                            double abnormalEvents) const;

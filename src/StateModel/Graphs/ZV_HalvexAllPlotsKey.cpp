@@ -40,6 +40,27 @@ double FontHeight(const QFont& font)
     return metrics.ascent() + metrics.descent();
 }
 
+// The width of a full-size graph's data area (a 7 x 7 in host) in canvas units: narrower graphs
+// scale their texts down with it, to the smallest factor.
+constexpr double kFullSizeDataWidth = 5600.0;
+constexpr double kSmallestFontScale = 0.4;
+constexpr int kSmallestPixelSize = 40;  // about 3 points
+
+// The font made smaller, a tenth at a time, until each text is at most `width` wide.
+QFont FittedFont(QFont font, const QStringList& texts, double width)
+{
+    while (font.pixelSize() > kSmallestPixelSize) {
+        const QFontMetricsF metrics(font);
+        double widest = 0.0;
+        for (const QString& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        if (widest <= width)
+            break;
+        font.setPixelSize(std::max(kSmallestPixelSize, font.pixelSize() * 9 / 10));
+    }
+    return font;
+}
+
 QColor Opaque(quint32 argb)
 {
     return QColor::fromRgb(argb | 0xFF000000u);
@@ -102,7 +123,21 @@ void CZV_HalvexAllPlots::PaintStageLabels(QPainter* painter)
     if (!held)
         return;
     const QFont labelFont = GetFontProperty(kHalvexLabelFontKey);
-    const QFont font = PixelFont(labelFont, labelFont.pointSizeF());
+    // Every stage's text fits its band: the font shrinks with a small graph and then, where a text
+    // is still too wide, until it fits.
+    QStringList texts;
+    for (CDumbObject* child : zones->GetChildren()) {
+        auto* zone = dynamic_cast<CZV_HalvexZone*>(child);
+        CZV_CellTypeZone* stage = zone ? zone->GetStage() : nullptr;
+        if (zone && stage && zone->GetBoolProperty(CZV_HalvexZone::kHalvexZoneActiveKey))
+            texts << StageLabelText(stage->GetStringProperty(kUserNameKey),
+                                    zone->GetDoubleProperty(CZV_HalvexZone::kHalvexZonePcntAbnormalOfZoneKey),
+                                    zone->GetDoubleProperty(CZV_HalvexZone::kHalvexZonePcntAbnormalOfCellTypeKey),
+                                    zone->GetDoubleProperty(CZV_HalvexZone::kHalvexZoneSumAbnormalKey));
+    }
+    const double bandWidth = std::abs(held.x->LinearToScale2(1) - held.x->LinearToScale2(0));
+    const QFont font = FittedFont(PixelFont(labelFont, labelFont.pointSizeF() * FontScale(*held.x)), texts,
+                                  bandWidth - 2.0 * kBandPenWidth);
     painter->save();
     painter->setFont(font);
     painter->setBackgroundMode(Qt::TransparentMode);
@@ -167,12 +202,53 @@ void CZV_HalvexAllPlots::PaintStageBoundaries(QPainter* painter)
     painter->setBrush(oldBrush);
 }
 
-QRectF CZV_HalvexAllPlots::KeyBand(const CTransformation& x, const CTransformation& y, const QStringList& lines) const
+double CZV_HalvexAllPlots::FontScale(const CTransformation& x)
+{
+    const double width = std::abs(x.highScale2 - x.lowScale2);
+    return std::clamp(width / kFullSizeDataWidth, kSmallestFontScale, 1.0);
+}
+
+std::pair<QFont, QFont> CZV_HalvexAllPlots::KeyFonts(const CTransformation& x, const QStringList& lines) const
 {
     const QFont base = GetFontProperty(kHalvexKeyLabelFontKey);
-    double d = 2.0 * FontHeight(PixelFont(base, base.pointSizeF()));
+    const double scale = FontScale(x);
+    QFont keyFont = PixelFont(base, base.pointSizeF() * scale);
+    QFont smallFont = PixelFont(base, (base.pointSizeF() - 2) * scale);
+    const CZV_HalvexGraph* graph = GetHalvexGraph();
+    const CZV_HalvexAllIncludedParameters* included = graph ? graph->GetAllIncludedParameters() : nullptr;
+    const qint32 n = included ? included->CountEnabled() : 0;
+    if (n < 1)
+        return {keyFont, smallFont};
+    const bool strings = GetBoolProperty(kHalvexShowKeyStringsKey);
+    const double m = std::abs(x.highScale2 - x.lowScale2) / (n + (strings ? 1 : 0));
+    // A measurement's slot holds its two triangles (about 3.5 text heights) and its abbreviation.
+    QStringList abbreviations;
+    for (CDumbObject* child : included->GetChildren()) {
+        auto* measurement = dynamic_cast<CZV_HalvexIncludedParameter*>(child);
+        CZV_CellTypeParameter* profile = measurement ? measurement->GetProfile() : nullptr;
+        if (measurement && measurement->IsIncludeEnabled() && profile)
+            abbreviations << profile->GetAbbreviation();
+    }
+    while (keyFont.pixelSize() > kSmallestPixelSize) {
+        const QFontMetricsF metrics(keyFont);
+        double widest = 0.0;
+        for (const QString& text : std::as_const(abbreviations))
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        if (widest + 3.5 * FontHeight(keyFont) <= m)
+            break;
+        keyFont.setPixelSize(std::max(kSmallestPixelSize, keyFont.pixelSize() * 9 / 10));
+    }
+    if (strings)
+        smallFont = FittedFont(smallFont, lines, m);
+    return {keyFont, smallFont};
+}
+
+QRectF CZV_HalvexAllPlots::KeyBand(const CTransformation& x, const CTransformation& y, const QStringList& lines) const
+{
+    const auto [keyFont, smallFont] = KeyFonts(x, lines);
+    double d = 2.0 * FontHeight(keyFont);
     if (GetBoolProperty(kHalvexShowKeyStringsKey))
-        d = std::max(d, lines.size() * FontHeight(PixelFont(base, base.pointSizeF() - 2)));
+        d = std::max(d, lines.size() * FontHeight(smallFont));
     return QRectF(x.lowScale2, y.lowScale2 - d, x.highScale2 - (x.lowScale2 + kUnitsPerPoint), d);
 }
 
@@ -225,9 +301,8 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
     const quint32 background = GetUIntProperty(kPlotsBackgroundColorKey);
     const QPen keyPen(Opaque(palette->ContrastingColor(background, 0xFF000000u)), kBandPenWidth);
     const QPen letterPen(Qt::black, kBandPenWidth);
-    const QFont base = GetFontProperty(kHalvexKeyLabelFontKey);
-    const QFont keyFont = PixelFont(base, base.pointSizeF());
-    const QFont smallFont = PixelFont(base, base.pointSizeF() - 2);
+    const QStringList lines = KeyStrings();
+    const auto [keyFont, smallFont] = KeyFonts(*held.x, lines);
     painter->save();
     painter->setFont(keyFont);
 
@@ -236,7 +311,6 @@ void CZV_HalvexAllPlots::PaintKey(QPainter* painter)
     const double xr = held.x->highScale2;
     const double m = (xr - xl) / (n + (strings ? 1 : 0));
     const double bottom = held.y->lowScale2;
-    const QStringList lines = KeyStrings();
     const QRectF band = KeyBand(*held.x, *held.y, lines);
     const double d = band.height();
 

@@ -196,6 +196,7 @@ void CZV_HalvexAllPlots::PaintPies(QPainter* painter, bool animated, bool hold)
     CDrawSuperPie& pie = m_pie;
     pie.ClearSlices();
     pie.font = GetFontProperty(kHalvexKeyLabelFontKey);
+    pie.font.setPointSizeF(pie.font.pointSizeF() * FontScale(tx));
     pie.baseColour = GetUIntProperty(kPlotsBackgroundColorKey);
     const qint32 statistic = GetIntProperty(kHalvexPercentOfZoneKey);
     const bool withLabels = !animated && GetIntProperty(kHalvexShowLabelsOptionKey) > 0;

@@ -187,13 +187,6 @@ void CZV_HalvexGraph::RepaintCanvas()
         canvas->update();
 }
 
-void CZV_HalvexGraph::RecomputeAll()
-{
-    RefreshPlotData();
-    ProcessPlotEvents();
-    FinishPlotData();
-}
-
 bool CZV_HalvexGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
     CZV_CellType* cellType = GetCellType();

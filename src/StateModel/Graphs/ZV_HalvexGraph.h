@@ -138,7 +138,6 @@ protected:
 private:
     void InitProperties();
     void InstallOptions();
-    void RecomputeAll();
     void RepaintCanvas();
     // Sends every animated statistic's animation again (its column moved).
     void ResendAnimations();

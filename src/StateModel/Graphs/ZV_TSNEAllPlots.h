@@ -78,12 +78,16 @@ public:
     CZV_OstrelMapBuilder* GetMapBuilder() const override;
 
     // --- Legend and node labels (ZV_TSNEAllPlotsPainting.cpp) -----------------------------------
-    // After all renderers: the legend, then the labels of the selected summary-map nodes; nothing
-    // without a summary map.
+    // After all renderers: the hint of an empty map, then the legend and the labels of the
+    // selected summary-map nodes (these two not without a summary map).
     void PaintLast(QPainter* painter) override;
     // The legend line ("#Events: ...") at the bottom left of the data area and, for the two
     // heat-map colour schemes, the colour bar at the right with its caption and end values.
     void DrawLegend(QPainter* painter);
+    // While the graph's engine holds no map (and none is being built): one line in the middle of
+    // the data area that says how to make one.
+    void PaintEmptyMapHint(QPainter* painter);
+    static QString EmptyMapHint();
     // Runs the label placer over the selected nodes' labels; called when the summary map was
     // rebuilt and when the map graph rescales its axes, never while painting.
     void ArrangeNodeLabels() override;

@@ -84,10 +84,42 @@ QFont CZV_TSNEAllPlots::LabelFont() const
 void CZV_TSNEAllPlots::PaintLast(QPainter* painter)
 {
     CAllPlots::PaintLast(painter);
+    PaintEmptyMapHint(painter);
     if (!painter || !m_mapGraph || !m_mapGraph->FindSummaryMap())
         return;
     DrawLegend(painter);
     PaintNodeLabels(painter);
+}
+
+QString CZV_TSNEAllPlots::EmptyMapHint()
+{
+    return tr("No map yet: right-click and choose \"Rebuild Ostrel' for All Events...\"");
+}
+
+void CZV_TSNEAllPlots::PaintEmptyMapHint(QPainter* painter)
+{
+    CZV_TSNEGraph* graph = m_mapGraph;
+    CSmartTSNE* engine = graph ? graph->FindTSNESystem() : nullptr;
+    CPlotsWidget* canvas = graph ? graph->GetPlotsWidget() : nullptr;
+    if (!painter || !graph || !graph->GetHost() || !engine || engine->HasTemplateData() || graph->IsBuilding() || !canvas)
+        return;
+    const HeldTransforms held(canvas);
+    if (!held)
+        return;
+    const QRectF area = held.DataArea().normalized();
+    // One line across the data area, the font made smaller until it fits.
+    QFont font = LabelFont();
+    const QString text = EmptyMapHint();
+    for (int pixels = font.pixelSize(); pixels > 1; pixels = pixels * 9 / 10) {
+        font.setPixelSize(pixels);
+        if (QFontMetricsF(font, painter->device()).horizontalAdvance(text) <= area.width() * 0.95)
+            break;
+    }
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(QColor(0x60, 0x60, 0x60));
+    painter->drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter->restore();
 }
 
 void CZV_TSNEAllPlots::DrawLegend(QPainter* painter)

@@ -94,6 +94,10 @@ CZV_CellTypeMap* CZV_TSNEGraph::GetModel() const
 void CZV_TSNEGraph::SetModel(CZV_CellTypeMap* model)
 {
     m_model.Set(model);
+    // A graph handed its model after its links were made (a graph read with its host) follows
+    // the model's analyses from now on.
+    if (model && GetParentObject() && !HasFlaggedAncestor() && GetTopOwner())
+        CIRegisterNotify(model, CZV_CellTypeMap::MODEL_NOTIFICATION, kAliasSameAsId, 10);
 }
 
 CSmartTSNE* CZV_TSNEGraph::FindTSNESystem() const
@@ -272,8 +276,10 @@ bool CZV_TSNEGraph::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, C
         if (code == kPreparePass) {
             RefreshPlotData();
         } else if (code == kEventPass) {
+            // A new file's events are placed on the map; analysing the file the map holds again
+            // (a changed model, a template save) leaves the map as it is.
             CSmartTSNE* engine = FindTSNESystem();
-            if (engine && engine->TemplateMapping)
+            if (engine && engine->TemplateMapping && !HoldsCurrentFile())
                 BuildMap(false, false, false);
             ProcessPlotEvents();
         } else if (code == kFinishPass) {

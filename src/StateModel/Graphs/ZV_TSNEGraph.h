@@ -16,7 +16,10 @@
 // The packet-row list (entry i: the packet row of map event i) is kept with the identifier of the
 // data file it was made for and with the ordered measurement names of the map; coordinates and
 // statistics are written only for the file the list belongs to, and template mode needs the same
-// measurements in the same order.  GUI thread only.
+// measurements in the same order.  While an analysis classifies events, a map in template mapping
+// places the events of a new file on itself; the file it already holds, analysed again (a changed
+// model, a template save), is left as it is.  A graph handed its model follows the model's
+// analyses from then on.  GUI thread only.
 
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "SmartSystem/CPointer.h"
@@ -193,6 +196,8 @@ private:
     // to the open file and has n entries; empty otherwise.
     bool PacketRowsUsable(qint32 n) const;
     qint32 CurrentFileId() const;
+    // Whether the map's events are those of the open file (a map was made or placed from it).
+    bool HoldsCurrentFile() const;
 
     CZV_TSNE_Progress* m_progress = nullptr;
     CPointer m_engine;

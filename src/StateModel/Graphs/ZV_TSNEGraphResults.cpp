@@ -46,6 +46,11 @@ bool CZV_TSNEGraph::PacketRowsUsable(qint32 n) const
     return n > 0 && qint32(m_packetRows.size()) == n && m_packetRowsFileId == CurrentFileId();
 }
 
+bool CZV_TSNEGraph::HoldsCurrentFile() const
+{
+    return !m_packetRows.empty() && m_packetRowsFileId == CurrentFileId();
+}
+
 void CZV_TSNEGraph::FindMapColumns()
 {
     CZV_CellTypeMap* model = GetModel();

@@ -18,6 +18,10 @@
 // ZV_TreeManagerCommands.cpp (script commands), ZV_TreeManagerAnimations.cpp (the animation list
 // and its blink), ZV_TreeManagerStatistics.cpp (stage statistics of an analysis).
 //
+// A registry read with its document shows the summary map it held; one saved with nodes is built
+// again from the model read, one saved without nodes stays without (a map is made when the user or
+// the batch's level asks).  GetOstrel counts the model's map hosts wherever their pages are.
+//
 // Notifications to the listeners: base+1 (code -1) the summary map was rebuilt; base+9 the blink
 // (4097 and 4098 alternating every 500 ms, 4096 when no animation runs any more).  Requests sent:
 // base+2 for the main window's "Maps" page ("Map Tab").  GUI thread only.
@@ -80,6 +84,9 @@ public:
     void DoDeleteZorvaneMap(CDataTransfer* packet);
     void DoGetOstrel(CDataTransfer* packet);
     void DoGetZorvaneMap(CDataTransfer* packet);
+    // The model's map hosts (CZV_DragTSNEGraph) in the order of the model's tree, as GetOstrel
+    // counts them.
+    QList<CSmartObject*> MapHosts() const;
 
     // --- Animations ------------------------------------------------------------------------------------
     void AnimateNodes(CDataTransfer* packet);

@@ -5,7 +5,8 @@
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CLinkageSystem.h"
 #include "SmartSystem/PositionedAction.h"
-#include "StateModel/Maps/ZV_SummaryMapPage.h"
+#include "StateModel/Document/ModelOstrelMaps.h"
+#include "StateModel/Document/ZV_OstrelMapBuilder.h"
 
 ZV_REGISTER_ACTION_AT(CZV_TreeManager, 0, "CreateZorvaneMap", CRegisterAction::USER,
                       QStringLiteral("Create the Summary map. (e.g. CreateZorvaneMap(); )"),
@@ -49,21 +50,31 @@ void CZV_TreeManager::DoGetOstrel(CDataTransfer* packet)
 {
     if (!packet)
         return;
-    IZV_SummaryMapPage* graph = FindSummaryMap();
-    if (!graph) {
+    if (!m_model) {
         Fail(packet, tr("No Ostrel' map found."));
         return;
     }
-    if (!graph->GetMapCanvas())
-        return;
+    // The maps the user has: every map host of the model, wherever its page is (the report, a
+    // cell type's page or the summary map's canvas), in the order of the model's tree.
     const QVariant* argument = packet->GetArg(CDataTransfer::ArgName(1));
     const qint32 index = argument ? argument->toInt() : 0;
-    const QList<CSmartObject*> maps = graph->GetCanvasObjectsOfClass(QStringLiteral("CZV_DragTSNEGraph"));
+    const QList<CSmartObject*> maps = MapHosts();
     if (index < 0 || index >= maps.size()) {
         Fail(packet, tr("Illegal Ostrel' map requested."));
         return;
     }
     packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(maps[index]));
+}
+
+QList<CSmartObject*> CZV_TreeManager::MapHosts() const
+{
+    QList<CSmartObject*> hosts;
+    for (CZV_OstrelMapBuilder* graph : zv::modeldoc::CollectOstrelMaps(m_model)) {
+        auto* object = dynamic_cast<CDumbObject*>(graph);
+        if (CSmartObject* host = object ? object->GetParentObject() : nullptr)
+            hosts.append(host);
+    }
+    return hosts;
 }
 
 void CZV_TreeManager::DoGetZorvaneMap(CDataTransfer* packet)

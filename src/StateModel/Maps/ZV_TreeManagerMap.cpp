@@ -143,6 +143,10 @@ void CZV_TreeManager::ProcessObject(CDataTransfer* /*packet*/)
         return;
     const std::shared_ptr<bool> alive = m_alive;
     graph->ShowOnPage(mapsPage);
+    // A document gives back what it held: a summary map saved without nodes stays without them
+    // (and every event's "Node IDs" as saved) until the user or the level asks for one.
+    if (!graph->GetRootNodeObject())
+        return;
     graph->RunWithPageCurrent(mapsPage, [this, alive] {
         if (*alive)
             DoCreateZorvaneMap();

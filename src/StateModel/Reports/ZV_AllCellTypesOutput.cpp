@@ -12,6 +12,8 @@
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Document/ModelDocumentPaths.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Maps/ZV_SummaryMapPage.h"
+#include "StateModel/Maps/ZV_TreeManager.h"
 #include "Graphics/Canvas/CanvasPageOutput.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
@@ -126,7 +128,8 @@ void CZV_AllCellTypes::DoSavePDF(CDataTransfer* packet)
                                                   tr("Are you sure you want to replace this file?\n") + file,
                                                   CPromptService::Yes | CPromptService::No) == CPromptService::Yes;
             if (!agreed)
-                return zv::report::FailCommand(packet, tr("%1 was not replaced: the replacement was declined.").arg(file));
+                return zv::report::FailCommand(
+                    packet, tr("Could not replace file: %1.  Make sure no other application has it open.").arg(file));
         } else {
             file = CFileUtils::MakeUniqueFileName(file);
         }
@@ -159,14 +162,26 @@ void CZV_AllCellTypes::DoSaveAllSelectedImages(CDataTransfer* packet)
         CFileUtils::NormalizeFolderPath(folder, true);
     const bool show = IsPresent(zv::report::CommandArg(packet, 2)) ? IsWord(zv::report::CommandArg(packet, 2), "SHOW") : true;
     const bool replace = IsPresent(zv::report::CommandArg(packet, 3)) ? IsWord(zv::report::CommandArg(packet, 3), "REPLACE") : true;
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir() && !CFileUtils::CreateFolder(folder))
-        return zv::report::FailCommand(packet, tr("The folder %1 could not be created.").arg(folder));
 
     CZV_CellTypeMap* model = GetOwner();
     QString base = model ? model->GetStringProperty(CZV_CellTypeMap::kSpecimenNameKey) : QString();
     if (base.trimmed().isEmpty() && model)
         base = model->GetStringProperty(CZV_CellTypeMap::kProtocolNameKey);
     base = zv::report::SafeBaseName(base);
+
+    // The summary map's flagged objects go straight into the folder (a missing folder takes
+    // nothing), with the save dialog when asked; the cell types then save without it.
+    auto* registry = model ? dynamic_cast<CZV_TreeManager*>(model->GetTreeManager()) : nullptr;
+    CSmartObject* summary = registry ? registry->FindFDGraph() : nullptr;
+    if (summary) {
+        IZV_SummaryMapPage* page = registry->FindSummaryMap();
+        auto* canvas = page ? dynamic_cast<CCanvasWidget*>(page->GetMapCanvas()) : nullptr;
+        if (canvas && canvas->HasFlaggedImages()) {
+            const QString name = base + QStringLiteral("_") + summary->GetStringProperty(kUserNameKey);
+            canvas->SaveFlaggedImagesToFolder(folder, zv::report::SafeBaseName(zv::report::SafeFolderName(name)), show,
+                                              replace);
+        }
+    }
 
     QStringList failed;
     for (qint32 k = 0; k < GetChildCount(); ++k) {
@@ -181,7 +196,7 @@ void CZV_AllCellTypes::DoSaveAllSelectedImages(CDataTransfer* packet)
             failed << sub;
             continue;
         }
-        canvas->SaveFlaggedImagesToFolder(sub, base, show && k == 0, replace);
+        canvas->SaveFlaggedImagesToFolder(sub, base, show && !summary && k == 0, replace);
     }
     if (CSmartObject* report = model ? model->GetReport() : nullptr) {
         if (CCanvasWidget* canvas = zv::report::PageCanvasOf(report); canvas && canvas->HasFlaggedImages())

@@ -5,6 +5,8 @@
 #include "Graphics/Canvas/CAllCanvasDragWidgets.h"
 #include "Graphics/Canvas/CAllCanvasTemplates.h"
 #include "Graphics/Canvas/CScrollableFrame.h"
+#include "Graphics/Canvas/CShapeShifter.h"
+#include "Graphics/CanvasTestTree.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/Canvas/CCanvasCreationMode.h"
 #include "Graphics/Canvas/CCanvasWidget.h"
@@ -29,12 +31,14 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -315,7 +319,7 @@ TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
 
 // --- Palette and modes ------------------------------------------------------------------------------
 
-TEST(CellTypePalette, TwentyOneModesTwentyButtonsAfterEveryBuild)
+TEST(CellTypePalette, TwentyTwoModesTwentyOneButtonsAfterEveryBuild)
 {
     PageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
@@ -324,12 +328,13 @@ TEST(CellTypePalette, TwentyOneModesTwentyButtonsAfterEveryBuild)
     const QStringList expected = {
         "Selector", "ZoomIn",     "ResetZoom",      "Text",     "Line",       "Arrow",      "Rectangle",
         "Ellipse",  "Graph1P",    "Graph2P",        "ParamGraph", "GraphOverlay", "Drag Info Table", "Legend",
-        "CTLegend", "StageTable", "ModelGraph",     "HalvexGraph", "Model Design", "Animate", "ParamSelection"};
+        "CTLegend", "StageTable", "ModelGraph",     "HalvexGraph", "Model Design", "TeachingAnimation", "Animate",
+        "ParamSelection"};
     for (int build = 0; build < 2; ++build) {
         if (build == 1)
             cellType->BuildCreationPalette(canvas);
         EXPECT_EQ(ModeNames(canvas), expected) << "build " << build;
-        EXPECT_EQ(ButtonCount(canvas), 20) << "build " << build;
+        EXPECT_EQ(ButtonCount(canvas), 21) << "build " << build;
         EXPECT_EQ(canvas->FindModeButton(canvas->FindActionMode(QStringLiteral("Model Design"))), nullptr);
         // One template per creation tool that has its class.
         int creation = 0;
@@ -386,6 +391,46 @@ TEST(CellTypePalette, TemplatesAreMarkedAndNamedAsTheirToolsMake)
     auto* frame = dynamic_cast<CZV_DragGraphFrame*>(graphTool->GetPrototype());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetHostedGraph(), nullptr);
+}
+
+TEST(CellTypePalette, TheTeachingAnimationToolPlacesOneAnimationPerPage)
+{
+    PageFixture f;
+    CT* cellType = f.Add(QStringLiteral("Blasts"));
+    cellType->BuildPage();
+    CCanvasWidget* canvas = CanvasOf(cellType);
+    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 0, CPropertyManager::kSilent);
+    auto* mode = dynamic_cast<CCanvasCreationMode*>(canvas->FindActionMode(QStringLiteral("TeachingAnimation")));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_NE(canvas->FindModeButton(mode), nullptr) << "the palette shows its button";
+    EXPECT_FALSE(mode->icon().isNull());
+    ASSERT_NE(mode->GetPrototype(), nullptr);
+    EXPECT_EQ(mode->GetPrototype()->GetClassName(), QStringLiteral("CZV_DragPSMAnimation"));
+    EXPECT_TRUE(mode->GetPrototype()->GetBoolProperty(CDragWidget::kOnlyOneAllowedKey));
+
+    // A drag on the page places one; a second drag places none.
+    const auto place = [canvas, mode](const QPoint& from, const QPoint& to) {
+        QTimer::singleShot(0, canvas, [canvas, to] {
+            CShapeShifter* shifter = canvas->viewport()->findChild<CShapeShifter*>();
+            if (!shifter)
+                return;
+            zvtest::Move(shifter, to, Qt::LeftButton);
+            QTest::qWait(600);
+            zvtest::Release(shifter, Qt::LeftButton, Qt::NoModifier, to);
+            if (shifter->IsActive())
+                QTest::keyClick(shifter, Qt::Key_Escape);
+        });
+        const QPointF local(from);
+        QMouseEvent press(QEvent::MouseButtonPress, local, canvas->viewport()->mapToGlobal(local), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        mode->HandleMousePress(&press);
+    };
+    const QString className = QStringLiteral("CZV_DragPSMAnimation");
+    place(QPoint(500, 60), QPoint(700, 380));
+    ASSERT_EQ(canvas->GetDragWidgetsOfClass(className).size(), 1);
+    place(QPoint(800, 60), QPoint(1000, 380));
+    QCoreApplication::processEvents();  // the refused press leaves its drag unplayed
+    EXPECT_EQ(canvas->GetDragWidgetsOfClass(className).size(), 1) << "one per page";
 }
 
 TEST(CellTypeModes, AnimateSwitchesOnAndOffAndReturnsToTheDefaultMode)

@@ -10,6 +10,7 @@
 #include "Graphics/Graphs/CGraphWidget.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
 #include "SmartSystem/ArchiveTestSupport.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "StateModel/CanvasObjects/CellTypePageFixture.h"
 #include "StateModel/CanvasObjects/ZV_DragModelGraph.h"
 #include "StateModel/CanvasObjects/ZV_DragOverlayParamGraph.h"
@@ -76,6 +77,18 @@ TEST(ModelGraphHost, AttachesTitlesAndToolsOnACellTypePage)
     EXPECT_DOUBLE_EQ(heatMap->GetDoubleProperty(CDragContainer::kXDefaultSizeInInchesKey), 8);
     EXPECT_DOUBLE_EQ(heatMap->GetDoubleProperty(CDragContainer::kYDefaultSizeInInchesKey), 4);
     delete heatMap;
+}
+
+// The heat map's sheet is the container's: only the cell-type row of the graph frames is left out.
+TEST(ModelGraphHost, HeatMapSheetShowsTheContainersItemsWithoutACellTypeRow)
+{
+    CDragContainer container(QStringLiteral("Frame"), QString());
+    CZV_DragModelGraph heatMap(QStringLiteral("Heat"), QString());
+    ASSERT_FALSE(container.GetPropertyItems().isEmpty());
+    for (const CEditPropertyItem* item : container.GetPropertyItems())
+        if (item->kind == CEditPropertyItem::PropertyRow)
+            EXPECT_NE(heatMap.FindPropertyItem(item->propertyId), nullptr) << item->propertyId;
+    EXPECT_EQ(heatMap.FindPropertyItem(CZV_DragGraphFrame::kAttachedCellTypeNameKey), nullptr);
 }
 
 TEST(ModelGraphHost, ReadBackFindsItsGraphsWithoutMakingSecondOnes)

@@ -101,7 +101,8 @@ TEST(CellTypePdf, NamesReplacingAndKeepingTheOldFile)
     prompts.service->Expect(Answer::Button(CPromptService::No));
     CDataTransfer refused = f.RunList("SavePDF", {all});
     EXPECT_EQ(refused.m_errorMessage,
-              QStringLiteral("%1 was not replaced: the replacement was declined.").arg(all + QStringLiteral(".pdf")));
+              QStringLiteral("Could not replace file: %1.  Make sure no other application has it open.")
+                  .arg(all + QStringLiteral(".pdf")));
     EXPECT_EQ(reporttest::Bytes(all + QStringLiteral(".pdf")), before) << "the old file is untouched";
     ASSERT_EQ(prompts.service->Prompts().size(), 1);
     EXPECT_EQ(prompts.service->Prompts().first().title, QStringLiteral("Confirmation"));
@@ -146,15 +147,24 @@ TEST(CellTypeImages, FolderAndBaseNamesAreSafe)
     EXPECT_EQ(zv::report::SafeBaseName(QStringLiteral("Tube.01") + QStringLiteral("_Report")), QStringLiteral("Tube_01_Report"));
 }
 
-TEST(CellTypeImages, TheGivenFolderIsCreatedAndAnImpossibleOneNamed)
+TEST(CellTypeImages, ACellTypesFolderIsMadeForItsFlaggedObjectsAndAnImpossibleOneNamed)
 {
     OutputFixture f;
     zvtest::ScriptedPrompts prompts;
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("new/deeper"));
+    CDataTransfer nothing = f.RunList("SaveAllSelectedImages", {target, QStringLiteral("NoShow")});
+    EXPECT_EQ(nothing.m_errorCode, CDataTransfer::kSuccess) << nothing.m_errorMessage.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing flagged: no folder is made";
+
+    auto* canvas = dynamic_cast<CCanvasWidget*>(f.cellTypes.first()->GetChild(QStringLiteral("CanvasWidget")));
+    ASSERT_NE(canvas, nullptr);
+    CDragWidget* header = canvas->GetDragWidgetsOfClass(QStringLiteral("CDragLabel")).value(0);
+    ASSERT_NE(header, nullptr);
+    header->SetBoolProperty(CDragWidget::kFlagForSavingImageKey, true, CPropertyManager::kSilent);
     CDataTransfer made = f.RunList("SaveAllSelectedImages", {target, QStringLiteral("NoShow")});
     EXPECT_EQ(made.m_errorCode, CDataTransfer::kSuccess) << made.m_errorMessage.toStdString();
-    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Lymphocytes")).isDir()) << "made with its parents";
 
     QFile blocker(folder.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Graphs/CPlotsWidget.h"
+#include "Graphics/Canvas/CGraphUtils.h"
 #include "StateModel/Halvex/ZV_HalvexIncludedParameter.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
@@ -20,6 +21,8 @@
 #include "support/RecordingPaintDevice.h"
 
 #include <QtGui/QPainter>
+
+#include <QtGui/QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +304,35 @@ TEST(HalvexKey, LettersPerMeasurementAndTheStringsInTheLastSlot)
     EXPECT_LT(stringsLeft, x->highScale2);
     EXPECT_NEAR(stringsLeft, x->lowScale2 + 3 * (x->highScale2 - x->lowScale2) / 4, 1.0) << "the last of four slots";
     t.graph->GetPlotsWidget()->GetXTransform().ReleaseTransformation();
+}
+
+// Every text of the stage bands and the key is whole in its place, at the full size and at the
+// 320 pixels a graph has on a report page, where the fonts shrink with the graph.
+TEST(HalvexKey, StageAndKeyTextsFitTheirPlacesAtEverySize)
+{
+    for (const double side : {600.0, 320.0}) {
+        SCOPED_TRACE(side);
+        Painted t(3);
+        ASSERT_NE(t.graph, nullptr);
+        auto* host = dynamic_cast<CZV_DragHalvexGraph*>(t.graph->GetParentObject());
+        ASSERT_NE(host, nullptr);
+        host->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, side, side)));
+        QCoreApplication::processEvents();
+        HalvexPage::Recompute(t.graph);
+        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kPercentOfCellType, CPropertyManager::kSilent);
+        const CPaintRecord stages = t.Record(&Options::PaintStageLabels);
+        const CPaintRecord key = t.Record(&Options::PaintKey);
+        CTransformation* x = t.graph->GetPlotsWidget()->GetXTransform().AcquireTransformation();
+        const double band = std::abs(x->LinearToScale2(1) - x->LinearToScale2(0));
+        const double slot = std::abs(x->highScale2 - x->lowScale2) / 4;  // three measurements and the strings
+        t.graph->GetPlotsWidget()->GetXTransform().ReleaseTransformation();
+        ASSERT_FALSE(stages.texts.empty());
+        for (const CPaintRecord::Text& text : stages.texts)
+            EXPECT_LE(QFontMetricsF(text.font).horizontalAdvance(text.text), band) << text.text.toStdString();
+        ASSERT_FALSE(key.texts.empty());
+        for (const CPaintRecord::Text& text : key.texts)
+            EXPECT_LE(QFontMetricsF(text.font).horizontalAdvance(text.text), slot) << text.text.toStdString();
+    }
 }
 
 TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)

@@ -90,6 +90,30 @@ TEST(HalvexHost, EachHostOfAModelOwnsItsClusterIdColumn)
     EXPECT_NE(third->GetClusterIDColumn(), second->GetClusterIDColumn());
 }
 
+// A host added to an analysed model (whose engine holds the host's cluster ID already, so the
+// packet keeps its analysis) shows the figures at once, without another analysis.
+TEST(HalvexHost, AHostAddedToAnAnalysedModelShowsItsFiguresAtOnce)
+{
+    HalvexPage p;
+    CListModeEngine* engine = p.f.model.document->GetListModeEngine();
+    CClusterIDGroup* group = GroupOf(p);
+    ASSERT_NE(group, nullptr);
+    group->AddClusterID(QStringLiteral("HalvexID1"));
+    engine->UpdateGroupsFrom(1);
+    p.RestoreMeasurements();
+    CZV_DragHalvexGraph* host = p.AddHost(QStringLiteral("HalvexID1"));
+    ASSERT_EQ(host->GetStringProperty(CZV_DragHalvexGraph::kUniqueHalvexNameKey), QStringLiteral("HalvexID1"));
+    CZV_HalvexGraph* graph = HalvexPage::GraphOf(host);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->IsDataReady());
+    EXPECT_EQ(graph->GetClusterOffset(), host->GetClusterIDColumn());
+    double abnormal = 0.0;
+    for (CDumbObject* child : graph->GetAllZones()->GetChildren())
+        if (auto* zone = dynamic_cast<CZV_HalvexZone*>(child); zone && zone->active)
+            abnormal += zone->abnormalSum;
+    EXPECT_GT(abnormal, 0.0) << "the abnormal combinations are counted";
+}
+
 TEST(HalvexHost, AStaleOrSharedNameIsReplacedAtTheLink)
 {
     HalvexPage p;

@@ -352,6 +352,89 @@ TEST(TSNEGraph, BuildWritesTheMapBackAndTemplateModePlacesEveryEvent)
         ASSERT_GT(f.Cell(r, a), -1000.0f) << r;
 }
 
+// The events of a file are placed on the template map once: the model's event pass of a new file
+// places them, the same file analysed again (a changed model, a template save) leaves the map.
+TEST(TSNEGraph, AnalysingTheMappedFileAgainBuildsNothingANewFileIsPlaced)
+{
+    MapFixture f;
+    f.QuickSettings();
+    CZV_TSNEGraph* graph = f.Graph();
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    graph->BuildMap(false, true, true);
+    ASSERT_EQ(graph->GetLastRunCode(), 0);
+    ASSERT_TRUE(f.Engine()->TemplateMapping);
+    const QString a = f.host->GetNameA();
+    const qint32 column = f.page.model.Column(a);
+    ASSERT_GE(column, 0);
+    const auto mark = [&] {
+        CRowColumn::RowTable data = f.page.model.packet->LockData();
+        reinterpret_cast<float*>(data[0][f.page.model.packet->GetTransformedIndex()])[column] = 12345.0f;
+        f.page.model.packet->UnlockData();
+    };
+    const auto eventPass = [&] {
+        CZV_CellTypeMap* model = f.page.model.document;
+        model->Flags().busy = true;
+        graph->OnNotify(model, CZV_CellTypeMap::MODEL_NOTIFICATION, 4102, nullptr);
+        model->Flags().busy = false;
+    };
+    mark();
+    eventPass();
+    EXPECT_EQ(f.Cell(0, a), 12345.0f) << "the same file: no placement";
+    f.SetFileId(12);
+    eventPass();
+    EXPECT_NE(f.Cell(0, a), 12345.0f) << "a new file's events are placed";
+    EXPECT_EQ(graph->GetPacketRowsFileId(), 12);
+}
+
+// A map host that holds no map says in its data area how to make one; a built map does not.
+TEST(TSNEGraphOverlays, AnEmptyMapSaysHowToFillIt)
+{
+    MapFixture f;
+    f.QuickSettings();
+    CZV_TSNEGraph* graph = f.Graph();
+    CZV_TSNEAllPlots* options = graph->FindOptionSet();
+    graph->RefreshGraph();
+    const auto texts = [&] {
+        CRecordingPaintDevice device(QSize(800, 800));
+        QPainter painter(&device);
+        options->PaintLast(&painter);
+        painter.end();
+        QStringList all;
+        for (const auto& text : device.engine.record.texts)
+            all << text.text;
+        return all;
+    };
+    EXPECT_EQ(texts(), QStringList{CZV_TSNEAllPlots::EmptyMapHint()});
+    EXPECT_TRUE(CZV_TSNEAllPlots::EmptyMapHint().contains(QStringLiteral("Rebuild Ostrel' for All Events...")));
+    f.Engine()->SetIntProperty(CSmartTSNE::kMaxEventsKey, 300, CPropertyManager::kSilent);
+    graph->BuildMap(true, true, false);
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+// GetOstrel counts the maps the user has: a host on a page of the model is map 0.
+TEST(TSNEGraph, GetOstrelFindsAMapOnAPageOfTheModel)
+{
+    MapFixture f;
+    auto* registry = dynamic_cast<CZV_TreeManager*>(f.page.model.document->GetTreeManager());
+    ASSERT_NE(registry, nullptr);
+    CDataTransfer first;
+    first.SetArg(CDataTransfer::ArgName(1), 0);
+    registry->DoGetOstrel(&first);
+    EXPECT_EQ(first.m_errorCode, 0) << first.m_errorMessage.toStdString();
+    ASSERT_NE(first.GetArg(CDataTransfer::ReturnName()), nullptr);
+    EXPECT_EQ(first.GetArg(CDataTransfer::ReturnName())->toULongLong(), ObjectAddress(f.host));
+    CZV_DragTSNEGraph* second = f.AddHost();
+    CDataTransfer next;
+    next.SetArg(CDataTransfer::ArgName(1), 1);
+    registry->DoGetOstrel(&next);
+    ASSERT_NE(next.GetArg(CDataTransfer::ReturnName()), nullptr);
+    EXPECT_EQ(next.GetArg(CDataTransfer::ReturnName())->toULongLong(), ObjectAddress(second));
+    CDataTransfer past;
+    past.SetArg(CDataTransfer::ArgName(1), 2);
+    registry->DoGetOstrel(&past);
+    EXPECT_EQ(past.m_errorMessage, QStringLiteral("Illegal Ostrel' map requested."));
+}
+
 TEST(TSNEGraph, ARowListOfAnotherFileWritesNoCoordinates)
 {
     MapFixture f;

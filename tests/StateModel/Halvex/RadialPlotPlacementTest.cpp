@@ -94,7 +94,13 @@ TEST(RadialPlotPlacement, ADragOnTheReportPageMakesABuiltPlot)
     ASSERT_EQ(plots.size(), 1);
     auto* plot = dynamic_cast<Plot*>(plots[0]);
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->GetDisplayedRect().size(), QSizeF(201, 201)) << "right - left + 1 both ways";
+    // The band was 201 x 201 (right - left + 1 both ways); the plot grew about its top-left corner
+    // until its frame holds its rings.
+    const QRectF displayed = plot->GetDisplayedRect();
+    EXPECT_EQ(displayed.topLeft(), QPointF(60, 40));
+    EXPECT_GT(displayed.width(), 201.0);
+    EXPECT_DOUBLE_EQ(displayed.width(), displayed.height());
+    EXPECT_GE(plot->GetObjectRect().width(), 2.0 * plot->OuterRadius()) << "the rings lie inside the frame";
     const QList<Section*> cellTypes = Ring(plot->GetRootSection());
     ASSERT_EQ(cellTypes.size(), 2);
     EXPECT_EQ(cellTypes[0]->Label(), QStringLiteral("Blasts (%60.0)"));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QTabWidget>
 
 namespace {
 
@@ -189,14 +190,14 @@ TEST(SummaryMapRegistry, CommandsAreNumberedFromTheBase)
 
 TEST(SummaryMapRegistry, GetOstrelAndGetZorvaneMapAnswer)
 {
-    MapFixture f;
+    CZV_TreeManager alone(QStringLiteral("Zorvane Tree"), QStringLiteral("Zorvane Tree"));
     CDataTransfer none;
-    f.registry->DoGetOstrel(&none);
+    alone.DoGetOstrel(&none);
     EXPECT_EQ(none.m_errorCode, 2);
-    EXPECT_EQ(none.m_errorMessage, QStringLiteral("No Ostrel' map found."));
+    EXPECT_EQ(none.m_errorMessage, QStringLiteral("No Ostrel' map found.")) << "a registry without its model";
 
-    ASSERT_NE(f.registry->CreateFDGraph(), nullptr);
-    for (const qint32 index : {-1, 0}) {  // no t-SNE maps on the page: 0 is the count
+    MapFixture f;
+    for (const qint32 index : {-1, 0}) {  // no t-SNE maps in the model: 0 is the count
         CDataTransfer packet;
         packet.SetArg(CDataTransfer::ArgName(1), index);
         f.registry->DoGetOstrel(&packet);
@@ -469,6 +470,59 @@ TEST(SummaryMapRegistry, SavedMapIsReadWithItsNodesAndDrawables)
     auto* a = dynamic_cast<CFDNode*>(root->GetChild(QStringLiteral("A")));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetDrawable()->GetStringProperty(CDragFDNode::kDragFDLabelKey), QStringLiteral("A\n40.00%"));
+}
+
+// A document gives back the summary map it held: one saved without nodes (the level's maps off)
+// stays without them when the registry's processing runs after the read, and every event keeps
+// the "Node IDs" it was saved with; one saved with nodes is built again.
+TEST(SummaryMapRegistry, ReadingBuildsNoMapThatWasNotSaved)
+{
+    for (const bool withNodes : {false, true}) {
+        SCOPED_TRACE(withNodes ? "saved with nodes" : "saved without nodes");
+        MapFixture saved;
+        saved.BuildThreeCellTypes();
+        saved.WriteRows({{saved.pa, 0}, {saved.pc, 0}, {0, 0}});
+        ASSERT_NE(QuickGraph(saved), nullptr);
+        if (withNodes)
+            ASSERT_EQ(saved.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
+        saved.registry->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+        const QByteArray bytes = archivetest::SaveBytes(saved.registry);
+        ASSERT_FALSE(bytes.isEmpty());
+
+        MapFixture read;
+        read.BuildThreeCellTypes();
+        read.WriteRows({{read.pa, 0}, {read.pc, 0}, {0, 0}});
+        const qint32 nodeIds = read.Column("Node IDs");
+        ASSERT_GE(nodeIds, 0);
+        {
+            CRowColumn::RowTable data = read.model.packet->LockData();
+            ASSERT_NE(data, nullptr);
+            for (qint32 r = 0; r < 3; ++r)
+                reinterpret_cast<float*>(data[r][read.model.packet->GetTransformedIndex()])[nodeIds] = 0.0f;
+            read.model.packet->UnlockData();
+        }
+        // The maps page is a page of the main window's tabs, as the registry's processing wants.
+        auto* tabs = new QTabWidget(&read.window);
+        tabs->setObjectName(QStringLiteral("MainTabWidget"));
+        tabs->addTab(new QWidget, QStringLiteral("Report"));
+        tabs->addTab(read.page, QStringLiteral("Maps"));
+        ASSERT_NE(read.registry->CreateFDGraph(), nullptr);
+        read.registry->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
+        ASSERT_EQ(archivetest::LoadBytes(read.registry, bytes), 0);
+        QuickGraph(read);
+        read.registry->ProcessObject(nullptr);
+        CFDGraph* graph = read.Graph();
+        ASSERT_NE(graph, nullptr);
+        if (!withNodes) {
+            EXPECT_EQ(graph->GetRootNode(), nullptr) << "no node was made";
+            EXPECT_TRUE(graph->GetNodeTable().empty());
+            for (qint32 r = 0; r < 3; ++r)
+                EXPECT_EQ(read.model.Cell(r, nodeIds), 0.0f) << r;
+        } else {
+            ASSERT_NE(graph->GetRootNode(), nullptr);
+            EXPECT_EQ(graph->GetNodeTable().size(), 6u) << "the root, A and its two stages, C and Waste";
+        }
+    }
 }
 
 }  // namespace
