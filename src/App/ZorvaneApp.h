@@ -69,7 +69,6 @@ public:
     static constexpr qint64 kCanvasModeMessage = zv::CommandBaseOf(zv::ClassIdOf("CCanvasWidget")) + 11;
     static constexpr qint64 kSaveBatchMessage = zv::CommandBaseOf(zv::ClassIdOf("CAllFileSelectedInformation")) + 6;
     static constexpr qint64 kEditSmartTreeMessage = zv::CommandBaseOf(zv::ClassIdOf("CEditSmart")) + 2;
-    static constexpr qint64 kBatchEndedMessage = zv::CommandBaseOf(zv::ClassIdOf("CZV_BatchSystem")) + 0;
     static constexpr qint64 kOutlineFileMessage = zv::CommandBaseOf(zv::ClassIdOf("COutlineFileWidget")) + 3;
     static constexpr qint64 kReadNextFileNotification = zv::CommandBaseOf(zv::ClassIdOf("CGroupSelectedFiles")) + 1;
 

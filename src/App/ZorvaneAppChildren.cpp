@@ -19,6 +19,7 @@
 #include "StateModel/Methods/ZV_ListModeEngine.h"
 #include "StateModel/Methods/ZV_MethodManager.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Reports/ZV_InfoFilterWidget.h"
 #include "Utilities/CFileUtils.h"
 #include "MainWindow/ZorvaneMainWindow.h"
@@ -421,11 +422,10 @@ bool CZorvaneApp::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 par
         save.SetArg(CDataTransfer::ArgName(3), QStringLiteral("REPLACE"));
         SaveBatchSystemFile(&save);
         return true;
-    } else if (id == kBatchEndedMessage) {
-        // The merge-in-progress mark belongs to the model document's "ExportData", which comes
-        // with the export classes; without it there is nothing to clear.
-        if (!ChildAs<CSmartObject>(FindCellTypeMap(), QStringLiteral("ExportData")))
-            LogMessage(QStringLiteral("CZorvaneApp: batch ended; no \"ExportData\" to clear"), kLogComprehensive);
+    } else if (id == CZV_BatchSystem::BATCH_SYSTEM_LOADED) {
+        // A batch read anew starts no merge of its own: one a stopped run left open is dropped.
+        if (auto* exportData = ChildAs<CZV_ExportData>(FindCellTypeMap(), QStringLiteral("ExportData")))
+            exportData->EndMergeInProgress();
         return true;
     } else if (id == kEditSmartTreeMessage) {
         // An information editor is being set up: it gets the filter panel under its tree.

@@ -13,6 +13,7 @@
 #include "SmartSystem/CWidgetServices.h"
 #include "Utilities/CPromptService.h"
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 
 ZV_REGISTER_PROPERTY_KEY(CDumbObject::kUserNameKey, "UserName", PropertyType::Text, QString());
@@ -622,11 +623,21 @@ void CDumbObject::SubmitProcessSelf()
                   + QStringLiteral("); t1.ProcessObject();"));
 }
 
+void CDumbObject::PaintPendingUpdates()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 void CDumbObject::ProcessAppEvents(QEventLoop::ProcessEventsFlags flags, qint32 count)
 {
     auto* root = dynamic_cast<CBrilliantObject*>(GetRoot());
     if (!root)
         return;
+    if (const CArchive* archive = CArchive::GetActiveArchive(); archive && archive->IsStoring()) {
+        PaintPendingUpdates();
+        return;
+    }
     const bool wasProcessing = root->IsProcessing();
     if (wasProcessing)
         root->StopProcessing();

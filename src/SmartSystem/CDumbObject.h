@@ -208,7 +208,12 @@ public:
     // processed count times with the flags (user input always excluded while an archive is
     // active, so that no click starts a second file operation), then resumed.  Nothing happens
     // under any other root.
+    // While an archive is being written only the windows paint (the status text, the progress):
+    // a posted command, a timer's step or a deferred delete would run inside the write and could
+    // delete the object being written.
     void ProcessAppEvents(QEventLoop::ProcessEventsFlags flags, qint32 count);
+    // The windows paint what waits to be painted; nothing else runs.
+    static void PaintPendingUpdates();
 
     // Makes this object a link that stands for the target; false (and nothing changes) for null.
     bool SetLinkedObject(CLinkageSystem* target);

@@ -249,7 +249,8 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
     bool result = false;
     {
         WaitCursor cursor;
-        PumpEvents();
+        // Only painting: a command run now (a delayed one, a timer's) could delete the object.
+        PaintPendingUpdates();
         if (!overwrite)
             path = CFileUtils::MakeUniqueFileName(path);
         QStatusBar* statusBar = GetStatusBar();
@@ -278,7 +279,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }
     }
-    PumpEvents();
+    PaintPendingUpdates();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "batchsystem/OutlineFileWidget.h"
 #include "batchsystem/SelectedInformation.h"
 #include "Information/CAllDescriptiveInformation.h"
+#include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "PropertySystem/CSmartChildListTable.h"
 #include "SmartSystem/CDataTransfer.h"
@@ -18,7 +19,9 @@
 #include "Utilities/CPromptService.h"
 #include "WidgetComponents/CTimedMessage.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
+#include "filesystem/CFCSFileManager.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QStatusBar>
 #include <QtGui/QCursor>
@@ -421,12 +424,25 @@ void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLeve
     const qint32 index = list ? qint32(list->GetChildren().indexOf(item)) : -1;
     if (index < 0)
         return;
+    const QString path = list->GetItemPath(item);
     if (result.outcome == CLevelSubmission::kSucceeded) {
-        item->SetStatus(CFileSelectedInformation::kProcessed, Tr("Successfully processed"));
+        // A file read only in part (cut short, a damaged CRC) is processed with a warning.
+        const QStringList warnings = ReadWarningsOf(path);
+        if (warnings.isEmpty()) {
+            item->SetStatus(CFileSelectedInformation::kProcessed, Tr("Successfully processed"));
+        } else {
+            const QString warning = warnings.join(QStringLiteral("; "));
+            item->SetStatus(CFileSelectedInformation::kWarning, warning);
+            LogMessage(QStringLiteral("Batch file processed with a read warning, %1: %2")
+                           .arg(QDir::toNativeSeparators(path), warning),
+                       kLogBasic);
+            if (QStatusBar* bar = GetStatusBar())
+                bar->showMessage(Tr("%1: %2").arg(QFileInfo(path).fileName(), warning));
+        }
     } else if (result.outcome == CLevelSubmission::kFailed) {
         item->SetStatus(CFileSelectedInformation::kFailed, result.message);
         SetStringProperty(kErrorKey, result.message, kNotifyWhenKeyNotifies);
-        ShowFailure(list->GetItemPath(item), result.message);
+        ShowFailure(path, result.message);
     }
     if (CSelectedInformation* row = item->GetSelectedInformation())
         row->UpdateFromInformation(list->GetColumnInformation(), true);
@@ -434,8 +450,19 @@ void CGroupSelectedFiles::FinishItem(CFileSelectedInformation* item, const CLeve
     list->Notify(CAllFileSelectedInformation::BATCH_ITEM_PROCESSED, kNoParameter, nullptr);
 }
 
+QStringList CGroupSelectedFiles::ReadWarningsOf(const QString& path)
+{
+    CDataTransfer reply;
+    if (!SendRequest(CFCSFileManager::FILE_MANAGER_REQUEST, &reply))
+        return {};
+    const QVariant* entry = reply.GetArg(QStringLiteral("FCS File Manager"));
+    const auto* manager = entry ? ::FindLiveObject<CFCSFileManager>(*entry) : nullptr;
+    return manager ? manager->GetReadWarnings(path) : QStringList();
+}
+
 void CGroupSelectedFiles::ShowFailure(const QString& path, const QString& reason)
 {
+    LogMessage(QStringLiteral("Batch file failed, %1: %2").arg(QDir::toNativeSeparators(path), reason), kLogBasic);
     if (QStatusBar* bar = GetStatusBar())
         bar->showMessage(Tr("%1 failed: %2").arg(QFileInfo(path).fileName(), reason));
 }

@@ -110,6 +110,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The new lines written after the rows of a file that can be written but not read.
+    bool AppendDatabaseInPlace(const QString& path, bool single);
+    // The status bar and the remembered folder and name after an export that landed.
+    bool FinishDatabaseExport(const QString& path);
+
     static void RegisterFirstUse();
     void SetUp();
     void BuildLayout();
@@ -121,6 +126,8 @@ private:
     // A file that failed says so where the user looks during a run: the status bar of the main
     // window names the file and the reason its row keeps.
     void ShowFailure(const QString& path, const QString& reason);
+    // The warnings the FCS file manager kept from its read of the file at the path.
+    QStringList ReadWarningsOf(const QString& path);
     // Makes the item the current one when it is still in the list.
     void MakeItemCurrent(CFileSelectedInformation* item);
 

@@ -14,6 +14,7 @@
 #include "Utilities/CPromptService.h"
 #include "Utilities/CReplacingFile.h"
 #include "Utilities/CUtils.h"
+#include "Utilities/WriteFailure.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -128,6 +129,35 @@ void CGroupSelectedFiles::CopyDatabaseToClipboard()
     }
 }
 
+bool CGroupSelectedFiles::AppendDatabaseInPlace(const QString& path, bool single)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        CPromptService::Information(GetMainWindow(), Tr("Database Export Error"),
+                                    Tr("Sorry, the file %1 could not be opened for writing.\nIt may be read-only or "
+                                       "open in another app.")
+                                        .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    const bool written = WriteDatabaseText(&file, false, !single) && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        CPromptService::Information(GetMainWindow(), Tr("Database Export Error"),
+                                    zv::DescribeWriteFailure(path, file));
+        return false;
+    }
+    return FinishDatabaseExport(path);
+}
+
+bool CGroupSelectedFiles::FinishDatabaseExport(const QString& path)
+{
+    if (QStatusBar* bar = GetStatusBar())
+        bar->showMessage(Tr("Database was exported to %1").arg(QFileInfo(path).fileName()));
+    SetStringProperty(kExportDatabasePathKey, QFileInfo(path).absolutePath(), kNotifyWhenKeyNotifies);
+    SetStringProperty(kExportDatabaseFileNameKey, QFileInfo(path).fileName(), kNotifyWhenKeyNotifies);
+    return true;
+}
+
 bool CGroupSelectedFiles::ExportDatabase(QString path, bool show, bool single, bool append)
 {
     if (!GetFileList())
@@ -189,8 +219,9 @@ bool CGroupSelectedFiles::ExportDatabase(QString path, bool show, bool single, b
                 }
             }
         } else {
-            kept.clear();
-            writeHeader = false;
+            // A file that can be written but not read cannot be copied into a replacement: its
+            // rows stay where they are and the new lines go on after them.
+            return AppendDatabaseInPlace(path, single);
         }
     }
 
@@ -209,11 +240,7 @@ bool CGroupSelectedFiles::ExportDatabase(QString path, bool show, bool single, b
     }
     if (!file->Commit())
         return fail(file->DescribeFailure());
-    if (QStatusBar* bar = GetStatusBar())
-        bar->showMessage(Tr("Database was exported to %1").arg(QFileInfo(path).fileName()));
-    SetStringProperty(kExportDatabasePathKey, QFileInfo(path).absolutePath(), kNotifyWhenKeyNotifies);
-    SetStringProperty(kExportDatabaseFileNameKey, QFileInfo(path).fileName(), kNotifyWhenKeyNotifies);
-    return true;
+    return FinishDatabaseExport(path);
 }
 
 // --- Script commands ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CCytometerDictionary.h"
+#include "filesystem/CFCSFileManager.h"
 #include "filesystem/CDictionaryKeywords.h"
 #include "filesystem/CFCS1PData.h"
 #include "filesystem/CFCS2PData.h"
@@ -201,6 +202,7 @@ void CFCSDataSet::SetReadWarning(const QString& text)
         keywords->SetKeywordValue(kReadStatus, QStringLiteral("WARNING"), false, false);
         keywords->SetKeywordValue(kReadWarning, text, false, false);
     }
+    CFCSFileManager::ReportReadWarningOf(this, text);
 }
 
 // --- The read road --------------------------------------------------------------------------------

@@ -323,11 +323,45 @@ void CFCSFileManager::ShowErrorWithCause(qint32 code, const QString& name, const
         errors->ShowErrorWithCause(code, QFileInfo(name).fileName(), cause);
 }
 
+void CFCSFileManager::ReportReadWarning(const QString& text)
+{
+    const QString path = m_readFile ? m_readFile->fileName() : m_device ? m_device->fileName() : m_readWarningFile;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (file != m_readWarningFile) {
+        m_readWarningFile = file;
+        m_readWarnings.clear();
+    }
+    if (m_readWarnings.contains(text))
+        return;
+    m_readWarnings.append(text);
+    LogMessage(QStringLiteral("FCS read warning, %1: %2").arg(QDir::toNativeSeparators(file), text), kLogBasic);
+    if (GetMainWindow())
+        ShowStatusText(tr("%1: %2").arg(QFileInfo(file).fileName(), text));
+}
+
+QStringList CFCSFileManager::GetReadWarnings(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo(path).absoluteFilePath() == m_readWarningFile ? m_readWarnings : QStringList();
+}
+
+void CFCSFileManager::ReportReadWarningOf(CDumbObject* part, const QString& text)
+{
+    for (CSmartObject* owner = part ? part->GetParentObject() : nullptr; owner; owner = owner->GetParentObject()) {
+        if (auto* manager = dynamic_cast<CFCSFileManager*>(owner)) {
+            manager->ReportReadWarning(text);
+            return;
+        }
+    }
+}
+
 bool CFCSFileManager::OpenFile(const QString& name)
 {
     m_lastOpenFailure.clear();
     if (IsAlreadyOpen(name))
         return true;
+    // A file read anew has none of the warnings of the read before.
+    m_readWarningFile = QFileInfo(name).absoluteFilePath();
+    m_readWarnings.clear();
     // The file open now, which comes back when the user cancels the choice of data set.
     const QString previous = m_open && m_device ? m_device->fileName() : QString();
     const qint32 previousDataSet = m_lastDataSetIndex;

@@ -157,6 +157,15 @@ public:
     // Why the last OpenFile failed: the numbered message it showed, its title (naming the file)
     // and its text on lines of their own; empty after an open that succeeded or was cancelled.
     const QString& GetLastOpenFailure() const { return m_lastOpenFailure; }
+    // A warning of the read of the file open now (a DATA segment cut short, a CRC that does not
+    // match): kept until another file is opened, written to the log and shown in the status bar.
+    void ReportReadWarning(const QString& text);
+    // The read warnings of the file at the path, in the order they came; empty when it had none
+    // or another file was opened since.
+    QStringList GetReadWarnings(const QString& path) const;
+    // Hands a read warning to the file manager that holds the part (a data set or its DATA); a
+    // part of no manager keeps it in its keywords only.
+    static void ReportReadWarningOf(CDumbObject* part, const QString& text);
     // Copies the source file into the target: the data set at the index opened, its FCS version
     // replaced when one is given, only it written when asked, the keywords of the list set and
     // those of the removal names removed in it (each earlier value kept as "ORIGINAL_" + name),
@@ -222,6 +231,8 @@ private:
     QString m_lastFileName;
     QString m_lastSaveFailure;
     QString m_lastOpenFailure;
+    QString m_readWarningFile;  // absolute path of the file the warnings are of
+    QStringList m_readWarnings;
     QString m_statusName;
     QDateTime m_lastModified;
     qint64 m_lastSize = -1;

@@ -6,12 +6,14 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CWaitCursor.h"
 #include "filesystem/CAllFCSDataSets.h"
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSConfig.h"
 #include "filesystem/CFCSData.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSSaveFile.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include <memory>
@@ -37,6 +39,27 @@ qint32 CFCSFileManager::SaveFile(const QString& target)
     if (!list) {
         ShowError(CErrorCodes::IllegalConfiguration, target);
         return CErrorCodes::IllegalConfiguration;
+    }
+    // A file without a data set, or with one that has no measurement, is no FCS file anyone can
+    // read again (the reader refuses a $PAR of 0): such a save writes nothing and says why.
+    bool anyWritten = false;
+    bool anyEmpty = false;
+    for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {
+        CFCSDataSet* dataSet = list->GetDataSet(i);
+        if (!dataSet->GetBoolProperty(CFCSDataSet::kIncludeInExportKey))
+            continue;
+        const CAllFCSParameters* parameters = dataSet->GetParameters();
+        if (parameters && parameters->GetParameterCount() > 0)
+            anyWritten = true;
+        else
+            anyEmpty = true;
+    }
+    if (!anyWritten || anyEmpty) {
+        m_lastSaveFailure = tr("%1 was not written: there is nothing to write, no data set with measurements is "
+                               "loaded.")
+                                .arg(QDir::toNativeSeparators(target));
+        ShowErrorWithCause(CErrorCodes::CannotBeWritten, target, m_lastSaveFailure);
+        return CErrorCodes::CannotBeWritten;
     }
     const QString fileName = QFileInfo(target).fileName();
     for (qint32 i = 0; i < list->GetDataSetCount(); ++i) {

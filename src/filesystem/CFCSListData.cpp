@@ -300,12 +300,10 @@ bool CFCSListData::ReadNext(Kind kind)
     m_eventsRead += kind == Kind::UInt ? m_uintBuffer->GetUsedEvents() : m_floatBuffer->GetUsedEvents();
     if (m_eventsRead < m_totalEvents) {
         // The DATA ended before its offsets said: the events found are all there is.
+        const QString warning = tr("Truncated data detected, missing %1 events").arg(m_totalEvents - m_eventsRead);
         if (m_warningKeywords) {
             m_warningKeywords->SetKeywordValue(QStringLiteral("FCS_READ_STATUS"), QStringLiteral("WARNING"), false, false);
-            m_warningKeywords->SetKeywordValue(QStringLiteral("FCS_READ_WARNING"),
-                                          tr("Truncated data detected, missing %1 events")
-                                              .arg(m_totalEvents - m_eventsRead),
-                                          false, false);
+            m_warningKeywords->SetKeywordValue(QStringLiteral("FCS_READ_WARNING"), warning, false, false);
             // The file manager shows the warning with the file's other keywords; only this list
             // changed, so the section is not built again from nothing.
             CDataTransfer reply;
@@ -315,6 +313,8 @@ bool CFCSListData::ReadNext(Kind kind)
                     manager->UpdateKeywordInformation(m_warningKeywords);
             }
         }
+        // The user learns that the file holds fewer events than it says, not only its keywords.
+        CFCSFileManager::ReportReadWarningOf(this, warning);
         m_totalEvents = m_eventsRead;
     }
     return false;

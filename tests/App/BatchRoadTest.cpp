@@ -8,6 +8,7 @@
 
 #include "ActionSystem/CCommandProcessor.h"
 #include "App/ZorvaneFunction.h"
+#include "ErrorHandling/CSmartLog.h"
 #include "batchsystem/AllFileSelectedInformation.h"
 #include "batchsystem/AllGroupLevelFunctions.h"
 #include "batchsystem/BatchToolBar.h"
@@ -27,6 +28,7 @@
 #include "StateModel/CellTypes/ZV_CellTypeZone.h"
 #include "StateModel/Batch/ZV_BatchSystem.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Export/ZV_ExportData.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "support/FcsCorpus.h"
 #include "support/GatedWrites.h"
@@ -37,9 +39,12 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -88,6 +93,15 @@ struct Road
         files = ListModeFiles(3);
         ASSERT_EQ(files.size(), 3) << "the corpus has fewer than three list-mode files";
         run.Start();
+        ASSERT_NO_FATAL_FAILURE(Attach());
+
+        BuildModel();
+        FinishStart(files);
+    }
+
+    // The batch's objects of the started application.
+    void Attach()
+    {
         ASSERT_TRUE(run.app->GetAppHasStarted());
         window = run.app->GetZorvaneMainWindow();
         ASSERT_NE(window, nullptr);
@@ -105,8 +119,12 @@ struct Road
         ASSERT_NE(levels, nullptr);
         ASSERT_NE(processor, nullptr);
         ASSERT_EQ(runState->GetFileList(), list);
+    }
 
-        BuildModel();
+    // The results columns, the default level without the map, the files at level 0 and the
+    // batch file saved.
+    void FinishStart(const QList<zvtest::FcsCorpusRow>& rows, const QStringList& others = {})
+    {
         // The results columns: the file's name, the level and the events of the file.
         auto* information = dynamic_cast<CAllInformation*>(run.app->FindAllInformation());
         ASSERT_NE(information, nullptr);
@@ -130,10 +148,11 @@ struct Road
 
         batchFile = folder.filePath(QStringLiteral("Batch System/BatchSystem.zbv"));
         QDir().mkpath(QFileInfo(batchFile).absolutePath());
-        for (const zvtest::FcsCorpusRow& row : files) {
-            QString path = zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
+        QStringList paths;
+        for (const zvtest::FcsCorpusRow& row : rows)
+            paths << zvtest::FcsCorpusPath(row.Value(QStringLiteral("file")));
+        for (QString path : paths + others)
             ASSERT_TRUE(list->CheckFile(path, true, false, 0, false)) << path.toStdString();
-        }
         runState->OnFileListChanged();
         ASSERT_TRUE(run.Run("SaveBatchSystem", {batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")})
                         .GetArg(CDataTransfer::ReturnName())
@@ -143,11 +162,13 @@ struct Road
     }
 
     // Two Competitive cell types with Constant profiles on the first two measurements of a file.
-    void BuildModel()
+    void BuildModel() { BuildModelOn(zvtest::FcsCorpusPath(files.first().Value(QStringLiteral("file")))); }
+
+    // The file read into the model, and its measurements, as the engine names them.
+    void ReadIntoModel(const QString& path, QStringList* measurements)
     {
         auto* document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
         ASSERT_NE(document, nullptr);
-        const QString path = zvtest::FcsCorpusPath(files.first().Value(QStringLiteral("file")));
         const CDataTransfer read = processor->Submit(
             QStringLiteral("FCSOpen(") + ScriptQuote(path)
                 + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); riDizuvi.SetDataSet(openDataSet); "
@@ -158,15 +179,38 @@ struct Road
         ASSERT_NE(packet, nullptr);
         CRCGroup* transformed = packet->GetTransformed();
         ASSERT_NE(transformed, nullptr);
-        ASSERT_GE(transformed->GetChildCount(), 2);
+        for (qint32 i = 0; i < transformed->GetChildCount(); ++i)
+            *measurements << transformed->GetChildAt(i)->GetName();
+    }
+
+    void BuildModelOn(const QString& path)
+    {
+        auto* document = dynamic_cast<CZV_CellTypeMap*>(run.app->FindCellTypeMap());
+        ASSERT_NE(document, nullptr);
+        QStringList measurements;
+        ASSERT_NO_FATAL_FAILURE(ReadIntoModel(path, &measurements));
+        ASSERT_GE(measurements.size(), 2);
         for (const QString& name : {QStringLiteral("First"), QStringLiteral("Second")}) {
             CZV_CellType* cellType = document->AddNewCellType(name);
             ASSERT_NE(cellType, nullptr);
             cellType->SetIntProperty(CZV_CellType::kClassificationTypeKey, 0, CPropertyManager::kSilent);
             cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
             for (int i = 0; i < 2; ++i)
-                ASSERT_NE(cellType->AddNamedParameter(transformed->GetChildAt(i)->GetName(), 1), nullptr);
+                ASSERT_NE(cellType->AddNamedParameter(measurements[i], 1), nullptr);
         }
+    }
+
+    // Processed: successfully, or with the warnings of the file's read (a corpus file may be
+    // short of a keyword the reader assumes, or hold more DATA than it says).
+    bool Processed(int index) const
+    {
+        const CFileSelectedInformation* item = list->GetItem(index);
+        if (!item)
+            return false;
+        const QString message = item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
+        return item->GetFileStatus() == CFileSelectedInformation::kProcessed
+               || (item->GetFileStatus() == CFileSelectedInformation::kWarning && !message.isEmpty()
+                   && !message.contains(QStringLiteral("Successfully")));
     }
 
     QString Status(int index) const
@@ -207,7 +251,7 @@ ZV_OWN_PROCESS_TEST(BatchRoad, NextStepsThroughTheFilesAndTheResultsTableHoldsTh
         QFile::remove(road.batchFile);
         ASSERT_TRUE(button->isEnabled()) << "step " << step;
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(road.Status(step).startsWith(QStringLiteral("2 "))) << road.Status(step).toStdString();
+        ASSERT_TRUE(road.Processed(step)) << road.Status(step).toStdString();
         EXPECT_EQ(road.list->GetCurrentFileIndex(), step);
         // The application saved the batch after the file (in the background).
         auto* document = dynamic_cast<CZV_BatchSystem*>(road.run.app->GetBatchSystem());
@@ -215,8 +259,10 @@ ZV_OWN_PROCESS_TEST(BatchRoad, NextStepsThroughTheFilesAndTheResultsTableHoldsTh
         document->WaitForBackgroundSave();
         EXPECT_TRUE(QFileInfo::exists(road.batchFile)) << "step " << step;
         const QColor success = StatusPixel(road.list->GetItem(step));
-        EXPECT_GT(success.green(), 100);
-        EXPECT_LT(success.red(), 120);
+        if (road.Status(step).startsWith(QStringLiteral("2 "))) {
+            EXPECT_GT(success.green(), 100);
+            EXPECT_LT(success.red(), 120);
+        }
     }
     EXPECT_EQ(road.runState->FileCountLabel(), "File 3 of 3");
     // At the last file the tool bar's Next is off, and the window's entry for it does nothing.
@@ -293,7 +339,7 @@ ZV_OWN_PROCESS_TEST(BatchRoad, AutoGoesOnPastFilesThatFailAndMarksThem)
                                    QFileInfo(third).fileName() + QStringLiteral(" failed: ") + failed})
         EXPECT_TRUE(said.contains(message)) << message.toStdString() << " not in: " << said.join(QLatin1Char('|')).toStdString();
     for (int i : {0, 1, 2})
-        EXPECT_TRUE(road.Status(i).startsWith(QStringLiteral("2 "))) << i << ": " << road.Status(i).toStdString();
+        EXPECT_TRUE(road.Processed(i)) << i << ": " << road.Status(i).toStdString();
     EXPECT_EQ(road.Status(3), "4 Could not open the data file");
     EXPECT_EQ(road.Status(4), "4 Could not open the data file");
     EXPECT_TRUE(road.Status(5).startsWith(QStringLiteral("4 "))) << road.Status(5).toStdString();
@@ -400,4 +446,218 @@ ZV_OWN_PROCESS_TEST(BatchRoad, ReadFileWithAnEmptyBatchReadsNothing)
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(result->toBool());
     EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+}
+
+// A batch read anew drops a merge that a stopped run left open: the next run's files are not
+// added to it, and finishing it asks for a start again.
+ZV_OWN_PROCESS_TEST(BatchRoad, OpeningTheBatchDropsAMergeLeftOpen)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* exportData = dynamic_cast<CZV_ExportData*>(run.app->FindCellTypeMap()->GetChild(QStringLiteral("ExportData")));
+    ASSERT_NE(exportData, nullptr);
+    auto* processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    QTemporaryDir folder;
+    const QString batchFile = folder.filePath(QStringLiteral("BatchSystem.zbv"));
+    ASSERT_TRUE(run.Run("SaveBatchSystem", {batchFile, QStringLiteral("NoShow"), QStringLiteral("Replace")})
+                    .GetArg(CDataTransfer::ReturnName())
+                    ->toBool());
+    const CDataTransfer started =
+        processor->Submit(QStringLiteral("StartToMergeFiles(") + ScriptQuote(folder.filePath(QStringLiteral("a.fcs")))
+                              + QStringLiteral(");"),
+                          false);
+    ASSERT_EQ(started.m_errorCode, CDataTransfer::kSuccess) << started.m_errorMessage.toStdString();
+    ASSERT_TRUE(exportData->IsMergeStarted());
+    run.Run("OpenBatchSystem", {batchFile, QStringLiteral("NoShow")});
+    EXPECT_FALSE(exportData->IsMergeStarted());
+    const CDataTransfer added = processor->Submit(
+        QStringLiteral("AddToMergedFile(") + ScriptQuote(folder.filePath(QStringLiteral("b.fcs"))) + QStringLiteral(");"),
+        false);
+    EXPECT_EQ(added.m_errorCode, CDataTransfer::kCriticalError);
+    EXPECT_TRUE(added.m_errorMessage.contains(QStringLiteral("A merge needs to be started before adding files.")))
+        << added.m_errorMessage.toStdString();
+    EXPECT_EQ(run.prompts->UnansweredReport(), QString());
+}
+
+namespace {
+
+const char* const kDivaFile = "eyurtsev__fcsparser/fcsparser/tests/data/FlowCytometers/FACS_Diva/facs_diva_test.fcs";
+const char* const kAriaFile = "whitews__FlowIO/data/fcs_files/100715.fcs";
+const char* const kCalibur = "whitews__FlowIO/data/fcs_files/data1.fcs";
+
+// Runs the batch from its first file to its end with the tool bar's auto-advance; the status
+// bar's messages meanwhile.
+QStringList RunToTheEnd(Road& road)
+{
+    QStringList said;
+    const QMetaObject::Connection listening = QObject::connect(
+        road.window->statusBar(), &QStatusBar::messageChanged, [&said](const QString& message) { said << message; });
+    EXPECT_TRUE(road.runState->SetCurrentIndex(0));
+    road.toolBar->OnAutoAdvance();
+    for (int tick = 0; tick < 20 && road.toolBar->IsAutoAdvancing(); ++tick)
+        road.run.app->RunBackgroundTick();
+    EXPECT_FALSE(road.toolBar->IsAutoAdvancing());
+    QObject::disconnect(listening);
+    return said;
+}
+
+bool AnyContains(const QStringList& texts, const QString& part)
+{
+    return std::any_of(texts.begin(), texts.end(), [&part](const QString& text) { return text.contains(part); });
+}
+
+}  // namespace
+
+// A model of CD45, CD19 and CD20 made on one instrument's file, and a file of another that has
+// none of them: the file is not analysed, whichever analysis the level runs, and its row, the
+// status bar and the information say which measurements are missing.
+ZV_OWN_PROCESS_TEST(BatchRoad, AFileWithoutTheModelsMeasurementsIsNotAnalysedAndSaysWhich)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    Road road;
+    road.run.Start();
+    ASSERT_NO_FATAL_FAILURE(road.Attach());
+    QStringList measurements;
+    ASSERT_NO_FATAL_FAILURE(road.ReadIntoModel(zvtest::FcsCorpusPath(QLatin1String(kDivaFile)), &measurements));
+    auto* document = dynamic_cast<CZV_CellTypeMap*>(road.run.app->FindCellTypeMap());
+    CZV_CellType* cellType = document->AddNewCellType(QStringLiteral("Lymphocytes"));
+    ASSERT_NE(cellType, nullptr);
+    cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, true, CPropertyManager::kSilent);
+    QStringList userNames;
+    for (const char* marker : {"CD45", "CD19", "CD20"}) {
+        const auto found = std::find_if(measurements.begin(), measurements.end(),
+                                        [marker](const QString& name) { return name.contains(QLatin1String(marker)); });
+        ASSERT_NE(found, measurements.end()) << marker << " not in " << measurements.join(',').toStdString();
+        CZV_CellTypeParameter* profile = cellType->AddNamedParameter(*found, 1);
+        ASSERT_NE(profile, nullptr) << marker;
+        profile->SetBoolProperty(CZV_CellTypeParameter::kRequiredKey, true, CPropertyManager::kSilent);
+        userNames << profile->GetStringProperty(CDumbObject::kUserNameKey);
+    }
+    const QString reason = QStringLiteral("Missing measurements are ") + userNames.join(',');
+    auto* log = dynamic_cast<CSmartObject*>(road.run.app->GetLoggingSystem());
+    ASSERT_NE(log, nullptr);
+    log->SetBoolProperty(CSmartLog::kLogActiveKey, true, CPropertyManager::kNotifyAlways);
+    // The file on both levels, the default analysis and the automatic one, and a file of a third
+    // instrument that gave no result at all.
+    const QString aria = zvtest::FcsCorpusPath(QLatin1String(kAriaFile));
+    const QString calibur = zvtest::FcsCorpusPath(QLatin1String(kCalibur));
+    ASSERT_NO_FATAL_FAILURE(road.FinishStart({}, {aria, calibur}));
+    road.levels->EnsureLevels(1);
+    auto* automatic = dynamic_cast<CZorvaneFunction*>(road.levels->GetLevel(1));
+    ASSERT_NE(automatic, nullptr);
+    automatic->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kSilent);
+    automatic->SetBoolProperty(CZorvaneFunction::kAutoAnalyzeDataKey, true, CPropertyManager::kSilent);
+    // The two information values of the check are result columns of the batch.
+    auto* information = dynamic_cast<CAllInformation*>(road.run.app->FindAllInformation());
+    ASSERT_NE(information, nullptr);
+    QStringList checkColumns;
+    for (const char* unit : {"RequiredParametersPresent", "RequiredParametersState"}) {
+        CInformationUnit* made =
+            information->AddInformation(QLatin1String(unit), QString(), QStringLiteral("General Analysis"), QString());
+        CDescriptiveInformation* column = road.columns->GetOrCreateInformation(made, QStringLiteral("General Analysis"));
+        ASSERT_NE(column, nullptr) << unit;
+        checkColumns << column->GetName();
+    }
+    QString again = aria;
+    ASSERT_TRUE(road.list->CheckFile(again, true, false, 1, false));
+    road.runState->OnFileListChanged();
+    ASSERT_EQ(road.list->GetChildCount(), 3);
+
+    const QStringList said = RunToTheEnd(road);
+    for (int row : {0, 1, 2}) {
+        EXPECT_TRUE(road.Status(row).startsWith(QStringLiteral("4 "))) << row << ": " << road.Status(row).toStdString();
+        EXPECT_TRUE(road.Status(row).contains(reason)) << row << ": " << road.Status(row).toStdString();
+    }
+    EXPECT_TRUE(AnyContains(said, QStringLiteral("100715.fcs failed: ")) && AnyContains(said, reason))
+        << said.join(QLatin1Char('|')).toStdString();
+    // Each row holds what the check wrote.
+    for (int row : {0, 1, 2}) {
+        const CSelectedInformation* cells = road.list->GetItem(row)->GetSelectedInformation();
+        ASSERT_NE(cells, nullptr);
+        const CDumbObject* present = cells->GetChild(checkColumns[0]);
+        const CDumbObject* state = cells->GetChild(checkColumns[1]);
+        ASSERT_TRUE(present && state) << row;
+        EXPECT_EQ(present->GetVariantProperty(CDumbObject::kValueKey).toString(), QStringLiteral("No. ") + reason) << row;
+        EXPECT_EQ(state->GetVariantProperty(CDumbObject::kValueKey).toString(), QStringLiteral("false")) << row;
+    }
+    // Nothing of the file was classified.
+    EXPECT_EQ(cellType->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey), 0);
+    for (const auto& prompt : road.run.prompts->Prompts())
+        EXPECT_NE(prompt.kind, CScriptedPromptService::Kind::Dialog) << prompt.Describe().toStdString();
+    // The log names each failed file with its reason.
+    QFile written(log->GetStringProperty(CSmartLog::kLogFileLocationKey));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << written.fileName().toStdString();
+    const QString lines = QString::fromUtf8(written.readAll());
+    for (const QString& file : {aria, calibur})
+        EXPECT_TRUE(lines.contains(QStringLiteral("Batch file failed, ") + QDir::toNativeSeparators(file)))
+            << file.toStdString() << "\n" << lines.right(3000).toStdString();
+}
+
+// A file cut short (the first half of 100715.fcs) is analysed with what it holds, and its row, the
+// status bar and the log say that it is short.
+ZV_OWN_PROCESS_TEST(BatchRoad, ACutFileIsMarkedWithItsReadWarning)
+{
+    ZV_REQUIRE_FCS_CORPUS();
+    Road road;
+    road.run.Start();
+    ASSERT_NO_FATAL_FAILURE(road.Attach());
+    auto* log = dynamic_cast<CSmartObject*>(road.run.app->GetLoggingSystem());
+    ASSERT_NE(log, nullptr);
+    log->SetBoolProperty(CSmartLog::kLogActiveKey, true, CPropertyManager::kNotifyAlways);
+    const QString aria = zvtest::FcsCorpusPath(QLatin1String(kAriaFile));
+    ASSERT_NO_FATAL_FAILURE(road.BuildModelOn(aria));
+    const QString cut = road.folder.filePath(QStringLiteral("100715_half.fcs"));
+    {
+        QFile source(aria);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        QFile half(cut);
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(source.read(source.size() / 2));
+    }
+    ASSERT_NO_FATAL_FAILURE(road.FinishStart({}, {cut}));
+    ASSERT_EQ(road.list->GetChildCount(), 1);
+
+    const QStringList said = RunToTheEnd(road);
+    const QString warning = QStringLiteral("Truncated data detected, missing 32548 events");
+    EXPECT_EQ(road.Status(0), QStringLiteral("3 ") + warning);
+    EXPECT_TRUE(said.contains(QStringLiteral("100715_half.fcs: ") + warning)) << said.join(QLatin1Char('|')).toStdString();
+    // The log holds it.
+    QFile written(log->GetStringProperty(CSmartLog::kLogFileLocationKey));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << written.fileName().toStdString();
+    const QString lines = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("100715_half.fcs: ") + warning)) << lines.right(3000).toStdString();
+    EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
+}
+
+// A merge whose run writes no file (a collected file is gone) fails the line that finished it,
+// with the reason, and the status bar ends with that reason.
+ZV_OWN_PROCESS_TEST(BatchRoad, AMergeThatWritesNoFileFailsItsLine)
+{
+    ZorvaneAppRun run;
+    run.Start();
+    auto* processor = dynamic_cast<CCommandProcessor*>(run.app->GetChild(QStringLiteral("CommandProcessor")));
+    ASSERT_NE(processor, nullptr);
+    QTemporaryDir folder;
+    const QString gone = folder.filePath(QStringLiteral("gone.fcs"));
+    const CDataTransfer started =
+        processor->Submit(QStringLiteral("StartToMergeFiles(") + ScriptQuote(gone) + QStringLiteral(");"), false);
+    ASSERT_EQ(started.m_errorCode, CDataTransfer::kSuccess) << started.m_errorMessage.toStdString();
+    // The options dialog's OK pressed, the options as they stand.
+    run.prompts->Expect(CScriptedPromptService::Answer::Dialog([](QDialog* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("OK")) {
+                button->click();
+                break;
+            }
+        return int(QDialog::Accepted);
+    }));
+    const CDataTransfer finished =
+        processor->Submit(QStringLiteral("FinishMergingFiles(") + ScriptQuote(gone) + QStringLiteral(");"), false);
+    EXPECT_EQ(finished.m_errorCode, CDataTransfer::kCriticalError);
+    auto* exportData = dynamic_cast<CZV_ExportData*>(run.app->FindCellTypeMap()->GetChild(QStringLiteral("ExportData")));
+    ASSERT_NE(exportData, nullptr);
+    ASSERT_FALSE(exportData->GetLastRunFailure().isEmpty());
+    EXPECT_TRUE(finished.m_errorMessage.contains(exportData->GetLastRunFailure())) << finished.m_errorMessage.toStdString();
+    EXPECT_EQ(run.app->GetZorvaneMainWindow()->statusBar()->currentMessage(), exportData->GetLastRunFailure());
 }

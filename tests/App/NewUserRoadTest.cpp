@@ -10,6 +10,7 @@
 
 #include "App/UserRoad.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
@@ -17,6 +18,47 @@ using zv::test::ZorvaneAppRun;
 using namespace zv::test::road;
 
 namespace {
+
+// The first half of the road's first file (the cut copy the batch also gets): the file the model
+// is made on, read only in part.
+QString CutCopy(const QString& folder, const QString& source)
+{
+    const QString cut = folder + QStringLiteral("/First half.fcs");
+    if (!QFileInfo::exists(cut)) {
+        QFile from(source);
+        QFile to(cut);
+        if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly))
+            return QString();
+        to.write(from.read(from.size() / 2));
+    }
+    return cut;
+}
+
+// What the rows of the road's batch say after the run: the file the model was made on is
+// analysed, its cut copy with the read's warning, and the files of the other instruments, which
+// lack the measurements the model requires, are not analysed and say which are missing.
+void ExpectRoadStatuses(const CAllFileSelectedInformation* list)
+{
+    ASSERT_EQ(list->GetChildCount(), 4);
+    struct Row
+    {
+        qint32 status;
+        const char* message;  // the start of the row's message
+    };
+    const Row rows[] = {
+        {CFileSelectedInformation::kProcessed, "Successfully processed"},
+        {CFileSelectedInformation::kFailed, "Missing measurements are CD45,CD19,CD20"},
+        {CFileSelectedInformation::kFailed, "Missing measurements are CD45,SSC-A,CD19,CD20"},
+        {CFileSelectedInformation::kWarning, "Truncated data detected, missing "},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const CFileSelectedInformation* item = list->GetItem(i);
+        ASSERT_NE(item, nullptr);
+        const QString message = item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
+        EXPECT_EQ(item->GetFileStatus(), rows[i].status) << i << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(rows[i].message))) << i << ": " << message.toStdString();
+    }
+}
 
 // The files the two runs of the program share: the document, the first PDF's text, the graphs.
 struct Shared
@@ -27,7 +69,8 @@ struct Shared
     QString Graphs() const { return folder + QStringLiteral("/graphs.txt"); }
 };
 
-// The first run of the program: from three files to a saved report and document.
+// The first run of the program: from three files and a cut copy of the first to a saved report
+// and document.
 void FirstRun(const Shared& shared)
 {
     UserRoad road;
@@ -39,16 +82,20 @@ void FirstRun(const Shared& shared)
     ASSERT_NE(road.Document(), nullptr);
     ASSERT_NE(road.Processor(), nullptr);
 
-    // The three files in the batch, the first one current, as adding them leaves it.
+    // The three files and the cut copy in the batch, the first one current, as adding them
+    // leaves it.
     CAllFileSelectedInformation* list = road.List();
     ASSERT_NE(list, nullptr);
     for (QString path : road.files)
         ASSERT_TRUE(list->CheckFile(path, true, false, 0, false)) << path.toStdString();
+    QString cut = CutCopy(shared.folder, road.files.first());
+    ASSERT_FALSE(cut.isEmpty());
+    ASSERT_TRUE(list->CheckFile(cut, true, false, 0, false)) << cut.toStdString();
     auto* runState = dynamic_cast<CGroupSelectedFiles*>(road.Window()->FindBatchFiles());
     ASSERT_NE(runState, nullptr);
     ASSERT_TRUE(runState->SetCurrentIndex(0));
     runState->OnFileListChanged();
-    ASSERT_EQ(list->GetChildCount(), 3);
+    ASSERT_EQ(list->GetChildCount(), 4);
 
     // The first file read, so that the wizard offers its measurements.
     ASSERT_NO_FATAL_FAILURE(road.Submit(QStringLiteral("FCSOpen(") + ScriptQuote(road.files.first())
@@ -73,12 +120,7 @@ void FirstRun(const Shared& shared)
     ASSERT_NE(level, nullptr);
     level->SetBoolProperty(CZorvaneFunction::kCreateMapKey, false, CPropertyManager::kNotifyAlways);
     ASSERT_NO_FATAL_FAILURE(road.RunBatch());
-    for (int i = 0; i < list->GetChildCount(); ++i) {
-        const CFileSelectedInformation* item = list->GetItem(i);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->GetFileStatus(), CFileSelectedInformation::kProcessed)
-            << i << ": " << item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey).toStdString();
-    }
+    ExpectRoadStatuses(list);
     if (auto* panel = dynamic_cast<QWidget*>(road.Window()->FindBatchFiles()); panel && !PictureFolder().isEmpty()) {
         // Wide enough for the results columns.
         panel->resize(900, panel->height());
@@ -129,11 +171,11 @@ void SecondRun(const Shared& shared)
     road.run.Delayed()->RunDelayedCommandsNow();
     CAllFileSelectedInformation* kept = road.List();
     ASSERT_NE(kept, nullptr);
-    ASSERT_EQ(kept->GetChildCount(), 3);
-    for (int i = 0; i < kept->GetChildCount(); ++i) {
-        EXPECT_EQ(QFileInfo(kept->GetItemPath(kept->GetItem(i))).fileName(), QFileInfo(road.files[i]).fileName()) << i;
-        EXPECT_EQ(kept->GetItem(i)->GetFileStatus(), CFileSelectedInformation::kProcessed) << i;
-    }
+    ASSERT_EQ(kept->GetChildCount(), 4);
+    const QStringList batchFiles = road.files + QStringList{CutCopy(shared.folder, road.files.first())};
+    for (int i = 0; i < kept->GetChildCount(); ++i)
+        EXPECT_EQ(QFileInfo(kept->GetItemPath(kept->GetItem(i))).fileName(), QFileInfo(batchFiles[i]).fileName()) << i;
+    ExpectRoadStatuses(kept);
     auto* levels =
         dynamic_cast<CAllGroupLevelFunctions*>(road.run.app->GetBatchSystem()->GetChild(QStringLiteral("Zorvane Functions")));
     ASSERT_NE(levels, nullptr);

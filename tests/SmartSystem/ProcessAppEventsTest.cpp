@@ -58,18 +58,22 @@ TEST(ProcessAppEvents, DoesNothingOutsideTheApplicationTree)
     root->StopProcessing();
 }
 
-TEST(ProcessAppEvents, RunsWhileAnArchiveIsActive)
+TEST(ProcessAppEvents, WhileAnArchiveIsWrittenOnlyPaintingGoesOn)
 {
     auto root = std::make_unique<CBrilliantObject>(QStringLiteral("AppRoot"), QString());
-    QByteArray bytes;
-    CArchive::BeginMemoryArchive(CArchive::kStoring, &bytes);
-    ASSERT_TRUE(CArchive::IsArchiveActive());
-    QueuedProbe probe;
-    probe.Post(root.get());
-    root->ProcessAppEvents(QEventLoop::AllEvents, 1);
-    CArchive::EndArchive();
-    // Posted work still runs; only user input waits while the archive is open.
-    EXPECT_TRUE(probe.processingSeen.has_value());
+    // Writing: the posted work waits for the end of the write (it could delete what is written).
+    {
+        QByteArray written;
+        CArchive::BeginMemoryArchive(CArchive::kStoring, &written);
+        ASSERT_TRUE(CArchive::IsArchiveActive());
+        QueuedProbe probe;
+        probe.Post(root.get());
+        root->ProcessAppEvents(QEventLoop::AllEvents, 1);
+        EXPECT_FALSE(probe.processingSeen.has_value());
+        CArchive::EndArchive();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(probe.processingSeen.has_value());
+    }
 }
 
 }  // namespace

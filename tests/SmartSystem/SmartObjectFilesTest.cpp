@@ -4,12 +4,14 @@
 
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -82,6 +84,42 @@ TEST_F(SmartObjectFiles, SavedTreeReadsBackIntoAnotherObjectAndIsRemembered)
         EXPECT_FALSE(CArchive::IsArchiveActive());
     }
     EXPECT_TRUE(prompts->Prompts().isEmpty());
+}
+
+// A save runs nothing that waits in the event queue while it writes: a posted command and a
+// deferred delete that delete the object being saved run after the save, the file whole.
+TEST_F(SmartObjectFiles, ASaveRunsNoWaitingCommandThatDeletesTheObject)
+{
+    for (const bool deferredDelete : {false, true}) {
+        SCOPED_TRACE(deferredDelete ? "deferred delete" : "posted command");
+        CSmartObject root(QStringLiteral("Root"), QString());
+        auto* node = new CFileNodeA;
+        ASSERT_NE(root.AddChild(node), nullptr);
+        for (int i = 0; i < 3; ++i)
+            node->AddChild(new CFileNodeB);
+        const auto deleteNode = [node] {
+            if (IsLiveObject(node))
+                delete node;
+        };
+        if (deferredDelete) {
+            auto* helper = new QObject;
+            QObject::connect(helper, &QObject::destroyed, deleteNode);
+            helper->deleteLater();
+        } else {
+            QMetaObject::invokeMethod(qApp, deleteNode, Qt::QueuedConnection);
+        }
+        const QString path = Path(deferredDelete ? QStringLiteral("deferred.zv") : QStringLiteral("posted.zv"));
+        EXPECT_TRUE(node->Save(path, false, true, false));
+        ASSERT_TRUE(IsLiveObject(node)) << "the object was deleted inside its save";
+        EXPECT_EQ(node->GetChildCount(), 3);
+        // The waiting work runs once control is back in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(IsLiveObject(node));
+        CFileNodeA copy;
+        EXPECT_TRUE(copy.Open(path, false, false));
+        EXPECT_EQ(copy.GetChildCount(), 3);
+    }
 }
 
 TEST_F(SmartObjectFiles, DirectPathsGetTheirExtensionAndFolder)

@@ -14,6 +14,8 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include <unistd.h>
+
 using namespace batchtest;
 
 namespace {
@@ -208,6 +210,41 @@ TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
     EXPECT_TRUE(runState->ExportDatabase(path, false, false, true));
     EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
     EXPECT_EQ(prompts->PendingAnswers(), 0);
+}
+
+// A database that can be written but not read (a share that grants only writing): appending
+// keeps its rows and adds the new lines after them; the header is not written again.
+TEST_F(BatchDocument, AppendingToAFileThatCannotBeReadKeepsItsRows)
+{
+    MakeTable();
+    const QByteArray old = "A\tB\tC\r\nearlier\t1.00\tyes\r\n";
+    // A folder every user reaches (the test's own may sit in a private one), and in it a file
+    // others may only write; the test writes as another user while root runs it.
+    QTemporaryDir shared(QStringLiteral("/tmp/zorvane-unreadable-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                         | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                         | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                         | QFileDevice::ExeOther));
+    const QString path = shared.filePath(QStringLiteral("Database.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    const uid_t self = ::geteuid();
+    ASSERT_TRUE(self != 0 || ::seteuid(65534) == 0);
+    const bool unreadable = !QFile(path).open(QIODevice::ReadOnly);
+    const bool exported = unreadable && runState->ExportDatabase(path, false, false, true);
+    if (self == 0)
+        ASSERT_EQ(::seteuid(0), 0);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(unreadable);
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(ReadAll(path), old + "first row\t12.50\tok\r\nsecond\t3.00\t\r\n");
+    EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->Prompts().first().text.toStdString();
 }
 
 // The batch files the fuzzer found, opened one after another into one document as a user opens

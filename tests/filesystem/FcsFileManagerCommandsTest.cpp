@@ -6,6 +6,7 @@
 #include "SmartSystem/CBrilliantObject.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "Utilities/CScriptedPromptService.h"
+#include "ErrorHandling/CErrorCodes.h"
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CCytometerDictionary.h"
 #include "filesystem/CFCSConfig.h"
@@ -329,16 +330,47 @@ TEST_F(FileManagerCommands, WriteRecordsTheFileNamesAndFailsInAFolderWithoutAcce
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-TEST_F(FileManagerCommands, SaveWithoutDataSetsForExportWritesNone)
+// A write with nothing to write (no data set taken into the export, or a data set without a
+// measurement, as the manager holds after a method was loaded) fails, says why and writes
+// nothing, not even over a file of that name.
+TEST_F(FileManagerCommands, AWriteWithNothingToWriteFailsAndWritesNothing)
 {
-    const QString path = Write("two.fcs", {Plan(2), Plan(3)});
-    manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
-    ASSERT_TRUE(manager->OpenFile(path));
-    for (qint32 i = 0; i < List()->GetDataSetCount(); ++i)
-        List()->GetDataSet(i)->SetBoolProperty(CFCSDataSet::kIncludeInExportKey, false, CPropertyManager::kSilent);
     const QString target = dir.filePath("none.fcs");
-    EXPECT_EQ(manager->SaveFile(target), 0);
-    EXPECT_EQ(QFileInfo(target).size(), 0);
+    const QString kept = dir.filePath("kept.fcs");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's file");
+    }
+    const QString path = Write("two.fcs", {Plan(2), Plan(3)});
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened ? "no data set taken" : "no measurement");
+        if (opened) {
+            manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
+            ASSERT_TRUE(manager->OpenFile(path));
+            for (qint32 i = 0; i < List()->GetDataSetCount(); ++i)
+                List()->GetDataSet(i)->SetBoolProperty(CFCSDataSet::kIncludeInExportKey, false, CPropertyManager::kSilent);
+        } else {
+            manager->CloseFile();
+            manager->CreateChildren();
+            ASSERT_NE(List(), nullptr);
+            ASSERT_GE(List()->GetDataSetCount(), 1);
+        }
+        for (const QString& file : {target, kept}) {
+            const qsizetype before = prompts->Prompts().size();
+            const CDataTransfer written = Run("r = fm.FCSWrite(" + ScriptQuote(file) + ");");
+            EXPECT_EQ(written.m_errorCode, CDataTransfer::kSuccess) << written.m_errorMessage.toStdString();
+            EXPECT_EQ(Var("r").toInt(), CErrorCodes::CannotBeWritten);
+            ASSERT_EQ(prompts->Prompts().size(), before + 1);
+            EXPECT_TRUE(prompts->Prompts().last().text.contains("there is nothing to write"))
+                << prompts->Prompts().last().text.toStdString();
+            EXPECT_TRUE(manager->GetLastSaveFailure().contains("there is nothing to write"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(target));
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the user's file");
+    }
 }
 
 TEST_F(FileManagerCommands, CopyDataSetsChangesTheChosenDataSet)

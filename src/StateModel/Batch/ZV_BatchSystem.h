@@ -31,6 +31,8 @@ class CZV_BatchSystem : public CRemember
     Q_DECLARE_TR_FUNCTIONS(CZV_BatchSystem)
 
 public:
+    // Sent up the tree once the children were read from a file: the application drops a merge
+    // that a run stopped before its last file left open.
     static constexpr qint64 BATCH_SYSTEM_LOADED = s_commandBase + 0;
 
     CZV_BatchSystem();

@@ -535,12 +535,8 @@ void CZV_AllCellTypes::DoEnableEPs(CDataTransfer* packet)
 
 // --- Required measurements ---------------------------------------------------------------------
 
-bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
+QStringList CZV_AllCellTypes::MissingRequiredMeasurements() const
 {
-    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
-    if (!information)
-        return false;
-    QStringList lines;
     QStringList names;
     for (CDumbObject* child : GetChildren()) {
         auto* cellType = dynamic_cast<CZV_CellType*>(child);
@@ -551,12 +547,27 @@ bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
             if (!profile->GetBoolProperty(kRequiredKey) || profile->GetBoolProperty(kEnableParameterKey))
                 continue;
             const QString userName = profile->GetStringProperty(kUserNameKey);
-            if (names.contains(userName))
-                continue;
-            names.append(userName);
-            lines.append(QStringLiteral("   * ") + userName);
+            if (!names.contains(userName))
+                names.append(userName);
         }
     }
+    return names;
+}
+
+QString CZV_AllCellTypes::MissingMeasurementsText(const QStringList& names)
+{
+    return QStringLiteral("Missing measurements are ") + names.join(QLatin1Char(','));
+}
+
+bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
+{
+    auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
+    if (!information)
+        return false;
+    const QStringList names = MissingRequiredMeasurements();
+    QStringList lines;
+    for (const QString& name : names)
+        lines.append(QStringLiteral("   * ") + name);
     const QString section = QStringLiteral("General Analysis");
     const QString presentName = QStringLiteral("RequiredParametersPresent");
     const QString stateName = QStringLiteral("RequiredParametersState");
@@ -583,8 +594,8 @@ bool CZV_AllCellTypes::CheckRequiredMeasurements(bool showMessage)
                              tr("\n\n%1 will not analyze this file.\n").arg(templateName);
         CPromptService::TimedDialog(tr("Missing Required Measurements"), text, 10, GetMainWindow());
     }
-    information->AddInformation(presentName, QStringLiteral("No. Missing measurements are ") + names.join(QStringLiteral(",")),
-                                section, presentText);
+    information->AddInformation(presentName, QStringLiteral("No. ") + MissingMeasurementsText(names), section,
+                                presentText);
     information->AddInformation(stateName, false, section, stateText);
     return false;
 }

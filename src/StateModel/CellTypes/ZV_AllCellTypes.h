@@ -96,6 +96,11 @@ public:
     // True when no required measurement is missing; records the two information values of
     // "General Analysis" and, with showMessage, tells the user which are missing.
     bool CheckRequiredMeasurements(bool showMessage);
+    // The user names of the required measurements whose profiles are not enabled (the file lacks
+    // them), each once, in list order.
+    QStringList MissingRequiredMeasurements() const;
+    // "Missing measurements are " + the names joined by "," (the reason an analysis refuses).
+    static QString MissingMeasurementsText(const QStringList& names);
     // True when a profile's measurement is live in the parameter database.
     bool AnyMeasurementLive();
 

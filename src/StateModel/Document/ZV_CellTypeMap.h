@@ -267,6 +267,9 @@ public:
     bool ProcessArrivedPacket();
     // Releases the analysis: locks, work data, information, batch, notifications, equations.
     void FinishAnalysis();
+    // Ends an initialised analysis without classifying: the locks, tables and busy flag are
+    // released, nothing is computed or announced (a file the model cannot analyse).
+    void AbandonAnalysis();
     // InitializeAnalysis, then on 0 ClassifyAllEvents and FinishAnalysis; the initialisation code.
     qint32 Analyze();
     // A new cell type from the events of a region of the cell type (classified: the events of

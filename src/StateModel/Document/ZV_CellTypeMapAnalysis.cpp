@@ -368,6 +368,20 @@ void CZV_CellTypeMap::FinishAnalysis()
         information->NotifyInformationChanged();
 }
 
+void CZV_CellTypeMap::AbandonAnalysis()
+{
+    for (CZV_CellType* cellType : m_analysisCellTypes)
+        cellType->ReleaseClassificationData();
+    m_thresholds.clear();
+    m_zoneBases.clear();
+    ReleasePacketLocks(kPacketLocks);
+    for (CZV_CellType* cellType : m_analysisCellTypes) {
+        if (CZV_CellTypeTable* table = cellType->GetTable())
+            table->UnlockAnalysis();
+    }
+    m_flags.busy = false;
+}
+
 qint32 CZV_CellTypeMap::Analyze()
 {
     const qint32 code = InitializeAnalysis();

@@ -205,12 +205,21 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
     bool stop = false;
     QList<CZV_CellType*> selection;
 
+    // The measurements the model requires that the file lacks: the file is not analysed.
+    QStringList missing;
     // 3 .. 8. The fitting; returns where it stops.
     [&] {
         // 3. What the fitting needs.
         CSmartListMode* current = GetCurrentPacket();
-        if (!list || !list->CheckRequiredMeasurements(true) || !current || current->GetUsedRows() < 1)
+        if (!list || !list->CheckRequiredMeasurements(true) || !current || current->GetUsedRows() < 1) {
+            if (list)
+                missing = list->MissingRequiredMeasurements();
+            // The check records nothing when the packet names no file; the file's row still
+            // shows what is missing.
+            if (!missing.isEmpty())
+                list->CheckRequiredMeasurements(false);
             SetUserAbort();
+        }
         if (aborted())
             return;
 
@@ -372,6 +381,13 @@ void CZV_CellTypeMap::RunAutoAnalysis(CDataTransfer* packet)
     m_flags.running = false;
     NotifyModelChange(kRefreshGraphs, nullptr);
     packet->SetArg(CDataTransfer::ReturnName(), true);
+    // The line fails with the reason, so that a batch marks the file as not analysed and says why.
+    if (!missing.isEmpty()) {
+        const QString reason = CZV_AllCellTypes::MissingMeasurementsText(missing);
+        ShowStatusText(reason);
+        packet->m_errorCode = CDataTransfer::kCriticalError;
+        packet->m_errorMessage = reason;
+    }
 }
 
 void CZV_CellTypeMap::ComputeModelPerformance()

@@ -75,6 +75,21 @@ void CZV_CellTypeMap::DoAnalyzeData(CDataTransfer* packet)
         packet->SetArg(CDataTransfer::ReturnName(), false);
         return;
     }
+    // The initialisation bound the profiles to the file: one that lacks a measurement the model
+    // requires is not classified (every event would go to what the remaining measurements allow),
+    // and the line fails with the reason.
+    if (CZV_AllCellTypes* list = GetAllCellTypes()) {
+        list->CheckRequiredMeasurements(false);
+        const QStringList missing = list->MissingRequiredMeasurements();
+        if (!missing.isEmpty()) {
+            AbandonAnalysis();
+            const QString reason = CZV_AllCellTypes::MissingMeasurementsText(missing);
+            ShowStatusText(reason);
+            packet->SetArg(CDataTransfer::ReturnName(), false);
+            Fail(packet, reason);
+            return;
+        }
+    }
     // The analyses asked for by the changes before this one (a file's processing asks for one each
     // time a measurement's transform is chosen) are this analysis: waiting, they would run it again
     // on the same packet after the script.  Those queued behind other work stay.

@@ -565,11 +565,12 @@ bool CZV_CellTypeMap::WriteModelDataFile(bool classification, const QString& tar
         SetStringProperty(kExportModelPathKey, CFileUtils::NormalizeFolderPath(remembered, true), kWhenFlagged);
         ExchangeSettings(false, QString());
     }
-    AddExportToBatch(path, batchLevel);
+    // Only a file written now joins the batch: an older file of that name is not this export.
     if (!written)
         return fail(writeFailure.isEmpty()
                         ? tr("The model data could not be written to %1.").arg(QDir::toNativeSeparators(path))
                         : writeFailure);
+    AddExportToBatch(path, batchLevel);
     return true;
 }
 

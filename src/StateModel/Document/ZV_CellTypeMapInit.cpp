@@ -15,6 +15,7 @@
 #include "ListModeEngine/CListModeEngine.h"
 #include "SmartSystem/CActionManager.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CPropertyRegisterItem.h"
 #include "SmartSystem/FixedChild.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
@@ -137,6 +138,13 @@ void CZV_CellTypeMap::InitializeMap()
     }
 
     ResetPropertiesToDefaults();
+    // The results shown read-only are no settings the reset restores: an emptied model shows none
+    // of the last analysis.
+    for (const qint32 key : {kTotalEventsInFileKey, kTotalAnalyzedEventsKey, kTotalCellTypeEventsKey,
+                             kTotalUnclassifiedEventsKey, kPercentUnclassifiedKey, kModelPerformanceKey,
+                             kOverallDegreeOfUniformityKey})
+        if (const CPropertyRegisterItem* descriptor = FindPropertyDescriptor(key))
+            SetVariantProperty(key, descriptor->defaultValue, kNotifyPartnersOnly);
     CreateAllCommunications();
     SetStringProperty(kProtocolNameKey, QString(), kNotifyWhenKeyNotifies);
     SetStringProperty(kTemplateNameKey, QString(), kNotifyWhenKeyNotifies);

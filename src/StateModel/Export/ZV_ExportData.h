@@ -81,6 +81,9 @@ public:
     // The files of the merge, in the order they were added.
     const QStringList& GetMergeFiles() const { return m_files; }
     bool IsMergeStarted() const { return m_mergeStarted; }
+    // A merge collected and never finished (a batch stopped before its last file) is left: the
+    // next AddToMergedFile or FinishMergingFiles needs a StartToMergeFiles again.
+    void EndMergeInProgress();
     // The path of the last file a run wrote, empty when it wrote none.
     const QString& GetLastMergedFile() const { return m_lastWritten; }
     // Why the last run wrote nothing, empty when it wrote its file.

@@ -172,7 +172,19 @@ void CZV_ExportData::DoFinishMergingFiles(CDataTransfer* packet)
         CFileUtils::CreateFolder(folder);
         SetStringProperty(kExportDataPathKey, folder, kNotifyWhenKeyNotifies);
     }
+    // Accepting the options runs the merge; one that wrote no file fails the line with its reason.
+    m_runFailure.clear();
     EditProperties(true, nullptr);
+    if (!m_runFailure.isEmpty())
+        Fail(packet, m_runFailure);
+}
+
+void CZV_ExportData::EndMergeInProgress()
+{
+    if (m_mergeStarted)
+        LogMessage(QStringLiteral("Merge: the collection of %1 files left open is dropped").arg(m_files.size()),
+                   kLogBasic);
+    m_mergeStarted = false;
 }
 
 // --- The export parameters -------------------------------------------------------------------------

@@ -96,7 +96,8 @@ void CZV_ExportData::RunMerge()
         TitrateFiles();
     else
         MergeFiles();
-    Status(tr("Finished processing the files..."));
+    // A run that wrote no file says why, not that it finished.
+    Status(m_runFailure.isEmpty() ? tr("Finished processing the files...") : m_runFailure);
     ReleaseRun();
 }
 

@@ -4,6 +4,8 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/CPromptService.h"
+#include "filesystem/CFCSKeywordsText.h"
 
 #include <QtGui/QPixmap>
 
@@ -61,4 +63,50 @@ void CZV_ExportKeyword::UpdateValue()
                     : nullptr;
     SetVariantProperty(kValueKey, unit ? unit->GetVariantProperty(kValueKey) : QVariant(QString()),
                        kNotifyWhenKeyNotifies);
+}
+
+namespace {
+
+// The FCS version whose writer's own keywords an export keyword is warned about.
+constexpr int kExportFcsVersion = 4;
+
+}  // namespace
+
+void CZV_ExportKeyword::OnPropertyChanged(CDataTransfer* packet)
+{
+    CInformationUnit::OnPropertyChanged(packet);
+    const QVariant* id = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+    const QVariant* control = packet ? packet->GetArg(QStringLiteral("NotifyControl")) : nullptr;
+    const QVariant* changed = packet ? packet->GetArg(QStringLiteral("PropChanged")) : nullptr;
+    const CSmartObject* list = GetParentObject();
+    if (!id || id->toInt() != kKeywordNameKey || (control && control->toInt() == kNotifyLoaded) || !changed
+        || !changed->toBool() || !list)
+        return;
+    // Keywords are upper-cased when they are set, so names that differ only in case are one.
+    const QString typed = GetStringProperty(kKeywordNameKey);
+    QString candidate = typed;
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (const CDumbObject* other : list->GetChildren()) {
+            if (other != this && dynamic_cast<const CZV_ExportKeyword*>(other)
+                && other->GetStringProperty(kKeywordNameKey).compare(candidate, Qt::CaseInsensitive) == 0) {
+                candidate += QLatin1Char('1');
+                clash = true;
+                break;
+            }
+        }
+    }
+    QString message;
+    if (candidate != typed) {
+        SetStringProperty(kKeywordNameKey, candidate, kSilent);
+        message = tr("The keyword name was modified to be unique.  ");
+    } else if (IsRequiredKeyword(candidate, kExportFcsVersion)) {
+        message = tr("The keyword %1 is a required keyword.  Changing \nits value may make the FCS file invalid.  ")
+                      .arg(candidate);
+    } else if (candidate.startsWith(QLatin1Char('$'))) {
+        message = tr("The keyword name entered starts with $ indicating an \nFCS standard keyword.  Make sure this "
+                     "is intended.  ");
+    }
+    if (!message.isEmpty())
+        CPromptService::TimedPopup(message, 3, GetMainWindow());
 }

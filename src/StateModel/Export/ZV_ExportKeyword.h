@@ -23,6 +23,10 @@ public:
     // or an empty text when there is no such unit.
     void UpdateValue();
 
+    // An edited KeywordName is made unique, ignoring case, within the list ("1" appended until it
+    // is), and a name the FCS writer manages itself or one starting with "$" is warned about.
+    void OnPropertyChanged(CDataTransfer* packet) override;
+
     quint16 GetClassVersion() const override { return 0; }
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override { return QStringLiteral("ZV_ExportKeyword"); }

@@ -358,7 +358,12 @@ void CZV_CTWizardMarkerPage::SetUpNewMarker(CZV_CellTypeParameter* profile)
             profile->SetDoubleProperty(CZV_CellTypeParameter::kPercentNegativeThresholdKey, 20.0,
                                        kNotifyWhenKeyNotifies);
     }
-    switch (MarkerKindOfPage(PageId())) {
+    // The cell type is defined by its selection and staging markers: a file without one of them
+    // is not analysed with the model (the other markers only describe the cells).
+    const qint32 kind = MarkerKindOfPage(PageId());
+    if (kind == 1 || kind == 2)
+        profile->SetBoolProperty(CZV_CellTypeParameter::kRequiredKey, true, kNotifyWhenKeyNotifies);
+    switch (kind) {
     case 1:
         profile->SetIntProperty(CZV_CellTypeParameter::kProfileTypeKey, kConstant, kNotifyWhenKeyNotifies);
         SetEstimate(profile->GetDefinitionPointAt(0), "Param", kBrightestPeak);

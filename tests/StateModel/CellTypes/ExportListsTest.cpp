@@ -14,7 +14,9 @@
 #include "StateModel/Export/ZV_ExportParameter.h"
 #include "StateModel/ModelTestTree.h"
 #include "StateModel/Profiles/ZV_OtherCellType.h"
+#include "support/ScriptedPrompts.h"
 #include "support/StandInEditors.h"
+#include "WidgetComponents/CTimedMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,53 @@ TEST(ExportKeywords, NewMembersAreNumberedFromOne)
         EXPECT_EQ(made->GetStringProperty(CZV_ExportKeyword::kKeywordNameKey), QString::fromLatin1(expected));
         EXPECT_NE(dynamic_cast<CZV_ExportKeyword*>(made), nullptr);
     }
+}
+
+// An edited keyword name: made unique ignoring case (keywords are upper-cased when written), or
+// warned about when the FCS writer manages it or it starts with "$"; loaded names are taken as
+// they are, and retyping a name changes nothing.
+TEST(ExportKeywords, AnEditedNameIsMadeUniqueOrWarnedAbout)
+{
+    KeywordFixture f;
+    const zvtest::ScriptedPrompts prompts;
+    CZV_ExportKeyword* cd3 = f.Drop(f.keywords, QStringLiteral("CD3_Percent"), QStringLiteral("General Analysis"));
+    CZV_ExportKeyword* cd31 = f.Drop(f.keywords, QStringLiteral("CD31_Percent"), QStringLiteral("General Analysis"));
+    CZV_ExportKeyword* edited = f.Drop(f.keywords, QStringLiteral("CD4_Percent"), QStringLiteral("General Analysis"));
+    cd3->SetStringProperty(CZV_ExportKeyword::kKeywordNameKey, QStringLiteral("CD3"), CPropertyManager::kSilent);
+    cd31->SetStringProperty(CZV_ExportKeyword::kKeywordNameKey, QStringLiteral("CD31"), CPropertyManager::kSilent);
+    const QString unique = QStringLiteral("The keyword name was modified to be unique.  ");
+    struct Case
+    {
+        const char* typed;
+        CPropertyManager::NotificationType how;
+        const char* stored;
+        QString message;  // empty: none
+    };
+    const Case cases[] = {
+        {"cd3", CPropertyManager::kNotifyAlways, "cd311", unique},
+        {"cd311", CPropertyManager::kNotifyAlways, "cd311", QString()},  // its own name again
+        {"Cd31", CPropertyManager::kNotifyAlways, "Cd311", unique},
+        {"$TOT", CPropertyManager::kNotifyAlways, "$TOT",
+         QStringLiteral("The keyword $TOT is a required keyword.  Changing \nits value may make the FCS file invalid.  ")},
+        {"$SRC", CPropertyManager::kNotifyAlways, "$SRC",
+         QStringLiteral("The keyword name entered starts with $ indicating an \nFCS standard keyword.  Make sure this "
+                        "is intended.  ")},
+        {"CD3", CPropertyManager::kNotifyLoaded, "CD3", QString()},
+        {"ZVTOTAL", CPropertyManager::kNotifyAlways, "ZVTOTAL", QString()},
+    };
+    for (const Case& c : cases) {
+        prompts.service->ClearPrompts();
+        edited->SetStringProperty(CZV_ExportKeyword::kKeywordNameKey, QString::fromLatin1(c.typed), c.how);
+        EXPECT_EQ(edited->GetStringProperty(CZV_ExportKeyword::kKeywordNameKey), QString::fromLatin1(c.stored)) << c.typed;
+        QStringList texts;
+        for (const CScriptedPromptService::Prompt& prompt : prompts.service->Prompts())
+            if (auto* message = qobject_cast<CTimedMessage*>(prompt.widget.data()))
+                texts << message->Text();
+        EXPECT_EQ(texts, c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.typed;
+    }
+    // The others kept their names.
+    EXPECT_EQ(cd3->GetStringProperty(CZV_ExportKeyword::kKeywordNameKey), QStringLiteral("CD3"));
+    EXPECT_EQ(cd31->GetStringProperty(CZV_ExportKeyword::kKeywordNameKey), QStringLiteral("CD31"));
 }
 
 TEST(ExportKeywords, OpeningTheEditorRefreshesValuesFromTheirUnits)

@@ -770,6 +770,17 @@ TEST(ModelDataExport, TheExportedFileJoinsTheBatchOneLevelUp)
     // Nothing was made current or shown.
     EXPECT_EQ(list->GetCurrentFileIndex(), 0);
     EXPECT_TRUE(x.prompts->Unanswered().isEmpty()) << x.prompts->UnansweredReport().toStdString();
+    // A write that fails adds nothing, not even the older file of that name it left in place.
+    {
+        const QString old = x.folder.path() + QStringLiteral("/level3.fcs");
+        ASSERT_TRUE(QFileInfo::exists(old));
+        const qint32 before = list->GetChildCount();
+        const zvtest::CFailingWrites failing(0, true);
+        QString failure;
+        EXPECT_FALSE(x.document->WriteModelDataFile(false, old, false, 2, true, true, false, -1, &failure));
+        EXPECT_FALSE(failure.isEmpty());
+        EXPECT_EQ(list->GetChildCount(), before);
+    }
 }
 
 }  // namespace

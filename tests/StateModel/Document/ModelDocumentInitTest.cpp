@@ -73,6 +73,14 @@ TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
         tree.document->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
         tree.files->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 2, CPropertyManager::kSilent);
         tree.document->GetAssociatedFiles().insert(5, QStringLiteral("a.fcs"));
+        // The results of the last analysis, shown read-only.
+        const qint32 results[] = {Map::kTotalEventsInFileKey, Map::kTotalAnalyzedEventsKey, Map::kTotalCellTypeEventsKey,
+                                  Map::kTotalUnclassifiedEventsKey};
+        for (const qint32 key : results)
+            tree.document->SetIntProperty(key, 1234, CPropertyManager::kSilent);
+        const qint32 shares[] = {Map::kPercentUnclassifiedKey, Map::kModelPerformanceKey, Map::kOverallDegreeOfUniformityKey};
+        for (const qint32 key : shares)
+            tree.document->SetDoubleProperty(key, 12.5, CPropertyManager::kSilent);
         CDumbObject* equations = tree.document->GetInfoEquationManager();
         const qint32 equationsAt = tree.document->IndexOfChild(equations);
         tree.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 17, CPropertyManager::kSilent);
@@ -97,6 +105,10 @@ TEST(ModelDocumentInit, InitializeCellTypeMapEmptiesTheModel)
         EXPECT_FALSE(tree.files->HasProperty(CFCSFileManager::kDesiredDataSetKey));
         EXPECT_EQ(tree.document->GetStringProperty(Map::kCurrentMethodNameKey), QStringLiteral("Panel A"));
         EXPECT_TRUE(tree.document->GetAssociatedFiles().isEmpty());
+        for (const qint32 key : results)
+            EXPECT_EQ(tree.document->GetIntProperty(key), 0) << key;
+        for (const qint32 key : shares)
+            EXPECT_EQ(tree.document->GetDoubleProperty(key), 0.0) << key;
         EXPECT_EQ(tree.engine->GetIntProperty(CListModeEngine::kNumPacketEventsKey), configured ? 125000 : 300000);
         CDumbObject* renewed = tree.document->GetInfoEquationManager();
         EXPECT_NE(dynamic_cast<CInfoEquationManager*>(renewed), nullptr);

@@ -300,6 +300,8 @@ TEST_F(ExportDataMerge, AnInputThatCannotBeOpenedWritesNothing)
     EXPECT_TRUE(OutputFiles().isEmpty());
     EXPECT_TRUE(f.exporter->GetLastRunFailure().contains(b)) << f.exporter->GetLastRunFailure().toStdString();
     EXPECT_TRUE(f.exporter->GetLastMergedFile().isEmpty());
+    // The status bar ends with why, not with the end of the processing.
+    EXPECT_EQ(f.tree.statusBar.currentMessage(), f.exporter->GetLastRunFailure());
 }
 
 TEST_F(ExportDataMerge, AbortLeavesNoFile)

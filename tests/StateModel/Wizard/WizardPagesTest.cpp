@@ -167,6 +167,8 @@ TEST(CellTypeWizardMarkers, PickedSelectionMarkersBecomeConstantProfilesFirst)
         EXPECT_FALSE(profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
         EXPECT_EQ(EstimateOf(profile, 0, "Param"), Settings::kBrightestPeak);
         EXPECT_EQ(EstimateOf(profile, 0, "SD"), Settings::kBrightestPeak);
+        // A file without a selection marker is not analysed with the model.
+        EXPECT_TRUE(profile->GetBoolProperty(CZV_CellTypeParameter::kRequiredKey));
         EXPECT_EQ(run.wizard->ProfilesNeedSetup().at(i), 1);
     }
 }
@@ -184,6 +186,7 @@ TEST(CellTypeWizardMarkers, StagingMarkersSetTheStagesFlagAndTheStateResolution)
     EXPECT_EQ(EstimateOf(staging, 0, "Param"), Settings::kDimmestPeak);
     EXPECT_EQ(EstimateOf(staging, 1, "State"), Settings::kDimmestPeak);
     EXPECT_EQ(EstimateOf(staging, 2, "Param"), Settings::kBrightestPeak);
+    EXPECT_TRUE(staging->GetBoolProperty(CZV_CellTypeParameter::kRequiredKey));
     EXPECT_TRUE(run.wizard->GetUpdateStagesFlag());
     EXPECT_EQ(run.cellType->GetIntProperty(CZV_CellType::kStateResolutionKey), 100);
 
