@@ -169,7 +169,7 @@ bool CArchiveMethod::ArchiveMethod()
         written = CQLXZipUtils::CreateArchive(
             method, target, true, &message,
             [bar](const QString& text) { CWidgetServices::ShowStatus(bar, text, 0); }, true,
-            std::max(1, zv::ApplicationThreadCount()));
+            std::max(1, zv::ApplicationThreadCount()), ZipExtractionLimits::MethodArchiveContents());
     }
     if (written) {
         const QString lower = GetMethodTerm().toLower();
