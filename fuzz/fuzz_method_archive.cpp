@@ -284,9 +284,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteFile(folders.archives + QStringLiteral("ProjectArchives.db"), catalogue);
     const QString zipPath = folders.kept + QStringLiteral("Assay archive.zip");
     WriteFile(zipPath, zip);
-    const std::unique_ptr<CZV_MethodManager> manager = MakeManager(folders);
+    // One manager for the run: each input's folders have the same names, and the manager keeps
+    // nothing of an archive (its commands make and destroy one each time).
+    // (Kept to the end of the process, past the application.)
+    static CZV_MethodManager* const manager = MakeManager(folders).release();
     {
-        CArchiveMethod archive(manager.get());
+        CArchiveMethod archive(manager);
         if (archive.IsCatalogueOpen())
             SearchAndEdit(archive);
         Extract(archive, folders, zipPath);

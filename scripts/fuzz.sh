@@ -94,8 +94,9 @@ run_one() {
     fuzz_document|fuzz_document_reader) extra+=("$here/tests/data/documents") ;;
     fuzz_method_archive)
       # Damaged archives and catalogues made from the seeds by the shared generator (when it is
-      # there) start the run beside them; the longest that stays whole is its zip bomb (1 MiB).
-      extra+=(-max_len=1100000)
+      # there) start the run beside them, read up to the seeds' size: its zip bomb, 5 000 entries
+      # and 200 000 rows are met whole only when named to the target on their own.
+      extra+=(-max_len=32768)
       local generator="$here/../shared/hostile-inputs/gen_new_readers.py"
       if [ -f "$generator" ] && [ ! -d "$out/hostile/zips" ]; then
         python3 "$generator" "$out/hostile" "$out/seeds/archive.zip" "$out/seeds/catalogue.db" >/dev/null || true
