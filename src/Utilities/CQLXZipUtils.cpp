@@ -612,8 +612,12 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
     const QString nothingExtracted =
         tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Failed to extract files from %1.  ")).arg(archivePath);
 
-    QuaZip zip(archivePath);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    // The archive is read unbuffered: the unzipping seeks before nearly every small read, and a
+    // buffered device would fill (and drop) a buffer of its own for each of them.
+    QFile archive(archivePath);
+    archive.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QuaZip zip(&archive);
+    if (!archive.isOpen() || !zip.open(QuaZip::mdUnzip)) {
         // An archive without entries is nothing but its 22-byte end record, which the library
         // does not open: it is not damaged, it just holds nothing to extract.
         QFile file(archivePath);

@@ -174,6 +174,17 @@ TEST_F(MethodArchive, ArchivesAreWrittenAndRecorded)
     EXPECT_TRUE(QFileInfo(Catalogue()).isFile());
 }
 
+TEST_F(MethodArchive, ALinkAmongTheFcsFilesIsNeitherArchivedNorATag)
+{
+    const QString outside = root.path() + QStringLiteral("/elsewhere.fcs");
+    WriteFile(outside, "not the method's");
+    ASSERT_TRUE(QFile::link(outside, method + QStringLiteral("/FCS Files/Original/linked.fcs")));
+    Answer("M.zip", "t");
+    ASSERT_TRUE(Archive());
+    EXPECT_FALSE(Entries(location + "/M.zip").contains("FCS Files/Original/linked.fcs"));
+    EXPECT_EQ(Rows(), QStringList{"0|M|M.zip|" + location + "|2024-Mar-07|t a.fcs b.fcs"});
+}
+
 TEST_F(MethodArchive, TheZipHoldsTheMethodsVisibleEntriesRelatively)
 {
     WriteFile(method + "/.x", "hidden file");
