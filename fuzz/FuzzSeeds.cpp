@@ -22,6 +22,7 @@
         (std::abort(), std::cerr)
 
 #include "DocumentTestTree.h"
+#include "StateModel/Export/ProxyManagerTree.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -109,6 +110,24 @@ QByteArray SavedBatch(bool withFiles)
     if (!tree.document->Save(path, false, true, false))
         std::fprintf(stderr, "zorvane fuzz: the seed batch was not saved: %s\n",
                      qPrintable(tree.document->GetLastSaveFailure()));
+    return ReadFileBytes(path);
+}
+
+// A proxy model file the manager's SaveProxyModel wrote: the snapshot of a model document of two
+// cell types (profiles with their transforms and points, active and inactive stages).
+QByteArray SavedProxyModel()
+{
+    CScriptedPromptGuard prompts;
+    proxytest::ManagerTree tree;
+    tree.BuildFixture();
+    const QString path = tree.Path(QStringLiteral("tube.pzv"));
+    CDataTransfer transfer;
+    transfer.SetArg(CDataTransfer::ArgName(1), path);
+    transfer.SetArg(CDataTransfer::ArgName(2), QStringLiteral("NoShow"));
+    transfer.SetArg(CDataTransfer::ArgName(3), QStringLiteral("Replace"));
+    if (CRegisterAction* action =
+            CActionManager::FindAction(QStringLiteral("CZV_ProxyModelManager"), QStringLiteral("SaveProxyModel")))
+        action->handler(tree.manager, &transfer);
     return ReadFileBytes(path);
 }
 

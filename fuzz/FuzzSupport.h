@@ -17,6 +17,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,11 @@ QString WriteTempFile(const QString& name, const QByteArray& bytes);
 void WriteSeed(const QString& folder, const QString& name, const QByteArray& bytes);
 // The whole file; empty when it cannot be read.
 QByteArray ReadFileBytes(const QString& path);
+// A fresh, empty folder of that name in the temporary folder (what an earlier input left there is
+// removed first); its path, without a trailing '/'.
+QString FreshFolder(const QString& name);
+// Every file and folder below root, hidden and system entries too, relative to it and sorted.
+QStringList FolderTree(const QString& root);
 // Ends the run with a finding: what went wrong and the detail on the error output, then abort,
 // which libFuzzer keeps as a crash with its input.
 [[noreturn]] void Finding(const char* what, const QString& detail = QString());
@@ -145,6 +151,8 @@ QByteArray ExportedPage(bool withObjects);
 // A batch file the batch document saved: an empty batch, or one with files on two levels, a
 // status, results and custom level scripts.
 QByteArray SavedBatch(bool withFiles);
+// A proxy model file (".pzv") the proxy-model manager saved from a model document.
+QByteArray SavedProxyModel();
 
 }  // namespace zvfuzz
 

@@ -18,7 +18,6 @@
 #include <quazipnewinfo.h>
 
 #include <QtCore/QDir>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 
 #include <cstdio>
@@ -74,43 +73,23 @@ void WriteSeeds(const QString& folder)
     std::abort();
 }
 
-QStringList Tree(const QString& root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(root).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
-
-// A fresh, empty folder of the temporary folder.
-QString FreshFolder(const QString& name)
-{
-    const QString folder = zvfuzz::TempFolder() + name;
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 void Unpack(const QString& archive)
 {
-    const QString outer = FreshFolder(QStringLiteral("unpack"));
+    const QString outer = zvfuzz::FreshFolder(QStringLiteral("unpack"));
     const QString destination = outer + QStringLiteral("/inner");
     QDir().mkpath(destination);
     QString error;
     const bool unpacked = CQLXZipUtils::ExtractArchive(archive, destination, &error, FuzzLimits());
-    const QStringList outerTree = Tree(outer);
+    const QStringList outerTree = zvfuzz::FolderTree(outer);
     for (const QString& entry : outerTree)
         if (entry != QStringLiteral("inner") && !entry.startsWith(QStringLiteral("inner/")))
             Finding("an entry was written outside the destination", entry);
-    if (!unpacked && Tree(destination).size() > 0)
-        Finding("a failed unpacking left files behind", Tree(destination).join(QLatin1Char(',')));
+    if (!unpacked && zvfuzz::FolderTree(destination).size() > 0)
+        Finding("a failed unpacking left files behind", zvfuzz::FolderTree(destination).join(QLatin1Char(',')));
     if (!unpacked && error.isEmpty())
         Finding("a failed unpacking gave no reason", archive);
     qint64 total = 0;
-    for (const QString& entry : Tree(destination))
+    for (const QString& entry : zvfuzz::FolderTree(destination))
         total += QFileInfo(destination + QLatin1Char('/') + entry).size();
     if (total > FuzzLimits().maxTotalBytes)
         Finding("the unpacked bytes passed the limit", QString::number(total));
@@ -118,7 +97,7 @@ void Unpack(const QString& archive)
 
 void Import(const QString& archive)
 {
-    const QString base = FreshFolder(QStringLiteral("import"));
+    const QString base = zvfuzz::FreshFolder(QStringLiteral("import"));
     const QString shared = base + QStringLiteral("/Shared/");
     QDir().mkpath(shared);
     {
@@ -136,8 +115,9 @@ void Import(const QString& archive)
     root.AddChild(manager);
     const bool imported = manager->ImportSettingsFile(archive);
     if (!imported) {
-        if (Tree(shared) != QStringList{QStringLiteral("old.ini")})
-            Finding("a failed import did not put the old settings back", Tree(shared).join(QLatin1Char(',')));
+        if (zvfuzz::FolderTree(shared) != QStringList{QStringLiteral("old.ini")})
+            Finding("a failed import did not put the old settings back",
+                    zvfuzz::FolderTree(shared).join(QLatin1Char(',')));
         if (manager->GetLastError().isEmpty())
             Finding("a failed import gave no reason", archive);
     }

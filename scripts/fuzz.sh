@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh [target|all] [seconds]
 # Targets: fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
 # fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
-# fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template.
+# fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template
+# fuzz_method_archive fuzz_proxy_model.
 # The grown corpus and every crash, hang or over-limit input are kept outside the source tree, in
 # ZORVANE_FUZZ_DIR (default: build-fuzz/runs/<target>/corpus and .../artifacts).  Each run starts
 # from the seeds the target writes itself, the project's own fixtures and, when the folder exists,
@@ -23,7 +24,8 @@ seconds="${2:-60}"
 jobs="${ZORVANE_FUZZ_JOBS:-$(nproc)}"
 all=(fuzz_fcs_file fuzz_fcs_reader fuzz_fcs_text fuzz_archive fuzz_script fuzz_text_convert
      fuzz_equations fuzz_zip fuzz_document fuzz_document_reader fuzz_document_objects fuzz_method_folder
-     fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template)
+     fuzz_canvas_page fuzz_canvas_page_reader fuzz_batch_file fuzz_batch_file_reader fuzz_acq_template
+     fuzz_method_archive fuzz_proxy_model)
 
 # The targets below the trees that make objects from a stream run from a build of their own,
 # instrumented for coverage only in the files that read the stream (fuzz/coverage-readers.txt):
@@ -90,6 +92,18 @@ run_one() {
     fuzz_archive) extra+=("$here/tests/data/archive") ;;
     fuzz_canvas_page|fuzz_canvas_page_reader) extra+=("$here/tests/data/pages") ;;
     fuzz_document|fuzz_document_reader) extra+=("$here/tests/data/documents") ;;
+    fuzz_method_archive)
+      # Damaged archives and catalogues made from the seeds by the shared generator (when it is
+      # there) start the run beside them, read up to the seeds' size: its zip bomb, 5 000 entries
+      # and 200 000 rows are met whole only when named to the target on their own.
+      extra+=(-max_len=32768)
+      local generator="$here/../shared/hostile-inputs/gen_new_readers.py"
+      if [ -f "$generator" ] && [ ! -d "$out/hostile/zips" ]; then
+        python3 "$generator" "$out/hostile" "$out/seeds/archive.zip" "$out/seeds/catalogue.db" >/dev/null || true
+      fi
+      for folder in "$out/hostile/zips" "$out/hostile/catalogues"; do
+        if [ -d "$folder" ]; then extra+=("$folder"); fi
+      done ;;
   esac
   echo "== $name for ${seconds}s"
   # A long run is cut into runs of at most ZORVANE_FUZZ_SEGMENT seconds on the same corpus: the

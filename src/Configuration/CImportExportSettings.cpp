@@ -192,14 +192,17 @@ bool CImportExportSettings::WriteSettingsFile(const QString& path)
     const QString target = PackagePath(path);
     const QFileInfo targetInfo(target);
     QString staged = targetInfo.absolutePath() + QStringLiteral("/~temp_") + targetInfo.fileName();
-    QString error;
-    if (!CQLXZipUtils::CreateArchive(folder, staged, false, &error, nullptr, true)) {
+    if (!CQLXZipUtils::CreateArchive(folder, staged, false, nullptr, nullptr, true, 0,
+                                     ZipExtractionLimits::SettingsPackage())) {
         QFile::remove(staged);
-        LogNameValue(QStringLiteral("Settings export failed"), error, kLogBasic);
-        // The staged file stands in the target's folder: its cause is the target's.
+        // The staged file stands in the target's folder: its cause is the target's, and the
+        // message and the log name the target only.
         m_lastError = CQLXZipUtils::DescribeLastWriteFailure(target);
         if (m_lastError.isEmpty())
-            m_lastError = tr("The settings could not be packed into %1.").arg(QDir::toNativeSeparators(target));
+            m_lastError = (tr("The settings could not be packed into %1.").arg(QDir::toNativeSeparators(target))
+                           + QLatin1Char(' ') + CQLXZipUtils::LastPlanRefusal())
+                              .trimmed();
+        LogNameValue(QStringLiteral("Settings export failed"), m_lastError, kLogBasic);
         return false;
     }
     const std::unique_ptr<CReplacingFile> replacing = CReplacingFile::Create(targetInfo.absoluteFilePath());

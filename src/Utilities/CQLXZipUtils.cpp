@@ -4,6 +4,7 @@
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CUtils.h"
 #include "Platform/CrashReporting.h"
+#include "Platform/LogCalls.h"
 #include "Utilities/WriteFailure.h"
 
 #include <quazip.h>
@@ -39,6 +40,8 @@ struct ZipState
     // The archive file's error after the last packing.
     QFileDevice::FileError writeError = QFileDevice::NoError;
     QString writeErrorText;
+    // Why the last packing's plan was refused (its limits), before anything was written.
+    QString planFailure;
 };
 
 ZipState& State()
@@ -114,23 +117,72 @@ struct PlannedEntry
     qint64 size = 0;
 };
 
-// The entries as the streaming packer writes them: each folder's entry, then its sub-folders
-// (recursively), then its files; the archive itself is left out.
-void PlanFolder(const QDir& root, const QString& folder, bool recursive, QDir::Filters filters, const QString& ownName,
-                std::vector<PlannedEntry>& plan)
+// The entries of one folder that packing takes: its sub-folders (with recursive) and its files,
+// each in the order the file system gives them.  A symbolic link, to a file or a folder, inside
+// the packed folder or out of it, is never followed: it is left out, with a line in the log (an
+// archive that held it as a link would be refused when it is unpacked).
+struct PackedListing
 {
+    QFileInfoList folders;
+    QFileInfoList files;
+};
+
+PackedListing ListForPacking(const QDir& dir, bool recursive, QDir::Filters filters)
+{
+    PackedListing listing;
+    const auto take = [](const QFileInfoList& entries, QFileInfoList& into) {
+        for (const QFileInfo& entry : entries) {
+            if (entry.isSymLink() || entry.isJunction()) {
+                LogNameValue(QStringLiteral("Archive left out the link"),
+                             entry.absoluteFilePath() + QStringLiteral(" -> ") + entry.symLinkTarget(), kLogBasic);
+                continue;
+            }
+            into.append(entry);
+        }
+    };
+    if (recursive)
+        take(dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted), listing.folders);
+    take(dir.entryInfoList(QDir::Files | filters, QDir::Unsorted), listing.files);
+    return listing;
+}
+
+// The entries as the streaming packer writes them: each folder's entry, then its sub-folders
+// (recursively), then its files; the archive itself is left out.  False, with why, as soon as the
+// plan holds more entries or more bytes than the limits let an archive hold.
+bool PlanFolder(const QDir& root, const QString& folder, bool recursive, QDir::Filters filters, const QString& ownName,
+                const ZipExtractionLimits& limits, std::vector<PlannedEntry>& plan, qint64& bytes, QString& why)
+{
+    const auto tooMany = [&] {
+        if (qsizetype(plan.size()) <= qsizetype(limits.maxEntries))
+            return false;
+        why = tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The folder holds more than %1 entries.  ")).arg(limits.maxEntries);
+        return true;
+    };
     const QDir dir(folder);
-    if (dir.absolutePath() != root.absolutePath())
+    if (dir.absolutePath() != root.absolutePath()) {
         plan.push_back({dir.absolutePath(), root.relativeFilePath(dir.absolutePath()) + '/', true, 0});
-    if (recursive) {
-        for (const QFileInfo& sub : dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted))
-            PlanFolder(root, sub.absoluteFilePath(), recursive, filters, ownName, plan);
+        if (tooMany())
+            return false;
     }
-    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | filters, QDir::Unsorted)) {
+    const PackedListing listing = ListForPacking(dir, recursive, filters);
+    for (const QFileInfo& sub : listing.folders) {
+        if (!PlanFolder(root, sub.absoluteFilePath(), recursive, filters, ownName, limits, plan, bytes, why))
+            return false;
+    }
+    for (const QFileInfo& file : listing.files) {
         if (file.absoluteFilePath() == ownName)
             continue;
         plan.push_back({file.absoluteFilePath(), root.relativeFilePath(file.absoluteFilePath()), false, file.size()});
+        bytes += file.size();
+        if (tooMany())
+            return false;
+        if (bytes > limits.maxTotalBytes) {
+            why = tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "The folder holds more than %1 bytes.  "))
+                      .arg(limits.maxTotalBytes);
+            return false;
+        }
     }
+    return true;
 }
 
 // A file deflated in memory: a raw deflate stream (window 15, memory level 8, default level and
@@ -184,16 +236,74 @@ bool WriteRawEntry(QuaZip& zip, const PlannedEntry& planned, const DeflatedEntry
     return entry.getZipError() == ZIP_OK;
 }
 
-}  // namespace
-
-bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool recursive, QDir::Filters filters,
-                                    int threads)
+// A folder's entry: its name ending with '/', stored.
+bool WriteFolderEntry(QuaZip& zip, const PlannedEntry& planned)
 {
-    if (!IsWritableMode(zip) || !QDir(folder).exists())
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(planned.name, planned.path), nullptr, 0, 0, -1, false,
+                    -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
         return false;
-    const QDir root(folder);
-    std::vector<PlannedEntry> plan;
-    PlanFolder(root, folder, recursive, filters, QFileInfo(zip.getZipName()).absoluteFilePath(), plan);
+    entry.close();
+    return true;
+}
+
+// Limits no folder reaches: the plan of a direct CompressSubFolder.
+const ZipExtractionLimits& NoLimits()
+{
+    static const ZipExtractionLimits limits = [] {
+        ZipExtractionLimits none;
+        none.maxEntries = std::numeric_limits<int>::max();
+        none.maxTotalBytes = std::numeric_limits<qint64>::max();
+        return none;
+    }();
+    return limits;
+}
+
+// The plan written in its order on the calling thread, every file streamed through the copy
+// buffer.
+bool WritePlanStreaming(QuaZip& zip, const std::vector<PlannedEntry>& plan)
+{
+    if (!IsWritableMode(zip))
+        return false;
+    ZipState& state = State();
+    const auto folders = std::count_if(plan.begin(), plan.end(), [](const PlannedEntry& e) { return e.folder; });
+    if (state.progress != nullptr) {
+        state.progress->SetRange1(1, static_cast<int>(folders), 1);
+        state.progress->SetRange2(1, static_cast<int>(qsizetype(plan.size()) - folders), 1);
+    }
+    int folderIndex = 0;
+    int count = 0;
+    for (const PlannedEntry& planned : plan) {
+        const QString name = QFileInfo(planned.path).fileName();
+        if (planned.folder) {
+            ++folderIndex;
+            if (state.progress != nullptr) {
+                state.progress->SetProgress1("Adding folder: " + name, folderIndex);
+                state.progress->ShowProgress();
+            }
+            if (!WriteFolderEntry(zip, planned))
+                return false;
+            continue;
+        }
+        ++count;
+        if (state.status)
+            state.status("Zipping " + name + " ...");
+        if (state.progress != nullptr) {
+            state.progress->SetProgress2("Zipping " + name, count);
+            state.progress->ShowProgress();
+        }
+        QCoreApplication::processEvents();
+        if (!CQLXZipUtils::CompressFile(zip, planned.path, planned.name))
+            return false;
+    }
+    return true;
+}
+
+// The packing of CreateArchive with threads (see there): the plan written in its order.
+bool WritePlanInBlocks(QuaZip& zip, const std::vector<PlannedEntry>& plan, int threads)
+{
+    if (!IsWritableMode(zip))
+        return false;
     ZipState& state = State();
     if (state.progress != nullptr)
         state.progress->SetRange2(1, static_cast<int>(plan.size()), 1);
@@ -253,11 +363,7 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
     for (std::size_t i = 0; ok && i < plan.size(); ++i) {
         const PlannedEntry& planned = plan[i];
         if (planned.folder) {
-            QuaZipFile entry(&zip);
-            ok = entry.open(QIODevice::WriteOnly, QuaZipNewInfo(planned.name, planned.path), nullptr, 0, 0, -1, false,
-                            -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-            if (ok)
-                entry.close();
+            ok = WriteFolderEntry(zip, planned);
         } else {
             ++count;
             if (state.status)
@@ -268,7 +374,7 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
             }
             QCoreApplication::processEvents();
             if (planned.size > kMemoryEntryBytes) {
-                ok = CompressFile(zip, planned.path, planned.name);
+                ok = CQLXZipUtils::CompressFile(zip, planned.path, planned.name);
             } else {
                 std::unique_ptr<DeflatedEntry> deflated;
                 {
@@ -297,6 +403,8 @@ bool CQLXZipUtils::CompressInBlocks(QuaZip& zip, const QString& folder, bool rec
     return ok;
 }
 
+}  // namespace
+
 QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
 {
     const ZipState& state = State();
@@ -305,6 +413,8 @@ QString CQLXZipUtils::DescribeLastWriteFailure(const QString& shownPath)
     return zv::DescribeWriteFailure(shownPath, state.writeError, state.writeErrorText);
 }
 
+QString CQLXZipUtils::LastPlanRefusal() { return State().planFailure; }
+
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, const StatusLine& status,
                                  bool showProgress)
 {
@@ -312,7 +422,8 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                                 const StatusLine& status, bool showProgress, int threads)
+                                 const StatusLine& status, bool showProgress, int threads,
+                                 const ZipExtractionLimits& limits)
 {
     if (archivePath.isEmpty()) {
         QDir parent(source);
@@ -341,7 +452,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
     }
 
     state.buffer.assign(static_cast<size_t>(kCopyBufferSize), 0);
-    const bool ok = CompressFolder(archivePath, source, recursive, {}, threads);
+    const bool ok = CompressFolder(archivePath, source, recursive, {}, threads, limits);
     std::vector<char>().swap(state.buffer);
     if (ownProgress)
         state.progress.reset();
@@ -354,7 +465,7 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
     } else {
         SetError(errorMessage,
                  tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Unable to create the zip archive %1.  ")).arg(archivePath)
-                     + DescribeLastWriteFailure(archivePath));
+                     + state.planFailure + DescribeLastWriteFailure(archivePath));
         if (status)
             status("Archiving error.");
     }
@@ -362,50 +473,54 @@ bool CQLXZipUtils::CreateArchive(const QString& source, QString& archivePath, bo
 }
 
 bool CQLXZipUtils::CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
-                                  QDir::Filters filters, int threads)
+                                  QDir::Filters filters, int threads, const ZipExtractionLimits& limits)
 {
-    QDir().mkpath(QFileInfo(archivePath).absolutePath());
     ZipState& state = State();
     state.writeError = QFileDevice::NoError;
     state.writeErrorText.clear();
-    QuaZip zip(archivePath);
-    zip.setUtf8Enabled(true);
+    state.planFailure.clear();
+    if (!QDir(folder).exists())
+        return false;
+    // The whole folder is planned, within the limits, before the archive's file is made.
+    std::vector<PlannedEntry> plan;
+    qint64 bytes = 0;
+    if (!PlanFolder(QDir(folder), folder, recursive, filters, QFileInfo(archivePath).absoluteFilePath(), limits, plan,
+                    bytes, state.planFailure))
+        return false;
+    QDir().mkpath(QFileInfo(archivePath).absolutePath());
+    // The archive's file is this function's own, so that its error outlives the zip's close (a
+    // full disk often refuses only the last buffered bytes, which the close writes).
+    QFile file(archivePath);
     bool ok = false;
-    const auto keepWriteError = [&] {
-        const auto* file = qobject_cast<const QFileDevice*>(zip.getIoDevice());
-        if (file && file->error() != QFileDevice::NoError && state.writeError == QFileDevice::NoError) {
-            state.writeError = file->error();
-            state.writeErrorText = file->errorString();
-        }
-    };
-    const bool packed = zip.open(QuaZip::mdCreate)
-                        && (threads > 0 ? CompressInBlocks(zip, folder, recursive, filters, threads)
-                                        : CompressSubFolder(zip, folder, folder, recursive, filters));
-    if (packed) {
-        keepWriteError();
-        zip.close();
-        ok = zip.getZipError() == ZIP_OK;
-    }
-    keepWriteError();
-    if (!ok) {
-        if (zip.isOpen()) {
-            keepWriteError();
+    {
+        QuaZip zip(&file);
+        zip.setUtf8Enabled(true);
+        const bool packed = zip.open(QuaZip::mdCreate)
+                            && (threads > 0 ? WritePlanInBlocks(zip, plan, threads) : WritePlanStreaming(zip, plan));
+        if (zip.isOpen())
             zip.close();
-        }
-        // An archive that could not even be opened names its cause through a file of its own.
-        if (state.writeError == QFileDevice::NoError) {
-            QFile probe(archivePath);
-            if (!QFileInfo::exists(archivePath) && !probe.open(QIODevice::WriteOnly)) {
-                state.writeError = probe.error();
-                state.writeErrorText = probe.errorString();
-            }
-        }
-        QFile::remove(archivePath);
-    } else {
+        ok = packed && zip.getZipError() == ZIP_OK;
+    }
+    if (file.isOpen())
+        file.close();
+    if (ok && file.error() == QFileDevice::NoError) {
         state.writeError = QFileDevice::NoError;
         state.writeErrorText.clear();
+        return true;
     }
-    return ok;
+    if (file.error() != QFileDevice::NoError) {
+        state.writeError = file.error();
+        state.writeErrorText = file.errorString();
+    } else if (!QFileInfo::exists(archivePath)) {
+        // An archive that could not even be opened names its cause through a file of its own.
+        QFile probe(archivePath);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            state.writeError = probe.error();
+            state.writeErrorText = probe.errorString();
+        }
+    }
+    QFile::remove(archivePath);
+    return false;
 }
 
 bool CQLXZipUtils::CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
@@ -413,56 +528,12 @@ bool CQLXZipUtils::CompressSubFolder(QuaZip& zip, const QString& folder, const Q
 {
     if (!IsWritableMode(zip) || !QDir(folder).exists())
         return false;
-    const QDir rootDir(root);
-    const QDir dir(folder);
-    ZipState& state = State();
-
-    if (folder != root) {
-        QuaZipFile entry(&zip);
-        const QString name = rootDir.relativeFilePath(dir.absolutePath()) + '/';
-        if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, dir.absolutePath()), nullptr, 0, 0, -1, false,
-                        -15, 8, Z_DEFAULT_STRATEGY))
-            return false;
-        entry.close();
-    }
-
-    if (recursive) {
-        const QFileInfoList folders =
-            dir.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot | filters, QDir::Unsorted);
-        if (state.progress != nullptr)
-            state.progress->SetRange1(1, static_cast<int>(folders.size()), 1);
-        int index = 0;
-        for (const QFileInfo& sub : folders) {
-            ++index;
-            if (state.progress != nullptr) {
-                state.progress->SetProgress1("Adding folder: " + sub.fileName(), index);
-                state.progress->ShowProgress();
-            }
-            if (!CompressSubFolder(zip, sub.absoluteFilePath(), root, recursive, filters))
-                return false;
-        }
-    }
-
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | filters, QDir::Unsorted);
-    if (state.progress != nullptr)
-        state.progress->SetRange2(1, static_cast<int>(files.size()), 1);
-    const QString ownName = QFileInfo(zip.getZipName()).absoluteFilePath();
-    int count = 0;
-    for (const QFileInfo& file : files) {
-        if (file.absoluteFilePath() == ownName)
-            continue;
-        ++count;
-        if (state.status)
-            state.status("Zipping " + file.fileName() + " ...");
-        if (state.progress != nullptr) {
-            state.progress->SetProgress2("Zipping " + file.fileName(), count);
-            state.progress->ShowProgress();
-        }
-        QCoreApplication::processEvents();
-        if (!CompressFile(zip, file.absoluteFilePath(), rootDir.relativeFilePath(file.absoluteFilePath())))
-            return false;
-    }
-    return true;
+    std::vector<PlannedEntry> plan;
+    qint64 bytes = 0;
+    QString why;
+    PlanFolder(QDir(root), folder, recursive, filters, QFileInfo(zip.getZipName()).absoluteFilePath(), NoLimits(),
+               plan, bytes, why);
+    return WritePlanStreaming(zip, plan);
 }
 
 bool CQLXZipUtils::CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName)
@@ -541,8 +612,12 @@ bool CQLXZipUtils::ExtractArchive(const QString& archivePath, const QString& des
     const QString nothingExtracted =
         tr(QT_TRANSLATE_NOOP("CQLXZipUtils", "Failed to extract files from %1.  ")).arg(archivePath);
 
-    QuaZip zip(archivePath);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    // The archive is read unbuffered: the unzipping seeks before nearly every small read, and a
+    // buffered device would fill (and drop) a buffer of its own for each of them.
+    QFile archive(archivePath);
+    archive.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QuaZip zip(&archive);
+    if (!archive.isOpen() || !zip.open(QuaZip::mdUnzip)) {
         // An archive without entries is nothing but its 22-byte end record, which the library
         // does not open: it is not damaged, it just holds nothing to extract.
         QFile file(archivePath);

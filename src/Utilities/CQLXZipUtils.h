@@ -6,6 +6,11 @@
 // deflated, folder entries (only when packing recursively) are stored and end with '/'.  The
 // archive never contains itself, an existing archive is replaced rather than extended and a
 // failed write leaves no partial file.  Files are copied through one 1 MiB buffer per archive.
+// A symbolic link (or junction) in the folder is never followed: it is left out with a line in the
+// log, so that a link to a parent cannot make the walk endless and a link to a folder or file
+// elsewhere brings nothing of it into the archive.  The whole folder is planned before the
+// archive's file is made, and a folder of more entries or bytes than the limits let an archive
+// hold is refused then, with nothing written.
 //
 // Unpacking checks every entry before anything is written: a name that is absolute, carries a
 // drive letter or climbs out of the destination with "..", and any symbolic-link entry, refuses
@@ -39,8 +44,10 @@ public:
     // at once on worker threads, and written in entry order as raw streams with their CRC-32 and
     // sizes; larger files are streamed on the calling thread.  The archive's bytes are then the
     // same for every thread count.  0 streams every file on the calling thread.
+    // limits: the entries and unpacked bytes the archive may hold (maxEntries, maxTotalBytes).
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive, QString* errorMessage,
-                              const StatusLine& status = {}, bool showProgress = false, int threads = 0);
+                              const StatusLine& status = {}, bool showProgress = false, int threads = 0,
+                              const ZipExtractionLimits& limits = {});
     static bool CreateArchive(const QString& source, QString& archivePath, bool recursive,
                               const StatusLine& status = {}, bool showProgress = false);
 
@@ -50,19 +57,18 @@ public:
                                QString* errorMessage = nullptr, const ZipExtractionLimits& limits = {});
 
     static bool CompressFolder(const QString& archivePath, const QString& folder, bool recursive,
-                               QDir::Filters filters = {}, int threads = 0);
+                               QDir::Filters filters = {}, int threads = 0, const ZipExtractionLimits& limits = {});
     static bool CompressSubFolder(QuaZip& zip, const QString& folder, const QString& root, bool recursive,
                                   QDir::Filters filters = {});
     static bool CompressFile(QuaZip& zip, const QString& filePath, const QString& entryName);
-    // The packing of CreateArchive with threads (see there), in the order CompressSubFolder
-    // writes.
-    static bool CompressInBlocks(QuaZip& zip, const QString& folder, bool recursive, QDir::Filters filters,
-                                 int threads);
-
     // Why the archive file of the last failed CreateArchive or CompressFolder could not be
     // written, worded for shownPath (the name the user knows the file by); empty when the last
-    // packing succeeded or failed for another reason (a source file that cannot be read).
+    // packing succeeded or failed for another reason (a source file that cannot be read, a
+    // folder past the limits, which wrote nothing).
     static QString DescribeLastWriteFailure(const QString& shownPath);
+    // Why the last CreateArchive or CompressFolder refused its folder before writing (more entries
+    // or bytes than its limits), or the empty text.
+    static QString LastPlanRefusal();
 
     // The progress window while an archive is written with progress shown, otherwise null.
     static CArchiveProgress* GetProgressDialog();

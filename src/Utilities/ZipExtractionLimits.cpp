@@ -39,11 +39,18 @@ qint64 ZipExtractionLimits::FreeSpaceOf(const QString& path)
     return storage.bytesAvailable();
 }
 
-ZipExtractionLimits ZipExtractionLimits::MethodArchive(const QString& folder)
+ZipExtractionLimits ZipExtractionLimits::MethodArchiveContents()
 {
     ZipExtractionLimits limits;
+    limits.maxTotalBytes = kMostMethodBytes;
+    limits.maxEntries = 100000;
+    return limits;
+}
+
+ZipExtractionLimits ZipExtractionLimits::MethodArchive(const QString& folder)
+{
+    ZipExtractionLimits limits = MethodArchiveContents();
     const qint64 free = FreeSpaceOf(folder);
     limits.maxTotalBytes = std::clamp(free - kReserveBytes, qint64(0), kMostMethodBytes);
-    limits.maxEntries = 100000;
     return limits;
 }

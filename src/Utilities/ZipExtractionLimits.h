@@ -31,6 +31,9 @@ struct ZipExtractionLimits
         return limits;
     }
 
+    // What a method archive may hold wherever it is unpacked: at most 100 000 entries of at most
+    // 1 TiB together, the ratio rule of the defaults.  Packing a method folder plans within these.
+    static ZipExtractionLimits MethodArchiveContents();
     // A method archive unpacked into a folder of the volume that holds folder: gigabytes of FCS
     // files, but never more than that volume's free space less a reserve of 256 MiB (and at most
     // 1 TiB), at most 100 000 entries, the ratio rule of the defaults.  A volume whose free space

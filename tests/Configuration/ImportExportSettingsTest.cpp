@@ -10,7 +10,9 @@
 #include "Utilities/CQLXZipUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 
+#include "support/CTestLogSink.h"
 #include "support/FailingWrites.h"
+#include "support/SmallFileSystem.h"
 
 #include "../SmartSystem/SmartObjectTestSupport.h"
 
@@ -345,6 +347,36 @@ TEST_F(ImportExportSettingsTest, FailingWritesOfAnExportKeepTheOldPackageAndSayW
               QStringLiteral("%1 could not be written: the device is full.").arg(QDir::toNativeSeparators(package)));
     EXPECT_FALSE(packet.GetArg(CDataTransfer::ReturnName())->toBool());
     EXPECT_EQ(ReadAll(package), "previous package");
+}
+
+TEST_F(ImportExportSettingsTest, AFullDiskKeepsTheOldPackageAndNamesItNotTheTemporaryFile)
+{
+    palette->SetRememberActive(false);
+    manager->SetRememberActive(false);
+    // Settings that pack to far more than the disk has left.
+    QByteArray noise(64 * 1024, '\0');
+    quint32 state = 11;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    WriteText(sharedFolder + "Zorvane.ini", noise);
+    zvtest::CSmallFileSystem disk(128);
+    if (!disk.Skipped().isEmpty())
+        GTEST_SKIP() << disk.Skipped().toStdString();
+    const QString package = disk.FilePath("old.bsf");
+    WriteText(package, "previous package");
+    ASSERT_TRUE(disk.Fill(2));
+    CScriptedPromptGuard prompts;
+    CTestLogSink log;
+    EXPECT_FALSE(manager->WriteSettingsFile(package));
+    const QString cause = QDir::toNativeSeparators(package) + " could not be written: the device is full.";
+    EXPECT_EQ(manager->GetLastError(), cause);
+    EXPECT_EQ(ReadAll(package), "previous package");
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"filler", "old.bsf"}));
+    EXPECT_TRUE(log.Texts().contains("Settings export failed: " + cause)) << log.Texts().join('\n').toStdString();
+    for (const QString& line : log.Texts())
+        EXPECT_FALSE(line.contains("~temp_")) << line.toStdString();
 }
 
 TEST_F(ImportExportSettingsTest, CancelledDialogsChangeNothingAndOfferNoRestart)

@@ -169,14 +169,17 @@ bool CArchiveMethod::ArchiveMethod()
         written = CQLXZipUtils::CreateArchive(
             method, target, true, &message,
             [bar](const QString& text) { CWidgetServices::ShowStatus(bar, text, 0); }, true,
-            std::max(1, zv::ApplicationThreadCount()));
+            std::max(1, zv::ApplicationThreadCount()), ZipExtractionLimits::MethodArchiveContents());
     }
     if (written) {
         const QString lower = GetMethodTerm().toLower();
         message = tr("The %2 was successfully archived to:\n%1").arg(QDir::toNativeSeparators(target), lower);
+        // The tags name the FCS files the zip holds: a link among them was left out of it.
         QStringList names;
-        for (const CZV_MethodManager::MethodFile& file : m_manager->ListMethodFCSFiles(method))
-            names.append(file.name);
+        for (const CZV_MethodManager::MethodFile& file : m_manager->ListMethodFCSFiles(method)) {
+            if (!QFileInfo(file.path).isSymLink())
+                names.append(file.name);
+        }
         QString error;
         if (!AddCatalogueRecord(fields.methodName, zipName, fields.location, fields.tags, names, &error)) {
             message = tr("The %1 was archived to:\n%2\n\nbut it was not recorded in the catalogue:\n%3")

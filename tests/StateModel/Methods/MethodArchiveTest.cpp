@@ -14,6 +14,8 @@
 #include "Utilities/CScriptedPromptService.h"
 #include "Utilities/ZipExtractionLimits.h"
 
+#include "support/SmallFileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -172,6 +174,17 @@ TEST_F(MethodArchive, ArchivesAreWrittenAndRecorded)
     EXPECT_TRUE(QFileInfo(Catalogue()).isFile());
 }
 
+TEST_F(MethodArchive, ALinkAmongTheFcsFilesIsNeitherArchivedNorATag)
+{
+    const QString outside = root.path() + QStringLiteral("/elsewhere.fcs");
+    WriteFile(outside, "not the method's");
+    ASSERT_TRUE(QFile::link(outside, method + QStringLiteral("/FCS Files/Original/linked.fcs")));
+    Answer("M.zip", "t");
+    ASSERT_TRUE(Archive());
+    EXPECT_FALSE(Entries(location + "/M.zip").contains("FCS Files/Original/linked.fcs"));
+    EXPECT_EQ(Rows(), QStringList{"0|M|M.zip|" + location + "|2024-Mar-07|t a.fcs b.fcs"});
+}
+
 TEST_F(MethodArchive, TheZipHoldsTheMethodsVisibleEntriesRelatively)
 {
     WriteFile(method + "/.x", "hidden file");
@@ -257,6 +270,39 @@ TEST_F(MethodArchive, FailuresOfTheFolderAndOfTheZip)
     ASSERT_EQ(prompts->Prompts().size(), before + 1);
     EXPECT_EQ(prompts->Prompts().last().title, "Archive Project");
     EXPECT_TRUE(prompts->Prompts().last().text.contains("M.zip")) << prompts->Prompts().last().text.toStdString();
+    EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(MethodArchive, AFullDiskNamesTheArchiveAndTheCauseAndRecordsNothing)
+{
+    // The method's files are larger than what the disk has left: the archive starts and the
+    // system refuses a write half way.
+    {
+        QByteArray noise(256 * 1024, '\0');
+        quint32 state = 7;
+        for (char& byte : noise) {
+            state = state * 1103515245u + 12345u;
+            byte = char(state >> 24);
+        }
+        WriteFile(method + QStringLiteral("/FCS Files/Original/big.fcs"), noise);
+    }
+    zvtest::CSmallFileSystem disk(128);
+    if (!disk.Skipped().isEmpty())
+        GTEST_SKIP() << disk.Skipped().toStdString();
+    // An older archive of the same name stays as it was; the new one takes the next name.
+    WriteFile(disk.FilePath("M.zip"), "an older archive");
+    ASSERT_TRUE(disk.Fill(2));
+    Answer("M.zip", "t", disk.Path());
+    EXPECT_FALSE(Archive());
+    const QString zip = disk.FilePath("M_1.zip");
+    ASSERT_FALSE(prompts->Prompts().isEmpty());
+    EXPECT_EQ(prompts->Prompts().last().title, "Archive Project");
+    EXPECT_EQ(prompts->Prompts().last().text.toStdString(),
+              ("Unable to create the zip archive " + zip + ".  " + QDir::toNativeSeparators(zip)
+               + " could not be written: the device is full.")
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(zip)) << "a partial archive was left";
+    EXPECT_EQ(ReadFile(disk.FilePath("M.zip")), "an older archive");
     EXPECT_EQ(Rows(), QStringList());
 }
 
