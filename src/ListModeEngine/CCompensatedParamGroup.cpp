@@ -313,9 +313,12 @@ void CCompensatedParamGroup::SetSpillMatrix(const CMatrix<double>& spill, const 
     m_spill.SetFirstTag(spill.GetFirstTag());
     m_spill.SetSecondTag(spill.GetSecondTag());
     m_compactToFull = index;
-    // An empty matrix is no compensation to bring up to date.
-    if (spill.GetRows() > 0 && index.size() == spill.GetRows())
+    // An empty matrix is no compensation to bring up to date.  A whole one is the spillover of the
+    // events it came with, as if read from their file: the passes report it on, not off.
+    if (spill.GetRows() > 0 && index.size() == spill.GetRows()) {
         m_needsUpdate = true;
+        m_autoCompensated = true;
+    }
 }
 
 void CCompensatedParamGroup::UpdateCompensation()

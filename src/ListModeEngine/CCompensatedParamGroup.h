@@ -66,7 +66,8 @@ public:
     const CMatrix<double>& GetSpillMatrix() const { return m_spill; }
     const QStringList& GetSpillNames() const { return m_spillNames; }
     const QList<qint32>& GetCompactToFullIndex() const { return m_compactToFull; }
-    // The model restores S and its index list with its document.
+    // The model restores S and its index list with its document; a whole matrix counts as read
+    // from the file, like the one AutoCompensate reads.
     void SetSpillMatrix(const CMatrix<double>& spill, const QList<qint32>& index);
     bool IsIdentity() const { return m_identity; }
     bool IsAutoCompensated() const { return m_autoCompensated; }
