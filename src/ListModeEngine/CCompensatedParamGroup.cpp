@@ -239,6 +239,7 @@ void CCompensatedParamGroup::RemoveAllColumns()
 void CCompensatedParamGroup::AutoCompensate(CFCSDataSet* dataSet)
 {
     m_autoCompensated = false;
+    m_restoredSpill = false;
     if (!GetBoolProperty(kAutoCompensateOnKey) || !dataSet)
         return;
     QStringList names;
@@ -313,8 +314,10 @@ void CCompensatedParamGroup::SetSpillMatrix(const CMatrix<double>& spill, const 
     m_spill.SetFirstTag(spill.GetFirstTag());
     m_spill.SetSecondTag(spill.GetSecondTag());
     m_compactToFull = index;
-    // An empty matrix is no compensation to bring up to date.
-    if (spill.GetRows() > 0 && index.size() == spill.GetRows())
+    // An empty matrix is no compensation to bring up to date.  A whole one compensates the events
+    // it came with: the passes report it on, as they report a matrix read from the file.
+    m_restoredSpill = spill.GetRows() > 0 && index.size() == spill.GetRows();
+    if (m_restoredSpill)
         m_needsUpdate = true;
 }
 
@@ -582,7 +585,7 @@ void CCompensatedParamGroup::InitRanges()
 
 void CCompensatedParamGroup::BeginPass()
 {
-    if (!m_autoCompensated && !GetBoolProperty(kCompensationRefinementOnKey))
+    if (!m_autoCompensated && !m_restoredSpill && !GetBoolProperty(kCompensationRefinementOnKey))
         StoreStatus(tr("Comp Off"));
     if (m_needsUpdate)
         UpdateCompensation();

@@ -66,7 +66,8 @@ public:
     const CMatrix<double>& GetSpillMatrix() const { return m_spill; }
     const QStringList& GetSpillNames() const { return m_spillNames; }
     const QList<qint32>& GetCompactToFullIndex() const { return m_compactToFull; }
-    // The model restores S and its index list with its document.
+    // The model restores S and its index list with its document; the passes report a whole one
+    // as on, like a matrix AutoCompensate read, until a data set is attached.
     void SetSpillMatrix(const CMatrix<double>& spill, const QList<qint32>& index);
     bool IsIdentity() const { return m_identity; }
     bool IsAutoCompensated() const { return m_autoCompensated; }
@@ -105,6 +106,7 @@ private:
     QStringList m_spillNames;
     QList<qint32> m_compactToFull;
     bool m_autoCompensated = false;
+    bool m_restoredSpill = false;  // S and its index list came whole with the model's document
     CMatrix<double> m_refinement;
     QList<qint32> m_refinementIndex;
     QStringList m_refinementNames;

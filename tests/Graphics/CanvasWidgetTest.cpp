@@ -891,6 +891,19 @@ TEST(CanvasSize, TheBackgroundSizesTheCanvasAndResizesMapObjects)
         CArchive::EndArchive();
     }
     EXPECT_EQ(object->GetDisplayedRect(), kept);
+
+    // A zoom read with a document leaves the switch as read, also on a canvas not shown yet
+    // (whose resize waits for it to be shown).
+    canvas->SetBoolProperty(K::kCanvasResizeContentsKey, false, CPropertyManager::kSilent);
+    canvas->hide();
+    {
+        QByteArray bytes;
+        CArchive::BeginMemoryArchive(CArchive::kStoring, &bytes);
+        background->SetDoubleProperty(CDrawPageBackground::kZoomPercentageKey, 75, CPropertyManager::kNotifyWhenKeyNotifies);
+        CArchive::EndArchive();
+    }
+    EXPECT_FALSE(canvas->GetBoolProperty(K::kCanvasResizeContentsKey));
+    EXPECT_EQ(object->GetDisplayedRect(), kept);
 }
 
 TEST(CanvasSize, ReentrantResizeIsLogged)

@@ -9,6 +9,8 @@
 // object's code, and the children of objects whose `SerializeChildren` is on.  A value that falls
 // back to its default on reading shows as missing, one set only by the reading as added.
 //
+// Numbers compare equal up to rounding noise in their last digits (SameStoredValue).
+//
 // A comparison may allow changes that reading makes on purpose: each allowance is a pattern on the
 // "<path> <key name>" text with the reason it is allowed; the test lists them so a reader sees what
 // reading is meant to change.  CollectStoredValues can take the values of the keys marked as not
@@ -28,6 +30,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -103,6 +107,24 @@ inline StoredValues WithoutAllowed(const StoredValues& values, const std::vector
     return kept;
 }
 
+// Two stored texts say the same: equal, or both numbers equal up to rounding in their last
+// digits (within 1e-12 of the smaller magnitude; within 1e-12 of each other when one is 0), as a
+// value derived again from the same inputs comes out.
+inline bool SameStoredValue(const QString& saved, const QString& read)
+{
+    if (saved == read)
+        return true;
+    bool savedNumber = false;
+    bool readNumber = false;
+    const double a = saved.toDouble(&savedNumber);
+    const double b = read.toDouble(&readNumber);
+    if (!savedNumber || !readNumber)
+        return false;
+    if (a == 0 || b == 0)
+        return std::fabs(a - b) <= 1e-12;
+    return std::fabs(a - b) * 1e12 <= std::min(std::fabs(a), std::fabs(b));
+}
+
 struct StoredValueDifference
 {
     QString where;
@@ -123,7 +145,7 @@ inline std::vector<StoredValueDifference> StoredValueDifferences(const StoredVal
         const auto found = read.find(where);
         if (found == read.end())
             differences.push_back({where, value, QString(), false, true});
-        else if (found->second != value)
+        else if (!SameStoredValue(value, found->second))
             differences.push_back({where, value, found->second});
     }
     for (const auto& [where, value] : read)

@@ -14,6 +14,7 @@
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/Canvas/PropertyChange.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
@@ -298,7 +299,9 @@ void CCanvasWidget::OnPropertyChanged(CDataTransfer* packet)
 bool CCanvasWidget::ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet)
 {
     if (id == CDrawPageBackground::RESIZE) {
-        if (parameter == CDrawPageBackground::kZoomChanged) {
+        // A zoom read with a document maps nothing: the objects read stand on the zoomed page
+        // already, and a canvas not shown yet would keep the switch on until it is.
+        if (parameter == CDrawPageBackground::kZoomChanged && !CArchive::IsArchiveActive()) {
             // The resize that follows maps the objects onto the zoomed page; it puts the value back.
             m_resizeContentsToRestore = GetBoolProperty(kCanvasResizeContentsKey);
             m_restoreResizeContents = true;

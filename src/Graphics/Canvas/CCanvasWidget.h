@@ -376,6 +376,8 @@ private:
     // DeletePage without its question: the current page (never the master page) with its objects,
     // later pages renumbered.
     void RemoveCurrentPage();
+    // The transforms span the visible rectangle (0 to its width and height); the size is known.
+    void SpanTransformsOver(const QRect& visible);
     bool m_keepMultiPage = false;
 
 private:

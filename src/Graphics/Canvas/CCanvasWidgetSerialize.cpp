@@ -8,6 +8,7 @@
 
 #include "Graphics/Canvas/CAllCanvasPages.h"
 #include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "SmartSystem/CArchive.h"
@@ -45,11 +46,31 @@ void CCanvasWidget::UpdateProperties(CArchive& archive)
         (m_multiPage ? m_keepMultiPage : m_pagesNeedReset) = true;
 }
 
+void CCanvasWidget::SpanTransformsOver(const QRect& visible)
+{
+    m_xTransform.SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, 0, kSilent);
+    m_xTransform.SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, visible.right() - visible.left(), kSilent);
+    m_yTransform.SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, visible.bottom() - visible.top(), kSilent);
+    m_yTransform.SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, 0, kSilent);
+    m_sizeKnown = true;
+}
+
 void CCanvasWidget::PrepareSerialize(CArchive& archive)
 {
     CSmartObject::PrepareSerialize(archive);
-    if (archive.IsStoring() && !GetRectProperty(kOldVisibleRectKey).isValid())
-        SetRectProperty(kOldVisibleRectKey, QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)), kSilent);
+    if (!archive.IsStoring() || GetRectProperty(kOldVisibleRectKey).isValid())
+        return;
+    // A canvas laid out but never resized on the screen (a page not shown yet) is stored at the
+    // size it has, as a reader takes it: its transforms span that size and its objects stand
+    // where that size puts them, so that what is read is what was stored.
+    const QRect visible(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+    SetRectProperty(kOldVisibleRectKey, visible, kSilent);
+    if (visible.width() < 1 || visible.height() < 1)
+        return;
+    SpanTransformsOver(visible);
+    const QList<CDragWidget*> widgets = DragWidgets();
+    for (qsizetype i = widgets.size() - 1; i >= 0; --i)
+        widgets.at(i)->ApplyPositionFromInches();
 }
 
 void CCanvasWidget::SerializeExtraData(CArchive& archive)
@@ -61,13 +82,8 @@ void CCanvasWidget::SerializeExtraData(CArchive& archive)
     if (copyDpi != m_screenDpiX && !IsStandardCopyResolution(copyDpi))
         SetIntProperty(kCanvasCopyDPIKey, m_screenDpiX, kNotifyAlways);
     const QRect visible = GetRectProperty(kOldVisibleRectKey);
-    if (visible.right() >= visible.left() && visible.bottom() >= visible.top()) {
-        m_xTransform.SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, 0, kSilent);
-        m_xTransform.SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, visible.right() - visible.left(), kSilent);
-        m_yTransform.SetDoubleProperty(CSmartTransform::kLowScaleRangeKey, visible.bottom() - visible.top(), kSilent);
-        m_yTransform.SetDoubleProperty(CSmartTransform::kHighScaleRangeKey, 0, kSilent);
-        m_sizeKnown = true;
-    }
+    if (visible.right() >= visible.left() && visible.bottom() >= visible.top())
+        SpanTransformsOver(visible);
     if (GetBackgroundDrawing())
         SetBoolProperty(kCanvasResizeContentsKey, false, kNotifyAlways);
     if (!m_keepMultiPage && GetBoolProperty(kSavedMultiPageKey) != m_multiPage)

@@ -364,16 +364,23 @@ void CZV_CellTypePage::OnChildrenLoaded(CZV_CellType& cellType)
 void CZV_CellTypePage::PrepareStore(CZV_CellType& cellType)
 {
     CZV_CellTypePageParts* parts = PartsOf(cellType);
-    if (parts && parts->editorPanel)
+    if (!parts)
+        return;
+    if (parts->editorPanel)
         cellType.SetBoolProperty(CZV_CellType::kShowEditorsKey, !parts->editorPanel->IsShrunk(), kNotify);
+    // The page is stored as it is laid out: reading lays it out again and finds what was stored.
+    LayoutDesignGraphs(cellType);
 }
 
-void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType)
+void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType, bool olderVersion)
 {
     CZV_CellTypePageParts* parts = PartsOf(cellType);
     if (!parts)
         return;
-    RefreshPageHeader(cellType);
+    // The graphs are laid out once the whole document is read (FinishReading): laid out now, in
+    // the middle of the read, they would take ranges from objects not read yet.
+    if (parts->versionLabel && cellType.GetModelDocument())
+        parts->versionLabel->SetStringProperty(CDragLabel::kLabelTextKey, VersionText(cellType), kNotify);
     if (parts->editorPanel)
         parts->editorPanel->ShowTool(cellType.GetBoolProperty(CZV_CellType::kShowEditorsKey)
                                          ? CShrinkWidgetTool::kOpen
@@ -387,7 +394,9 @@ void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType)
     }
     for (CDumbObject* child : std::as_const(stale))
         cellType.DeleteChild(child, false, false);
-    if (parts->versionLabel &&
+    // A page of this version keeps its version label where the user sees it, at (20, 20) when
+    // built; only older pages kept the label's place elsewhere.
+    if (olderVersion && parts->versionLabel &&
         zv::ctpage::IsOldVersionLabelPlace(parts->versionLabel->GetDisplayedRect().topLeft()))
         parts->versionLabel->MoveTo(QPointF(820, 20));
     if (CCanvasWidget* canvas = parts->canvas) {

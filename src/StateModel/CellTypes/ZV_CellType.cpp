@@ -296,7 +296,8 @@ void CZV_CellType::OnChildrenSerialized(CArchive& archive)
     MarkAllFittablePoints();
     UpdateRelationLinkPaths();
     if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
-        layer->RestoreAfterReading(*this);
+        layer->RestoreAfterReading(*this, m_readOlderVersion);
+    m_readOlderVersion = false;
     // Removes duplicate relations and starts a stored progression animation once reading is over.
     SubmitProcessSelf();
 }

@@ -562,6 +562,7 @@ private:
     bool m_animationSuspended = false;
     QStringList m_informationSections;
     double m_keptExclusionProbability = 0.0;
+    bool m_readOlderVersion = false;  // the cell type being read was stored by an older version
     bool m_editingUnlocked = true;
     bool m_beingDestroyed = false;
     CPointer m_parameterDatabase;

@@ -14,6 +14,7 @@
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
+#include "StateModel/CellTypes/ZV_CellTypePageLayer.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
 #include "StateModel/Document/ZV_CellTypeMap.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
@@ -104,6 +105,9 @@ bool CZV_CellType::OpenCellType(const QString& path)
     const bool ask = path.isEmpty();
     if (!Open(ask ? GetStringProperty(kFilePathKey) : path, ask, true))
         return false;
+    // Read whole, the page's objects find what they show and the graphs are laid out.
+    if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+        layer->FinishReading(*this);
     // The tab text and the page title follow the name that was read.
     SetStringProperty(kUserNameKey, GetStringProperty(kUserNameKey), kNotifyWhenKeyNotifies);
     return true;

@@ -64,8 +64,9 @@ public:
     virtual void OnChildrenLoaded(CZV_CellType& cellType) = 0;
     // Before storing: ShowEditors records whether the editor panel is shown.
     virtual void PrepareStore(CZV_CellType& cellType) = 0;
-    // After reading: header, version label (moved from its old place), editor panel, names.
-    virtual void RestoreAfterReading(CZV_CellType& cellType) = 0;
+    // After reading: header, editor panel, names; a page of an older cell-type version also gets
+    // its version label moved from the place those kept it.
+    virtual void RestoreAfterReading(CZV_CellType& cellType, bool olderVersion) = 0;
     // Once the whole document is read (no archive active): the page objects the cell type brought
     // find the parts of the model they show (each profile graph its profile, with one handle per
     // definition point) and the design box lays out its graphs.  Also without a built page.

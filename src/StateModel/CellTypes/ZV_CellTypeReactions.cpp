@@ -428,6 +428,7 @@ void CZV_CellType::PrepareSerialize(CArchive& archive)
 void CZV_CellType::ConvertFromVersion(quint16 storedVersion)
 {
     CSmartObject::ConvertFromVersion(storedVersion);
+    m_readOlderVersion = storedVersion < GetClassVersion();
     if (storedVersion <= 0) {
         // The choice the stored number of states stands for; the exact numbers keep their value,
         // the others move to the nearest choice (and StateResolution with it).

@@ -307,8 +307,12 @@ void CZV_CellTypeMap::FinishAnalysis()
     // Four locks now; the fifth protects the rows until the information has been written.
     ReleasePacketLocks(kPacketLocks - 1);
     SetStringProperty(kSpecimenKeywordKey, GetStringProperty(kSpecimenKeywordKey), kNotifyWhenKeyNotifies);
-    for (CZV_CellType* cellType : m_analysisCellTypes)
+    // Each page shows the analysis just finished: its profile headers, axes and frequency graph
+    // are laid out anew, so a page saved now holds what it shows.
+    for (CZV_CellType* cellType : m_analysisCellTypes) {
+        cellType->RefreshPageHeader();
         cellType->ReleaseClassificationData();
+    }
     // The runs of this analysis are over: the matrices kept for the next run go.
     m_threadControl.ReleaseSpareMatrices();
     QCoreApplication::processEvents();

@@ -126,8 +126,12 @@ void CZV_Report::ConvertFromVersion(quint16 storedVersion)
 void CZV_Report::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
-    if (archive.IsLoading())
-        ApplyTranslatedNames();
+    if (!archive.IsLoading())
+        return;
+    ApplyTranslatedNames();
+    // No archive holds the switch: the editor read offers "Reorder Pages" as the one it replaced.
+    if (CCanvasWidget* canvas = GetReportCanvas())
+        canvas->SetBoolProperty(CCanvasWidget::kAllowReorderPagesKey, true, kNotifyWhenKeyNotifies);
 }
 
 void CZV_Report::ApplyTranslatedNames()

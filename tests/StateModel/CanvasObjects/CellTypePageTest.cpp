@@ -294,7 +294,7 @@ TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
     auto* note = new CDragLabel(nullptr, QStringLiteral("User Note"), QString());
     canvas->AddDragWidget(note, true);
     note->MoveTo(QPointF(500, 300));
-    // A version label from an old document stands where the title now stands.
+    // The version label stands where a new page puts it.
     canvas->FindDragWidgetByName(QStringLiteral("Version Label"))->MoveTo(QPointF(20, 20));
     CZV_CellTypePage::PartsOf(*cellType)->editorPanel->ShowTool(CShrinkWidgetTool::kShrink);
 
@@ -311,8 +311,12 @@ TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
             count += child->GetName() == QLatin1String(name);
         EXPECT_EQ(count, 1) << name;
     }
-    EXPECT_EQ(read->FindDragWidgetByName(QStringLiteral("Version Label"))->GetDisplayedRect().topLeft(),
-              QPointF(820, 20));
+    // A page of this version comes back as it was laid out; one of an older version had its
+    // version label where the title now stands, and that label moves away.
+    CDragWidget* version = read->FindDragWidgetByName(QStringLiteral("Version Label"));
+    EXPECT_EQ(version->GetDisplayedRect().topLeft(), QPointF(20, 20));
+    CZV_CellTypePageLayer::Get()->RestoreAfterReading(*copy, true);
+    EXPECT_EQ(version->GetDisplayedRect().topLeft(), QPointF(820, 20));
     EXPECT_TRUE(CZV_CellTypePage::PartsOf(*copy)->editorPanel->IsShrunk());
     EXPECT_EQ(PageOf(copy)->findChildren<CScrollableFrame*>().size(), 1);
 }
