@@ -1,11 +1,13 @@
 // The scene program (zorvane_scenes) run offscreen: every scene it lists is written, has the size
 // it was entered with and shows more than one colour; an unknown scene is reported and the others
-// still run; without the FCS corpus the scenes that read it are left out of "all" with one line.
+// still run; without the FCS corpus the scenes that read it are left out of "all", named on one
+// line, and fail when named on their own.
 
 #include "support/FcsCorpus.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -14,13 +16,16 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
 struct ListedScene
 {
     QString name;
+    QString group;
     QSize size;
     bool pdf = false;
     bool needsCorpus = false;
@@ -38,28 +43,43 @@ QString SceneProgram()
     return QStringLiteral(ZORVANE_SCENE_PROGRAM);
 }
 
-// corpus, when given, is where the program looks for the FCS corpus (an empty text: nowhere).
-SceneRun RunScenes(const QStringList& arguments, const std::optional<QString>& corpus = std::nullopt)
+// Runs the program once for every list of arguments, all at once; corpus, when given, is where
+// the programs look for the FCS corpus (an empty text: nowhere).
+std::vector<SceneRun> RunScenesTogether(const QList<QStringList>& argumentLists,
+                                        const std::optional<QString>& corpus = std::nullopt)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (corpus)
         environment.insert(QStringLiteral("ZORVANE_FCS_CORPUS"), *corpus);
-    process.setProcessEnvironment(environment);
-    process.start(SceneProgram(), arguments);
-    SceneRun run;
-    // Every scene runs in the one process (the map scenes each build a map), which can take minutes
-    // on a slow or instrumented build: it may take the test's own limit but for a margin to report.
-    if (!process.waitForFinished((ZORVANE_TEST_TIMEOUT_SECONDS - 20) * 1000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& arguments : argumentLists) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(environment);
+        processes.back()->start(SceneProgram(), arguments);
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
+    // The scenes can take minutes on a slow, busy or instrumented machine (the map scenes each
+    // build a map, the road runs a whole batch): the programs may take the test's own limit but
+    // for a margin to report.
+    QDeadlineTimer deadline((ZORVANE_TEST_TIMEOUT_SECONDS - 20) * 1000);
+    std::vector<SceneRun> runs(processes.size());
+    for (size_t i = 0; i < processes.size(); ++i) {
+        QProcess& process = *processes[i];
+        if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            process.kill();
+            process.waitForFinished();
+            continue;
+        }
+        runs[i].exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        runs[i].out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        runs[i].err = QString::fromLocal8Bit(process.readAllStandardError());
+    }
+    return runs;
+}
+
+SceneRun RunScenes(const QStringList& arguments, const std::optional<QString>& corpus = std::nullopt)
+{
+    return RunScenesTogether({arguments}, corpus).front();
 }
 
 std::vector<ListedScene> ListScenes()
@@ -68,12 +88,13 @@ std::vector<ListedScene> ListScenes()
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     std::vector<ListedScene> scenes;
     static const QRegularExpression line(
-        QStringLiteral("^\\s+(\\S+)\\s+.*, (\\d+)x(\\d+)(, PDF)?(, FCS corpus)?$"));
+        QStringLiteral("^\\s+(\\S+)\\s+(.*), (\\d+)x(\\d+)(, PDF)?(, FCS corpus)?$"));
     for (const QString& text : run.out.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = line.match(text);
         if (match.hasMatch())
-            scenes.push_back({match.captured(1), QSize(match.captured(2).toInt(), match.captured(3).toInt()),
-                              !match.captured(4).isEmpty(), !match.captured(5).isEmpty()});
+            scenes.push_back({match.captured(1), match.captured(2),
+                              QSize(match.captured(3).toInt(), match.captured(4).toInt()), !match.captured(5).isEmpty(),
+                              !match.captured(6).isEmpty()});
     }
     return scenes;
 }
@@ -119,21 +140,28 @@ TEST(SceneProgram, EverySceneIsWrittenAtItsSize)
     ASSERT_FALSE(scenes.empty());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const SceneRun run = RunScenes({QStringLiteral("--out"), folder.path(), QStringLiteral("all")});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // On a bare checkout the scenes that read the corpus are left out, each named on one line.
+    // Every scene but those a bare checkout leaves out for want of the corpus, shared out by
+    // group among programs that run at once: the road's batch, run once for its group, runs beside
+    // the other scenes.
     const bool corpusAbsent = zvtest::FcsCorpusDir().isEmpty();
-    const QString leftOut = LeftOutLine(run);
-    EXPECT_EQ(leftOut.isEmpty(), !corpusAbsent) << run.err.toStdString();
+    constexpr int kPrograms = 3;
+    QList<QStringList> argumentLists(kPrograms, QStringList{QStringLiteral("--out"), folder.path()});
+    QStringList groups;
+    for (const ListedScene& scene : scenes) {
+        if (scene.needsCorpus && corpusAbsent)
+            continue;
+        if (!groups.contains(scene.group))
+            groups.append(scene.group);
+        argumentLists[groups.indexOf(scene.group) % kPrograms].append(scene.name);
+    }
+    for (const SceneRun& run : RunScenesTogether(argumentLists))
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     for (const ListedScene& scene : scenes) {
         const QString stem = folder.filePath(scene.name);
-        if (scene.needsCorpus && corpusAbsent) {
-            EXPECT_TRUE(leftOut.contains(scene.name)) << scene.name.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".png"))) << scene.name.toStdString();
+        if (scene.needsCorpus && corpusAbsent)
             continue;
-        }
         if (!scene.pdf) {
             ExpectPicture(stem + QStringLiteral(".png"), scene.size);
             continue;
