@@ -6,6 +6,7 @@
 // maps as they are and builds none.  The model is a list-mode file of the shared corpus (skipped
 // when it is absent).
 
+#include "App/RoadCommands.h"
 #include "App/ZorvaneAppTestSupport.h"
 
 #include "ActionSystem/CCommandProcessor.h"
@@ -166,28 +167,7 @@ struct MapsRoad
         ASSERT_NE(SummaryMap(), nullptr);
     }
 
-    // The map's two coordinates of every event of the packet.
-    std::vector<float> Coordinates(CZV_DragTSNEGraph* host) const
-    {
-        std::vector<float> values;
-        CSmartListMode* packet = document->GetCurrentPacket();
-        if (!packet)
-            return values;
-        const qint32 a = CRCGroup::FindChildIndex(packet->GetTransformed(), host->GetNameA());
-        const qint32 b = CRCGroup::FindChildIndex(packet->GetTransformed(), host->GetNameB());
-        if (a < 0 || b < 0)
-            return values;
-        CRowColumn::RowTable data = packet->LockData();
-        if (!data)
-            return values;
-        const qint32 t = packet->GetTransformedIndex();
-        for (qint32 r = 0; r < packet->GetUsedRows(); ++r) {
-            values.push_back(reinterpret_cast<const float*>(data[r][t])[a]);
-            values.push_back(reinterpret_cast<const float*>(data[r][t])[b]);
-        }
-        packet->UnlockData();
-        return values;
-    }
+    std::vector<float> Coordinates(CZV_DragTSNEGraph* host) const { return zv::test::road::MapCoordinates(document, host); }
 
     // The map errors shown so far.
     QStringList MapMessages()

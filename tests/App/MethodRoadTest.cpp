@@ -8,7 +8,7 @@
 // key.  Skipped when the corpus lacks the file.
 
 #include "App/ArchiveDialogAnswers.h"
-#include "App/NewSaveMethodDlg.h"
+#include "App/RoadCommands.h"
 #include "App/ZorvaneAppTestSupport.h"
 
 #include "ActionSystem/CCommandProcessor.h"
@@ -72,25 +72,19 @@ struct MethodRoad : zv::test::ZorvaneAppRun
             QCoreApplication::processEvents();
         }
     }
-    static bool Returned(const CDataTransfer& packet)
+    CDataTransfer Method(const char* command)
     {
-        const QVariant* value = packet.GetArg(CDataTransfer::ReturnName());
-        return value && value->toBool();
-    }
-    CDataTransfer Exec(CSmartObject* target, const char* className, const char* command, const QVariantList& arguments = {})
-    {
-        CDataTransfer packet;
-        for (int i = 0; i < arguments.size(); ++i)
-            packet.SetArg(CDataTransfer::ArgName(i + 1), arguments[i]);
-        CActionManager::ExecuteAction(target, QString::fromLatin1(className), QString::fromLatin1(command), &packet);
+        const CDataTransfer done = zv::test::road::ExecuteCommand(Manager(), "CZV_MethodManager", command);
         Settle();
-        return packet;
+        return done;
     }
-    CDataTransfer Method(const char* command) { return Exec(Manager(), "CZV_MethodManager", command); }
     CDataTransfer Model(const char* command, const QVariantList& arguments)
     {
-        return Exec(Document(), "CZV_CellTypeMap", command, arguments);
+        const CDataTransfer done = zv::test::road::ExecuteCommand(Document(), "CZV_CellTypeMap", command, arguments);
+        Settle();
+        return done;
     }
+    static bool Returned(const CDataTransfer& packet) { return zv::test::road::Returned(packet); }
 
     // The model's values that a template keeps: every value of its cell types (their pages
     // apart) and the event buffer's own keys, but the addresses of live objects.
@@ -155,19 +149,7 @@ struct MethodRoad : zv::test::ZorvaneAppRun
         Settle();
     }
     // The new/save method dialog answered with a name in the library.
-    void AnswerMethodDialog(const QString& name)
-    {
-        const QString location = QDir::toNativeSeparators(Library());
-        prompts->Expect(Answer::Dialog([name, location](QDialog* shown) {
-            auto* dialog = dynamic_cast<CNewSaveMethodDlg*>(shown);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->methodName = name;
-            dialog->location = location;
-            dialog->accept();
-            return int(QDialog::Accepted);
-        }));
-    }
+    void AnswerMethodDialog(const QString& name) { zv::test::road::AnswerMethodDialog(prompts.Service(), name, Library()); }
 };
 
 }  // namespace

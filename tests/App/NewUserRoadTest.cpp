@@ -8,6 +8,7 @@
 // document shows the same cell-type page with the same graphs, and the second PDF reads as the
 // first.  Skipped when the corpus or the PDF tools are absent.
 
+#include "App/RoadCommands.h"
 #include "App/UserRoad.h"
 
 #include <QtCore/QFileInfo>
@@ -222,38 +223,19 @@ void SecondRun(const Shared& shared)
 
 }  // namespace
 
-// The program is closed and started again as the user does it: each run is a process of its own
-// on the same home and work space, the second after the first has ended.
+// The program is closed and started again as the user does it.
 TEST(NewUserRoad, FromThreeFilesToASavedReportAndBackAfterARestart)
 {
-    const QString phase = qEnvironmentVariable("ZORVANE_ROAD_PHASE");
-    if (zv::test::InOwnProcess()) {
-        const Shared shared{qEnvironmentVariable("ZORVANE_ROAD_SHARED")};
-        if (phase == QLatin1String("first"))
-            FirstRun(shared);
-        else if (phase == QLatin1String("second"))
-            SecondRun(shared);
-        else
-            FAIL() << "no phase of the road named";
-        return;
+    if (!zv::test::InOwnProcess()) {
+        ZV_REQUIRE_FCS_CORPUS();
+        if (RoadFiles().isEmpty())
+            GTEST_SKIP() << "the corpus lacks one of the road's files: " << kRoadFiles.join(QStringLiteral(", ")).toStdString();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            GTEST_SKIP() << "pdftotext or pdfinfo is not installed";
     }
-    ZV_REQUIRE_FCS_CORPUS();
-    if (RoadFiles().isEmpty())
-        GTEST_SKIP() << "the corpus lacks one of the road's files: " << kRoadFiles.join(QStringLiteral(", ")).toStdString();
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        GTEST_SKIP() << "pdftotext or pdfinfo is not installed";
-    QTemporaryDir root;
-    QTemporaryDir shared;
-    ASSERT_TRUE(root.isValid() && shared.isValid());
-    for (const char* run : {"first", "second"}) {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("ZORVANE_ROAD_PHASE"), QString::fromLatin1(run));
-        environment.insert(QStringLiteral("ZORVANE_ROAD_SHARED"), shared.path());
-        const zv::test::OwnProcessResult result = zv::test::RunOwnProcess(
-            QStringLiteral("NewUserRoad.FromThreeFilesToASavedReportAndBackAfterARestart"), root.path(), environment);
-        const bool passed = result.finished && result.exitStatus == QProcess::NormalExit && result.exitCode == 0
-                            && result.output.contains("[  PASSED  ] 1 test");
-        ASSERT_TRUE(passed) << "the " << run << " run of the program:\n" << result.output.toStdString();
-    }
+    RunTwice(QStringLiteral("NewUserRoad.FromThreeFilesToASavedReportAndBackAfterARestart"),
+             QStringLiteral("ZORVANE_ROAD_PHASE"), QStringLiteral("ZORVANE_ROAD_SHARED"),
+             [](const QString& folder) { FirstRun(Shared{folder}); },
+             [](const QString& folder) { SecondRun(Shared{folder}); });
 }
