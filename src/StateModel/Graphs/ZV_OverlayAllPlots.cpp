@@ -367,11 +367,22 @@ void CZV_OverlayAllPlots::AutoZoom()
     CPlotsWidget* canvas = GetPlotsWidget();
     if (!canvas || canvas->width() <= 0 || canvas->height() <= 0 || !GetBoolProperty(kAutoZoomKey) || IsExtentEmpty())
         return;
+    if (!canvas->isVisible()) {
+        m_autoZoomPending = true;
+        return;
+    }
+    m_autoZoomPending = false;
     m_extentX = 0.0;
     m_extentWidth = 100.0;
     QRect area;
     if (AutoZoomArea(area))
         canvas->ZoomToArea(area);
+}
+
+void CZV_OverlayAllPlots::RunPendingAutoZoom()
+{
+    if (m_autoZoomPending)
+        AutoZoom();
 }
 
 // --- Object model ---------------------------------------------------------------------------------

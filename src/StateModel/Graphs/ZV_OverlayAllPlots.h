@@ -82,6 +82,10 @@ public:
     bool AutoZoomArea(QRect& area) const;
     // The line height of OverlayLabelFont in drawing units (points x 1000 / 72).
     double LabelLineHeight() const;
+    // The zoom of a finish pass that ran while the plots canvas was hidden (a page not shown, or
+    // not yet laid out after a document was read), run once the graph is shown: a zoom in pixels
+    // of a canvas without its size would not be the graph's.
+    void RunPendingAutoZoom();
 
     // --- Passes and layers ----------------------------------------------------------------------
     void PrepareAllPlots() override;
@@ -120,6 +124,7 @@ private:
 
     CPointer m_cellType;
     CPointer m_palette;
+    bool m_autoZoomPending = false;
     QList<int> m_slots;
     CMatrix<double> m_centres;
     CMatrix<double> m_edges;

@@ -22,6 +22,7 @@
 #include "StateModel/Renderers/ZV_PlotParamGraphOverlay.h"
 
 #include <QtCore/QTimerEvent>
+#include <QtGui/QShowEvent>
 #include <QtGui/QCursor>
 #include <QtWidgets/QLabel>
 
@@ -313,6 +314,13 @@ void CZV_OverlayParamGraph::AnimationTick()
     if (++m_position >= m_sequence.size())
         m_position = 0;
     m_ticks = 0;
+}
+
+void CZV_OverlayParamGraph::showEvent(QShowEvent* event)
+{
+    CZV_CellTypeGraph::showEvent(event);
+    if (CZV_OverlayAllPlots* options = GetOverlayOptions())
+        options->RunPendingAutoZoom();
 }
 
 void CZV_OverlayParamGraph::timerEvent(QTimerEvent* event)
