@@ -247,7 +247,9 @@ void CZorvaneApp::DoClearBatchSystem()
             runState->ClearBatch();
     }
     if (CSmartObject* columns = GetBatchFileColumns()) {
-        columns->RemoveChildren(false);
+        // The fields the columns are built on (the file's name and path, which the user cannot
+        // delete) stay: without them the batch lists its files without their names.
+        columns->RemoveChildren(true);
         columns->NotifyChildrenChanged();
     }
 }

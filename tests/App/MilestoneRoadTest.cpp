@@ -25,6 +25,7 @@
 #include "Graphics/Canvas/CDragWidget.h"
 #include "Graphics/Canvas/CDrawPageBackground.h"
 #include "Graphics/Canvas/CGraphUtils.h"
+#include "SmartSystem/CShowPropertyItem.h"
 #include "StateModel/CanvasObjects/ZV_DragGraphFrame.h"
 #include "StateModel/CanvasObjects/ZV_DragHalvexGraph.h"
 #include "StateModel/CanvasObjects/ZV_DragTSNEGraph.h"
@@ -254,6 +255,11 @@ void FirstRun(const Shared& shared)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->AddFiles(road.files, false, false, true, 0), 3);
     ASSERT_EQ(list->GetChildCount(), 3);
+    QStringList columns;
+    for (const CShowPropertyItem* shown : list->GetShownProperties())
+        columns << shown->caption;
+    EXPECT_TRUE(columns.contains(QStringLiteral("FileName"))) << "the batch lists its files by name: "
+                                                              << columns.join(QStringLiteral(", ")).toStdString();
     const QString first = list->GetItemPath(list->GetItem(0));
     EXPECT_TRUE(first.startsWith(road.Library() + kMethod + QStringLiteral(".zvm/FCS Files/"))) << first.toStdString();
     auto* runState = dynamic_cast<CGroupSelectedFiles*>(road.Window()->FindBatchFiles());

@@ -563,12 +563,20 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, BatchSystemIsSavedOpenedAndClearedByItsFlags)
     EXPECT_TRUE(QFileInfo::exists(storedName));
     EXPECT_EQ(run.prompts->Prompts().size(), 1);
 
-    // Clearing empties the batch columns.
+    // Clearing empties the batch columns but for the fields of the file's name and path, which
+    // the user cannot delete and the batch list shows its files by.
     auto* columns = app.GetBatchFileColumns();
+    QStringList builtIn;
+    for (qint32 i = 0; i < columns->GetChildCount(); ++i)
+        builtIn << columns->GetChildAt(i)->GetName();
+    EXPECT_TRUE(builtIn.contains(QStringLiteral("FileName:File Attribs"))) << builtIn.join(", ").toStdString();
     auto* field = new CSmartObject(QStringLiteral("Field"), QString());
     ASSERT_NE(columns->AddChild(field), nullptr);
     run.Run("ClearBatchSystem");
-    EXPECT_EQ(columns->GetChildCount(), 0);
+    QStringList kept;
+    for (qint32 i = 0; i < columns->GetChildCount(); ++i)
+        kept << columns->GetChildAt(i)->GetName();
+    EXPECT_EQ(kept, builtIn);
 
     // Without a batch system the commands change nothing and fail, saying that it is missing.
     app.RemoveChild(batch);
