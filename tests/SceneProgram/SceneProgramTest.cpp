@@ -133,29 +133,40 @@ void ExpectPicture(const QString& path, const QSize& size)
 
 }  // namespace
 
-TEST(SceneProgram, EverySceneIsWrittenAtItsSize)
+// The scenes are shared out by group among several tests, each with the time limit of one test,
+// which the test runner runs side by side: every scene in one program takes minutes on a busy or
+// small machine (the map scenes each build a map, the road runs a whole batch).
+constexpr int kSceneShares = 8;
+
+class SceneProgramShare : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SceneProgramShare, EverySceneOfTheShareIsWrittenAtItsSize)
 {
     ASSERT_TRUE(QFileInfo(SceneProgram()).isExecutable()) << "build the zorvane_scenes target";
-    const std::vector<ListedScene> scenes = ListScenes();
-    ASSERT_FALSE(scenes.empty());
+    const std::vector<ListedScene> listed = ListScenes();
+    ASSERT_FALSE(listed.empty());
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    // Every scene but those a bare checkout leaves out for want of the corpus, shared out by
-    // group among programs that run at once: the road's batch, run once for its group, runs beside
-    // the other scenes.
+    // This share's groups (every group in exactly one share, in the order they are listed), but
+    // the scenes a bare checkout leaves out for want of the corpus.
     const bool corpusAbsent = zvtest::FcsCorpusDir().isEmpty();
-    constexpr int kPrograms = 3;
-    QList<QStringList> argumentLists(kPrograms, QStringList{QStringLiteral("--out"), folder.path()});
     QStringList groups;
-    for (const ListedScene& scene : scenes) {
-        if (scene.needsCorpus && corpusAbsent)
-            continue;
+    std::vector<ListedScene> scenes;
+    QStringList arguments{QStringLiteral("--out"), folder.path()};
+    for (const ListedScene& scene : listed) {
         if (!groups.contains(scene.group))
             groups.append(scene.group);
-        argumentLists[groups.indexOf(scene.group) % kPrograms].append(scene.name);
+        if (groups.indexOf(scene.group) % kSceneShares != GetParam() || (scene.needsCorpus && corpusAbsent))
+            continue;
+        scenes.push_back(scene);
+        arguments.append(scene.name);
     }
-    for (const SceneRun& run : RunScenesTogether(argumentLists))
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    if (scenes.empty())
+        GTEST_SKIP() << "no scene falls to this share";
+    const SceneRun run = RunScenes(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     for (const ListedScene& scene : scenes) {
@@ -181,6 +192,8 @@ TEST(SceneProgram, EverySceneIsWrittenAtItsSize)
             ExpectPicture(folder.filePath(page), scene.size);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, SceneProgramShare, ::testing::Range(0, kSceneShares));
 
 TEST(SceneProgram, AnUnknownSceneIsNamedAndTheOthersStillRun)
 {
