@@ -53,6 +53,7 @@ const QString kMethod = QStringLiteral("Milestone");
 const QString kMethodCopy = QStringLiteral("Milestone Copy");
 const QString kMethodBack = QStringLiteral("Milestone Back");
 const QString kTag = QStringLiteral("milestone");
+const int kAutoAnalyzeRow = 67;  // Develop's "Auto"
 
 // What reading a document changes on purpose, with the reason; nothing else may differ.
 const std::vector<zvtest::AllowedChange> kReadingChanges = {
@@ -331,6 +332,8 @@ void FirstRun(const Shared& shared)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(ObjectsPastThePage(page), QStringList());
 
+    const qint64 classified = made->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey);
+    EXPECT_GT(classified, 0);
     // 5. The document saved as the user saves it, what is compared after the reopen kept.
     road.run.prompts->Expect(Answer::Files({shared.Document()}));
     ASSERT_NO_FATAL_FAILURE(road.Click(CZorvaneMainWindow::kSaveDocumentAsRow));
@@ -378,6 +381,16 @@ void FirstRun(const Shared& shared)
     ASSERT_NE(road.Lymphocytes(), nullptr) << "the template holds the cell type";
     ASSERT_TRUE(Returned(road.Model("OpenTemplateDocument", {road.Template(kMethodBack), "NoShow"})));
     EXPECT_EQ(zvtest::DescribeStoredValueDifferences(kept, road.TemplateValues()), QString());
+    // The method's model (a template keeps the model as the wizard set it up, to be fitted to
+    // each file) fitted again by the automatic analysis classifies the file it was made on as the
+    // model did before it was saved.
+    ASSERT_NO_FATAL_FAILURE(road.Submit(QStringLiteral("FCSOpen(") + ScriptQuote(first)
+                                        + QStringLiteral(",openDataSet); riDizuvi = GetListModeEngine(); "
+                                                         "riDizuvi.SetDataSet(openDataSet); packet = riDizuvi.ProcessFile(); "
+                                                         "SetListModePacket(packet);")));
+    ASSERT_NO_FATAL_FAILURE(road.Click(kAutoAnalyzeRow));
+    ASSERT_NE(road.Lymphocytes(), nullptr);
+    EXPECT_EQ(road.Lymphocytes()->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey), classified);
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
     if (auto* batch = dynamic_cast<CZV_BatchSystem*>(road.run.app->GetBatchSystem()))
         batch->WaitForBackgroundSave();
