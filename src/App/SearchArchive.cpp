@@ -90,7 +90,6 @@ CSearchArchive::CSearchArchive(QWidget* parent, CArchiveMethod* archive) : QDial
     m_emptyLabel->setWordWrap(true);
     m_emptyLabel->setAlignment(Qt::AlignCenter);
     column->addWidget(m_emptyLabel);
-    ShowEmptyState(listed, false);
     column->addStretch();
 
     auto* buttons = new QHBoxLayout;
@@ -102,6 +101,8 @@ CSearchArchive::CSearchArchive(QWidget* parent, CArchiveMethod* archive) : QDial
     buttons->addStretch();
     column->addLayout(buttons);
     column->addStretch();
+
+    ShowEmptyState(listed, false);
 
     connect(m_searchButton, &QPushButton::clicked, this, &CSearchArchive::Search);
     connect(m_extractButton, &QPushButton::clicked, this, &CSearchArchive::Extract);
@@ -124,6 +125,8 @@ void CSearchArchive::Search()
 
 void CSearchArchive::ShowEmptyState(bool read, bool searched)
 {
+    // Nothing to extract without a row.
+    m_extractButton->setEnabled(m_model->rowCount() > 0);
     // A catalogue that could not be read has said so in its box.
     if (!read || m_model->rowCount() > 0) {
         m_emptyLabel->hide();

@@ -4,8 +4,8 @@
 // ArchiveLocation; cells edited in place are written at once); "Extract" unpacks the chosen row's
 // zip as a new method folder of the library and offers to open it.
 //
-// When no row is shown, a line under the table says why and what to do: the catalogue holds no
-// archive yet, or none matches the words searched.
+// When no row is shown, a line under the table says why and what to do (the catalogue holds no
+// archive yet, or none matches the words searched), and Extract is disabled.
 //
 // A failed extraction removes the folder it had made for it: the library never lists an empty or
 // half-filled method.  The zip and its row stay.  Runs through the prompt service; GUI thread only.

@@ -1,5 +1,6 @@
 // The search dialog of the method archive over a catalogue of its own: a table with no row never
-// stands alone, a line under it says why (no archive yet, or none matching the words searched).
+// stands alone, a line under it says why (no archive yet, or none matching the words searched),
+// and Extract waits for a row.
 
 #include "App/SearchArchive.h"
 
@@ -13,6 +14,7 @@
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -43,6 +45,7 @@ TEST_F(SearchArchive, AnEmptyTableSaysWhyAndRowsTakeTheLineAway)
         CSearchArchive dialog(nullptr, &archive);
         EXPECT_EQ(dialog.GetModel()->rowCount(), 0);
         EXPECT_TRUE(Shown(dialog).startsWith(QStringLiteral("The archive holds no project yet."))) << Shown(dialog).toStdString();
+        EXPECT_FALSE(dialog.GetExtractButton()->isEnabled());
     }
     CArchiveMethod archive(&manager);
     ASSERT_TRUE(archive.AddCatalogueRecord(QStringLiteral("Assay"), QStringLiteral("Assay 2024-Mar-01.zip"),
@@ -67,6 +70,7 @@ TEST_F(SearchArchive, AnEmptyTableSaysWhyAndRowsTakeTheLineAway)
         dialog.GetTagsField()->setText(QString::fromLatin1(search.tags));
         dialog.Search();
         EXPECT_EQ(dialog.GetModel()->rowCount(), search.rows);
+        EXPECT_EQ(dialog.GetExtractButton()->isEnabled(), search.rows > 0);
         if (search.rows > 0)
             EXPECT_EQ(Shown(dialog), QString());
         else
