@@ -42,7 +42,7 @@ CSearchArchive::CSearchArchive(QWidget* parent, CArchiveMethod* archive) : QDial
     const int inchX = logicalDpiX();
 
     m_model = new CArchiveCatalogueModel(archive ? archive->GetConnectionName() : QString(), this);
-    m_model->Select(archivecatalogue::BuildSearch(QString(), QString(), QString()));
+    const bool listed = m_model->Select(archivecatalogue::BuildSearch(QString(), QString(), QString()));
 
     auto* outer = new QHBoxLayout(this);
     outer->addItem(new QSpacerItem(inchX / 2, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -85,6 +85,11 @@ CSearchArchive::CSearchArchive(QWidget* parent, CArchiveMethod* archive) : QDial
     m_table->horizontalHeader()->moveSection(3, 1);
     m_table->resizeColumnsToContents();
     column->addWidget(m_table);
+    m_emptyLabel = new QLabel(this);
+    m_emptyLabel->setObjectName(QStringLiteral("EmptyArchiveSearch"));
+    m_emptyLabel->setWordWrap(true);
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_emptyLabel);
     column->addStretch();
 
     auto* buttons = new QHBoxLayout;
@@ -96,6 +101,8 @@ CSearchArchive::CSearchArchive(QWidget* parent, CArchiveMethod* archive) : QDial
     buttons->addStretch();
     column->addLayout(buttons);
     column->addStretch();
+
+    ShowEmptyState(listed, false);
 
     connect(m_searchButton, &QPushButton::clicked, this, &CSearchArchive::Search);
     connect(m_extractButton, &QPushButton::clicked, this, &CSearchArchive::Extract);
@@ -109,9 +116,29 @@ void CSearchArchive::Search()
     const archivecatalogue::Search search =
         archivecatalogue::BuildSearch(m_tagsField->text(), m_methodField->text(), m_archiveField->text());
     QString error;
-    if (!m_model->Select(search, &error))
+    const bool selected = m_model->Select(search, &error);
+    ShowEmptyState(selected, !search.values.isEmpty());
+    if (!selected)
         CPromptService::Critical(this, tr("Archive Database Error"), error);
     LogNameValue(QStringLiteral("Archive %1 search query").arg(GetMethodTerm()), search.readable, kLogBasic);
+}
+
+void CSearchArchive::ShowEmptyState(bool read, bool searched)
+{
+    // Nothing to extract without a row.
+    m_extractButton->setEnabled(m_model->rowCount() > 0);
+    // A catalogue that could not be read has said so in its box.
+    if (!read || m_model->rowCount() > 0) {
+        m_emptyLabel->hide();
+        return;
+    }
+    const QString term = GetMethodTerm();
+    m_emptyLabel->setText(
+        searched ? tr("No archive matches these words.  Search with fewer or shorter words, or clear the fields and "
+                      "search again to list every archive.")
+                 : tr("The archive holds no %1 yet.  Archive the current %1 with Archive %2 on the File menu.")
+                       .arg(term.toLower(), term));
+    m_emptyLabel->show();
 }
 
 void CSearchArchive::Extract()

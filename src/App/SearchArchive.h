@@ -4,6 +4,9 @@
 // ArchiveLocation; cells edited in place are written at once); "Extract" unpacks the chosen row's
 // zip as a new method folder of the library and offers to open it.
 //
+// When no row is shown, a line under the table says why and what to do (the catalogue holds no
+// archive yet, or none matches the words searched), and Extract is disabled.
+//
 // A failed extraction removes the folder it had made for it: the library never lists an empty or
 // half-filled method.  The zip and its row stay.  Runs through the prompt service; GUI thread only.
 
@@ -11,6 +14,7 @@
 
 class CArchiveCatalogueModel;
 class CArchiveMethod;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -30,12 +34,18 @@ public:
     QLineEdit* GetArchiveNameField() const { return m_archiveField; }
     QPushButton* GetSearchButton() const { return m_searchButton; }
     QPushButton* GetExtractButton() const { return m_extractButton; }
+    // The line under the table shown while it lists no row.
+    QLabel* GetEmptyLabel() const { return m_emptyLabel; }
 
 public slots:
     void Search();
     void Extract();
 
 private:
+    // Shows or hides the empty table's line; read: the catalogue answered; searched: words were
+    // given.
+    void ShowEmptyState(bool read, bool searched);
+
     CArchiveMethod* m_archive;
     CArchiveCatalogueModel* m_model = nullptr;
     QTableView* m_table = nullptr;
@@ -44,4 +54,5 @@ private:
     QLineEdit* m_archiveField = nullptr;
     QPushButton* m_searchButton = nullptr;
     QPushButton* m_extractButton = nullptr;
+    QLabel* m_emptyLabel = nullptr;
 };

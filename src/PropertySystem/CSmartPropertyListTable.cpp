@@ -444,8 +444,10 @@ void CSmartPropertyListTable::SelectionChanged(QTableWidgetItem* current, QTable
             else if (CPropertyRegisterItem* descriptor = CPropertyManager::FindPropertyDescriptor(cell->GetPropertyId()))
                 prompt = descriptor->GetPromptWithRange(true);
             bar->showMessage(prompt);
+            m_shownPrompt = prompt;
         } else {
             bar->clearMessage();
+            m_shownPrompt.clear();
         }
     }
     if (row >= 0 && column >= 0) {
@@ -453,6 +455,16 @@ void CSmartPropertyListTable::SelectionChanged(QTableWidgetItem* current, QTable
         packet.SetArg(QStringLiteral("RowCol"), row + column * kColumnFactor);
         SendMessage(CURRENT_CELL_CHANGED, kNoParameter, &packet);
     }
+}
+
+void CSmartPropertyListTable::hideEvent(QHideEvent* event)
+{
+    QTableWidget::hideEvent(event);
+    if (m_shownPrompt.isEmpty())
+        return;
+    if (QStatusBar* bar = GetStatusBar(); bar && bar->currentMessage() == m_shownPrompt)
+        bar->clearMessage();
+    m_shownPrompt.clear();
 }
 
 void CSmartPropertyListTable::CloseEditor(QWidget* editor)

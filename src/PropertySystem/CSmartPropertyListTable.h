@@ -85,6 +85,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A sheet that goes out of sight takes its prompt off the status bar, unless something else
+    // has been said there since (a wizard page left behind no longer explains its rows).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Whether an item gets a row at all.
@@ -116,4 +119,5 @@ private:
     QSize m_sizeHint{-1, -1};
     QTableWidgetItem* m_pressed = nullptr;
     int m_rebuilds = 0;
+    QString m_shownPrompt;  // the prompt this sheet last put on the status bar
 };

@@ -146,6 +146,29 @@ TEST_F(PropertySheet, CurrentCellGoesToTheOwnerAndThePromptToTheStatusBar)
     EXPECT_TRUE(statusBar.currentMessage().isEmpty()) << "a heading clears the status bar";
 }
 
+// A sheet that goes out of sight (a wizard page left for the next) takes its prompt with it, but
+// leaves what was said on the status bar after it; shown again, a new current cell says its own.
+TEST_F(PropertySheet, AHiddenSheetTakesItsPromptOffTheStatusBar)
+{
+    object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+    object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->prompt =
+        QStringLiteral("How many.");
+    auto sheet = MakeSheet();
+    sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    sheet->setCurrentCell(1, 1);
+    ASSERT_EQ(statusBar.currentMessage(), QStringLiteral("How many. (... to ...)"));
+    sheet->hide();
+    EXPECT_TRUE(statusBar.currentMessage().isEmpty());
+
+    sheet->show();
+    sheet->setCurrentCell(0, 1);
+    ASSERT_EQ(statusBar.currentMessage(), QStringLiteral("Enter the appropriate value for this property."));
+    statusBar.showMessage(QStringLiteral("Reading file"));
+    sheet->hide();
+    EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Reading file"));
+}
+
 TEST_F(PropertySheet, TabMovesBetweenEditableRowsAndLeavesAtTheEnds)
 {
     object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);

@@ -258,6 +258,15 @@ ZV_WIDGET_SCENE("Methods", "method-search-archives", 1100, 620)
     return dialog;
 }
 
+// A search that matches no archive: the empty table says so under it.
+ZV_WIDGET_SCENE("Methods", "method-search-archives-none", 1100, 620)
+{
+    auto dialog = std::make_unique<CSearchArchive>(nullptr, &SceneArchive());
+    dialog->GetTagsField()->setText(QStringLiteral("patient12"));
+    dialog->Search();
+    return dialog;
+}
+
 ZV_WIDGET_SCENE("Methods", "method-extract-dialog", 780, 300)
 {
     auto dialog = std::make_unique<CExtractArchiveDlg>(

@@ -782,8 +782,11 @@ private:
     // Cancels pending "AnalyzeData();" lines, runs the other delayed commands and lets events run.
     void SettleDelayedCommands();
     // What every open ends with: the change mark cleared, the settings written, the status shown
-    // and the graphics updated.
-    void FinishOpening(const QString& shownName);
+    // (the file opened, or that it was not) and the graphics updated.
+    void FinishOpening(const QString& shownName, bool opened);
+    // After a failed read of path: a file that held nothing, which the read itself passes over in
+    // silence, is said in the box every other failed read shows.
+    void WarnOfEmptyDocument(const QString& path) const;
     void RememberSettings() { ExchangeSettings(false, QString()); }
     // --- End of documents ---
 

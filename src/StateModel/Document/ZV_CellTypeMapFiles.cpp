@@ -10,6 +10,7 @@
 #include "Information/CAllInformation.h"
 #include "InformationSystem/CAllInfoEquations.h"
 #include "InformationSystem/CInfoEquationManager.h"
+#include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CWidgetServices.h"
@@ -24,6 +25,7 @@
 #include "Utilities/CClock.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
+#include "Utilities/CUtils.h"
 #include "Utilities/UserAbort.h"
 #include "filesystem/CFCSFileManager.h"
 
@@ -211,18 +213,28 @@ void CZV_CellTypeMap::SettleDelayedCommands()
     ProcessAppEvents(QEventLoop::AllEvents, 2);
 }
 
-void CZV_CellTypeMap::FinishOpening(const QString& shownName)
+void CZV_CellTypeMap::FinishOpening(const QString& shownName, bool opened)
 {
     m_flags.pointValueChanged = false;
     RememberSettings();
     if (GetMainWindow()) {
-        ShowStatusText(tr("Finished opening ") + shownName);
+        ShowStatusText(opened ? tr("Finished opening ") + shownName : tr("%1 was not opened.").arg(shownName));
         ProcessAppEvents(QEventLoop::AllEvents, 1);
     }
     Submit(QStringLiteral("UpdateAllGraphics();"), true);
 }
 
 // --- Opening -----------------------------------------------------------------------------------
+
+void CZV_CellTypeMap::WarnOfEmptyDocument(const QString& path) const
+{
+    if (path.isEmpty() || GetLastOpenFailure() != CSerializeError::MessageForCode(CSerializeError::kEmptyFile))
+        return;
+    // The box of every other failed read, over the same window.
+    CPromptService::Warning(CUtils::GetMainWindow(), QCoreApplication::translate("CSmartObject", "Serialization Open Error"),
+                            QCoreApplication::translate("CSmartObject", "Could not read %1").arg(path)
+                                + QStringLiteral("\n\n") + GetLastOpenFailure());
+}
 
 bool CZV_CellTypeMap::OpenDocumentFile(const QString& path, bool show, bool update)
 {
@@ -288,18 +300,23 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
     QString copy;
     bool opened = false;
     m_flags.openEmptiedModel = false;
+    QString read;
     if (show) {
         const QString chosen = ChooseFileToOpen(path, true);
         if (!chosen.isEmpty()) {
             if (IsModelDocument(chosen, int(GetUIntProperty(kFileFormatKey)), GetClassID()))
                 copy = WriteModelCopy(*this, copyFolder, CopyNameOf(*this, format), format);
             HeldUpdates held(GetMainWindow());
+            read = chosen;
             opened = OpenDocumentFile(chosen, false, update);
         }
     } else {
         HeldUpdates held(GetMainWindow());
+        read = path;
         opened = OpenDocumentFile(path, false, update);
     }
+    if (!opened)
+        WarnOfEmptyDocument(read);
     if (!opened && FailedOpenEmptiesModel(show)) {
         bool restored = false;
         if (!copy.isEmpty()) {
@@ -328,7 +345,9 @@ void CZV_CellTypeMap::OpenModelDocument(CDataTransfer* packet)
     SetStringProperty(kOpenProtocolNameKey, fileName, kNotifyWhenKeyNotifies);
     ShowCellTypeTab(GetIntProperty(kStoredCellTypeIndexKey));
     packet->SetArg(CDataTransfer::ReturnName(), opened);
-    FinishOpening(GetStringProperty(kOpenProtocolNameKey));
+    // A cancelled dialog read nothing and failed at nothing.
+    const bool failed = !opened && !read.isEmpty();
+    FinishOpening(failed ? FileNamePart(read) : GetStringProperty(kOpenProtocolNameKey), !failed);
     SendMessage(BUSY_STATE, 0, nullptr);
 }
 
@@ -362,6 +381,7 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
     const int format = int(GetUIntProperty(kFileFormatKey));
     QTemporaryDir copyFolder;
     QString copy;
+    QString read;
     m_flags.openEmptiedModel = false;
     if (show) {
         const QString chosen = ChooseFileToOpen(path, true);
@@ -370,11 +390,15 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
                 copy = WriteModelCopy(*this, copyFolder, CopyNameOf(*this, format), format);
             HeldUpdates held(GetMainWindow());
             TemplateReading reading;
+            read = chosen;
             opened = OpenDocumentFile(chosen, false, update);
+            if (!opened)
+                WarnOfEmptyDocument(chosen);
         }
     } else {
         HeldUpdates held(GetMainWindow());
         TemplateReading reading;
+        read = path;
         opened = OpenDocumentFile(path, false, update);
     }
     bool restored = false;
@@ -414,7 +438,8 @@ void CZV_CellTypeMap::OpenTemplateModelDocument(CDataTransfer* packet)
     if (opened || restored)
         Analyze();
     packet->SetArg(CDataTransfer::ReturnName(), opened);
-    FinishOpening(GetStringProperty(kTemplateNameKey));
+    const bool failed = !opened && !read.isEmpty();
+    FinishOpening(failed ? FileNamePart(read) : GetStringProperty(kTemplateNameKey), !failed);
     SendMessage(BUSY_STATE, 0, nullptr);
 }
 

@@ -120,6 +120,11 @@ QString CZV_CTWizardSummaryPage::BuildSummaryHtml() const
         QT_TR_NOOP("<h3>Selection Markers</h3><ul><li>%1 selection markers</li><li>%2</li></ul>"),
         QT_TR_NOOP("<h3>Staging Markers</h3><ul><li>%1 staging markers</li><li>%2</li></ul>"),
         QT_TR_NOOP("<h3>Function and Other Markers</h3><ul><li>%1 functional markers</li><li>%2</li></ul>")};
+    // One marker is counted in the singular.
+    const char* const singleBlocks[3] = {
+        QT_TR_NOOP("<h3>Selection Markers</h3><ul><li>%1 selection marker</li><li>%2</li></ul>"),
+        QT_TR_NOOP("<h3>Staging Markers</h3><ul><li>%1 staging marker</li><li>%2</li></ul>"),
+        QT_TR_NOOP("<h3>Function and Other Markers</h3><ul><li>%1 functional marker</li><li>%2</li></ul>")};
     for (qint32 kind = 1; kind <= 3; ++kind) {
         QStringList entries;
         for (const QString& name : profiles->GetParameterNames(kind)) {
@@ -133,7 +138,7 @@ QString CZV_CTWizardSummaryPage::BuildSummaryHtml() const
                 text += QStringLiteral(" (") + phenotype + QStringLiteral(")");
             entries << text;
         }
-        html += tr(blocks[kind - 1]).arg(QString::number(entries.size()), entries.join(QStringLiteral("</li><li>")));
+        html += tr(entries.size() == 1 ? singleBlocks[kind - 1] : blocks[kind - 1]).arg(QString::number(entries.size()), entries.join(QStringLiteral("</li><li>")));
     }
     return html;
 }

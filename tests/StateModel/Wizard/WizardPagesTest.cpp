@@ -527,6 +527,14 @@ TEST(CellTypeWizardSummary, TheSummaryListsTheMarkersByKind)
                              "<h3>Selection Markers</h3><ul><li>2 selection markers</li><li>FL1 (FL1+)</li><li>FL2</li></ul>"
                              "<h3>Staging Markers</h3><ul><li>0 staging markers</li><li></li></ul>"
                              "<h3>Function and Other Markers</h3><ul><li>0 functional markers</li><li></li></ul>"));
+
+    // One marker of a kind is one marker, not "1 ... markers".
+    f.AddMarker(cellType, QStringLiteral("FL3"), 4, true);   // StepUp, classifying: staging
+    f.AddMarker(cellType, QStringLiteral("FL4"), 1, false);  // not classifying: functional
+    const QString html = summary->BuildSummaryHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<li>1 staging marker</li><li>FL3"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QStringLiteral("<li>1 functional marker</li><li>FL4"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QStringLiteral("<li>2 selection markers</li>"))) << qPrintable(html);
 }
 
 TEST(CellTypeWizardSummary, EditModeBoxesFollowTheRun)
