@@ -391,6 +391,8 @@ void FirstRun(const Shared& shared)
     ASSERT_NO_FATAL_FAILURE(road.Click(kAutoAnalyzeRow));
     ASSERT_NE(road.Lymphocytes(), nullptr);
     EXPECT_EQ(road.Lymphocytes()->GetIntProperty(CZV_CellType::kCellTypeTotalEventsKey), classified);
+    // The template keeps the map host it was saved with.
+    EXPECT_EQ(road.Maps().size(), 1);
     EXPECT_EQ(road.run.prompts->UnansweredReport(), QString());
     if (auto* batch = dynamic_cast<CZV_BatchSystem*>(road.run.app->GetBatchSystem()))
         batch->WaitForBackgroundSave();
