@@ -450,11 +450,8 @@ TEST(MilestoneRoad, FromThreeFilesThroughTheBatchTheMapsTheReportAndTheMethodToT
     timer.start();
     if (!zv::test::InOwnProcess()) {
         ZV_REQUIRE_FCS_CORPUS();
-        if (RoadFiles().isEmpty())
-            GTEST_SKIP() << "the corpus lacks one of the road's files: " << kRoadFiles.join(QStringLiteral(", ")).toStdString();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-            GTEST_SKIP() << "pdftotext or pdfinfo is not installed";
+        if (const QString missing = MissingForTheRoad(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
     }
     RunTwice(QStringLiteral("MilestoneRoad.FromThreeFilesThroughTheBatchTheMapsTheReportAndTheMethodToTheDocumentReopened"),
              QStringLiteral("ZORVANE_MILESTONE_PHASE"), QStringLiteral("ZORVANE_MILESTONE_SHARED"),

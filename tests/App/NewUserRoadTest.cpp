@@ -228,11 +228,8 @@ TEST(NewUserRoad, FromThreeFilesToASavedReportAndBackAfterARestart)
 {
     if (!zv::test::InOwnProcess()) {
         ZV_REQUIRE_FCS_CORPUS();
-        if (RoadFiles().isEmpty())
-            GTEST_SKIP() << "the corpus lacks one of the road's files: " << kRoadFiles.join(QStringLiteral(", ")).toStdString();
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-            GTEST_SKIP() << "pdftotext or pdfinfo is not installed";
+        if (const QString missing = MissingForTheRoad(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
     }
     RunTwice(QStringLiteral("NewUserRoad.FromThreeFilesToASavedReportAndBackAfterARestart"),
              QStringLiteral("ZORVANE_ROAD_PHASE"), QStringLiteral("ZORVANE_ROAD_SHARED"),

@@ -69,6 +69,18 @@ inline QStringList RoadFiles()
     return paths.size() == kRoadFiles.size() ? paths : QStringList();
 }
 
+// Why the road cannot be walked here (the corpus without one of its files, poppler's tools
+// missing); empty when it can.  The corpus itself is checked by ZV_REQUIRE_FCS_CORPUS.
+inline QString MissingForTheRoad()
+{
+    if (RoadFiles().isEmpty())
+        return QStringLiteral("the corpus lacks one of the road's files: ") + kRoadFiles.join(QStringLiteral(", "));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        return QStringLiteral("pdftotext or pdfinfo is not installed");
+    return {};
+}
+
 inline QString RunPoppler(const QString& tool, const QStringList& arguments)
 {
     QProcess process;
