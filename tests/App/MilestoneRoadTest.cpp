@@ -214,23 +214,9 @@ void ExpectReadablePdf(const QString& pdf)
 // other instruments not analysed with the measurements they lack.
 void ExpectRowsSayWhy(const CAllFileSelectedInformation* list)
 {
-    ASSERT_EQ(list->GetChildCount(), 3);
-    const struct
-    {
-        qint32 status;
-        const char* message;
-    } rows[] = {
-        {CFileSelectedInformation::kProcessed, "Successfully processed"},
-        {CFileSelectedInformation::kFailed, "Missing measurements are "},
-        {CFileSelectedInformation::kFailed, "Missing measurements are "},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const CFileSelectedInformation* item = list->GetItem(i);
-        ASSERT_NE(item, nullptr);
-        const QString message = item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
-        EXPECT_EQ(item->GetFileStatus(), rows[i].status) << i << ": " << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(rows[i].message))) << i << ": " << message.toStdString();
-    }
+    ExpectRowsSay(list, {{CFileSelectedInformation::kProcessed, "Successfully processed"},
+                         {CFileSelectedInformation::kFailed, "Missing measurements are CD45,CD19,CD20"},
+                         {CFileSelectedInformation::kFailed, "Missing measurements are CD45,SSC-A,CD19,CD20"}});
 }
 
 void FirstRun(const Shared& shared)

@@ -40,25 +40,10 @@ QString CutCopy(const QString& folder, const QString& source)
 // lack the measurements the model requires, are not analysed and say which are missing.
 void ExpectRoadStatuses(const CAllFileSelectedInformation* list)
 {
-    ASSERT_EQ(list->GetChildCount(), 4);
-    struct Row
-    {
-        qint32 status;
-        const char* message;  // the start of the row's message
-    };
-    const Row rows[] = {
-        {CFileSelectedInformation::kProcessed, "Successfully processed"},
-        {CFileSelectedInformation::kFailed, "Missing measurements are CD45,CD19,CD20"},
-        {CFileSelectedInformation::kFailed, "Missing measurements are CD45,SSC-A,CD19,CD20"},
-        {CFileSelectedInformation::kWarning, "Truncated data detected, missing "},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const CFileSelectedInformation* item = list->GetItem(i);
-        ASSERT_NE(item, nullptr);
-        const QString message = item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
-        EXPECT_EQ(item->GetFileStatus(), rows[i].status) << i << ": " << message.toStdString();
-        EXPECT_TRUE(message.contains(QLatin1String(rows[i].message))) << i << ": " << message.toStdString();
-    }
+    ExpectRowsSay(list, {{CFileSelectedInformation::kProcessed, "Successfully processed"},
+                         {CFileSelectedInformation::kFailed, "Missing measurements are CD45,CD19,CD20"},
+                         {CFileSelectedInformation::kFailed, "Missing measurements are CD45,SSC-A,CD19,CD20"},
+                         {CFileSelectedInformation::kWarning, "Truncated data detected, missing "}});
 }
 
 // The files the two runs of the program share: the document, the first PDF's text, the graphs.

@@ -41,6 +41,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QTableWidget>
 
+#include <vector>
+
 
 namespace zv::test::road {
 
@@ -123,6 +125,25 @@ inline void PdfPagePicture(const QString& name, const QString& pdf)
                                                 QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("80"),
                                                 QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
                                                 PictureFolder() + QLatin1Char('/') + name});
+}
+
+// What a batch row says after the run: its status and a part of its message.
+struct RowSays
+{
+    qint32 status;
+    const char* message;
+};
+
+inline void ExpectRowsSay(const CAllFileSelectedInformation* list, const std::vector<RowSays>& rows)
+{
+    ASSERT_EQ(list->GetChildCount(), qint32(rows.size()));
+    for (qint32 i = 0; i < qint32(rows.size()); ++i) {
+        const CFileSelectedInformation* item = list->GetItem(i);
+        ASSERT_NE(item, nullptr);
+        const QString message = item->GetStringProperty(CFileSelectedInformation::kFileStatusMessageKey);
+        EXPECT_EQ(item->GetFileStatus(), rows[size_t(i)].status) << i << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(rows[size_t(i)].message))) << i << ": " << message.toStdString();
+    }
 }
 
 // The cell of the table whose row object has that UserName.
