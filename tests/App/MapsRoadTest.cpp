@@ -89,22 +89,12 @@ struct MapsRoad
         Settle();
     }
 
-    void Settle()
-    {
-        for (int round = 0; round < 5; ++round) {
-            if (CDelayedCommands* delayed = run.Delayed())
-                delayed->RunDelayedCommandsNow();
-            QCoreApplication::processEvents();
-        }
-    }
+    // The delayed lines and the events they post, until nothing is left.
+    void Settle() { zv::test::road::SettleApplication(run); }
 
     CDataTransfer Run(const char* command, const QVariantList& arguments)
     {
-        CDataTransfer transfer;
-        for (qint32 i = 0; i < qint32(arguments.size()); ++i)
-            transfer.SetArg(CDataTransfer::ArgName(i + 1), arguments[i]);
-        CActionManager::ExecuteAction(document, QStringLiteral("CZV_CellTypeMap"), QString::fromLatin1(command), &transfer);
-        return transfer;
+        return zv::test::road::ExecuteCommand(document, "CZV_CellTypeMap", command, arguments);
     }
 
     CCanvasWidget* ReportCanvas() const

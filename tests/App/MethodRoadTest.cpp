@@ -64,14 +64,7 @@ struct MethodRoad : zv::test::ZorvaneAppRun
     QString Key(qint32 key) const { return Manager()->GetStringProperty(key); }
 
     // The delayed lines and the events they post, until nothing is left.
-    void Settle()
-    {
-        for (int round = 0; round < 5; ++round) {
-            if (CDelayedCommands* delayed = Delayed())
-                delayed->RunDelayedCommandsNow();
-            QCoreApplication::processEvents();
-        }
-    }
+    void Settle() { zv::test::road::SettleApplication(*this); }
     CDataTransfer Method(const char* command)
     {
         const CDataTransfer done = zv::test::road::ExecuteCommand(Manager(), "CZV_MethodManager", command);

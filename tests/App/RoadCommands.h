@@ -20,6 +20,16 @@
 
 namespace zv::test::road {
 
+// The delayed lines of the application and the events they post, until nothing is left.
+inline void SettleApplication(const ZorvaneAppRun& run)
+{
+    for (int round = 0; round < 5; ++round) {
+        if (CDelayedCommands* delayed = run.Delayed())
+            delayed->RunDelayedCommandsNow();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Whether the command answered true.
 inline bool Returned(const CDataTransfer& packet)
 {

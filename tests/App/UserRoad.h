@@ -4,6 +4,7 @@
 // corpus, the cell-type wizard walked as the user walks it, the batch run by its background tick,
 // ribbon commands clicked, PDF reports read back through poppler's tools.
 
+#include "App/RoadCommands.h"
 #include "App/ZorvaneAppTestSupport.h"
 
 #include "ActionSystem/CCommandProcessor.h"
@@ -205,14 +206,7 @@ struct UserRoad
     CZV_CellType* Lymphocytes() const { return Document() ? Document()->FindCellTypeByName(kCellTypeName, true) : nullptr; }
 
     // The delayed lines and the events they post, until nothing is left.
-    void Settle()
-    {
-        for (int round = 0; round < 5; ++round) {
-            if (CDelayedCommands* delayed = run.Delayed())
-                delayed->RunDelayedCommandsNow();
-            QCoreApplication::processEvents();
-        }
-    }
+    void Settle() { zv::test::road::SettleApplication(run); }
 
     // A ribbon command as a click runs it: the window's refresh first, then the action.
     void Click(int row)
