@@ -222,12 +222,7 @@ void ExpectRowsSayWhy(const CAllFileSelectedInformation* list)
 void FirstRun(const Shared& shared)
 {
     MilestoneRoad road;
-    road.files = RoadFiles();
-    ASSERT_FALSE(road.files.isEmpty());
-    road.run.Start();
-    ASSERT_TRUE(road.run.app->GetAppHasStarted());
-    ASSERT_NE(road.Window(), nullptr);
-    ASSERT_NE(road.Document(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(road.Begin());
     ASSERT_NE(road.Manager(), nullptr);
     road.run.clock.Clock().SetNow(QDateTime(QDate(2026, 12, 31), QTime(9, 30)));
     // The model is built in the Develop view, as its tick on the Home tab gives it.

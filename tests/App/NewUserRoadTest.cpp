@@ -60,13 +60,7 @@ struct Shared
 void FirstRun(const Shared& shared)
 {
     UserRoad road;
-    road.files = RoadFiles();
-    ASSERT_FALSE(road.files.isEmpty());
-    road.run.Start();
-    ASSERT_TRUE(road.run.app->GetAppHasStarted());
-    ASSERT_NE(road.Window(), nullptr);
-    ASSERT_NE(road.Document(), nullptr);
-    ASSERT_NE(road.Processor(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(road.Begin());
 
     // The three files and the cut copy in the batch, the first one current, as adding them
     // leaves it.

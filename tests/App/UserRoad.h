@@ -205,6 +205,18 @@ struct UserRoad
     CAllFileSelectedInformation* List() const { return dynamic_cast<CAllFileSelectedInformation*>(run.app->GetBatchFiles()); }
     CZV_CellType* Lymphocytes() const { return Document() ? Document()->FindCellTypeByName(kCellTypeName, true) : nullptr; }
 
+    // The program started on the road's files, with its window, document and command processor.
+    void Begin()
+    {
+        files = RoadFiles();
+        ASSERT_FALSE(files.isEmpty());
+        run.Start();
+        ASSERT_TRUE(run.app->GetAppHasStarted());
+        ASSERT_NE(Window(), nullptr);
+        ASSERT_NE(Document(), nullptr);
+        ASSERT_NE(Processor(), nullptr);
+    }
+
     // The delayed lines and the events they post, until nothing is left.
     void Settle() { zv::test::road::SettleApplication(run); }
 
