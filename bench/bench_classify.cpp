@@ -6,7 +6,10 @@
 //     the merge, the statistics and totals after it) in interleaved rounds beside a plain loop
 //     doing the same probability-table arithmetic on the same tables and event bins (gather of
 //     each profile's bin row, product and sum per state, cumulative pick, tail probability, the
-//     pick among cell types and the posterior accumulation of the winner): the limit.  Workers
+//     pick among cell types and the posterior accumulation of the winner): the limit.  The plain
+//     loop sums every state's chi-square, as a straight reading of the arithmetic does; the
+//     program adds up the picked state's alone and excludes an event whose profiles' smallest
+//     chi-squares already reach the threshold, so it can come out below the limit.  Workers
 //     0 means every core of the machine (at most 16); 2, 4, 8 and 16 workers at 100 states show
 //     how the run scales.  Counters: events per second of both, per core for ours, the processor time of
 //     all threads per event, and the table build and merge times beside them.

@@ -24,7 +24,12 @@
 // processor time of all threads during it and "k_save_cores" that over its wall time).  Beside
 // them "deflate_ref": the stored rows of the buffer's groups deflated in memory as the save
 // deflates them, on the machine's threads, the limit of the save's compression;
-// "save_over_deflate" is k_save over it.  The whole against the
+// "save_over_deflate" is k_save over it.  A save that replaces a user's file also makes it
+// durable (QSaveFile's commit syncs the data to the disk and links the file in its place), which
+// no deflate in memory does, and on a busy disk the sync alone can take longer than the
+// compression: "write_ref" is those deflated bytes written through QSaveFile into the same
+// folder and committed, and "save_over_reference" is k_save over deflate_ref and write_ref
+// together, the save's own limit.  The whole against the
 // sum of the kernels is the pair of the interleaved rounds (BenchRounds.h): "ratio" is whole /
 // kernels, aim 1.3.
 //
@@ -73,6 +78,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -433,7 +439,8 @@ public:
             const double saveCpuStart = ProcessCpuSeconds();
             const double save = SaveKernel();
             const double saveCpu = ProcessCpuSeconds() - saveCpuStart;
-            const double deflate = DeflateReference();
+            double write = 0;
+            const double deflate = DeflateReference(&write);
             // The engine's kernel chose the transforms again, and the model asked for an analysis
             // of its own: the benchmark's, not the road's, so it does not run before the next
             // round's script.
@@ -445,6 +452,8 @@ public:
             figures["k_save_cores"].push_back(save > 0 ? saveCpu / save : 0);
             figures["deflate_ref_ms"].push_back(1e3 * deflate);
             figures["save_over_deflate"].push_back(deflate > 0 ? save / deflate : 0);
+            figures["write_ref_ms"].push_back(1e3 * write);
+            figures["save_over_reference"].push_back(deflate + write > 0 ? save / (deflate + write) : 0);
             const double kernels = read + engine + parts.classify + save;
             figures["kernels_ms"].push_back(1e3 * kernels);
             figures["events_per_s"].push_back(whole > 0 ? double(events) / whole : 0);
@@ -618,15 +627,24 @@ private:
 
     // The plain deflate the save cannot beat: the stream forms of the buffer's groups (made
     // beforehand, not timed) compressed at the save's level and search on the machine's threads,
-    // held in memory, written nowhere.
-    double DeflateReference() const
+    // held in memory, written nowhere.  *write receives the time of writing those bytes through
+    // QSaveFile into the save's folder and committing them: the durable write of the same bytes
+    // that the save's own commit pays for.
+    double DeflateReference(double* write) const
     {
         const std::vector<QByteArray> streams = StoredStreams();
         const double start = zvbench::WallSeconds();
         const std::vector<QByteArray> packed = zv::rowcolumn::CompressAllInBlocks(
             streams, CRCGroup::kCompressionLevel, zv::MachineThreads(), CRCGroup::kCompressionSearch);
         const double seconds = zvbench::WallSeconds() - start;
-        benchmark::DoNotOptimize(packed.data());
+        const double written = zvbench::WallSeconds();
+        QSaveFile file(m_temp.filePath(QStringLiteral("Reference.bin")));
+        bool ok = file.open(QIODevice::WriteOnly);
+        for (const QByteArray& bytes : packed)
+            ok = ok && file.write(bytes) == bytes.size();
+        ok = ok && file.commit();
+        *write = zvbench::WallSeconds() - written;
+        benchmark::DoNotOptimize(ok);
         return seconds;
     }
 

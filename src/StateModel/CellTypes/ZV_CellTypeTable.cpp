@@ -20,6 +20,7 @@
 #include <QtGui/QPixmap>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 ZV_REGISTER_CLASS(CZV_CellTypeTable, CRowColumn);
@@ -276,7 +277,10 @@ void CZV_CellTypeTable::PrepareColumns()
         m_sameAsBefore[size_t(s)] = m_rows[s][m_groups[kSameAsBefore]][0];
     m_computedRuns.clear();
     m_repeatedStates.clear();
+    m_sourceStates.assign(size_t(m_states), 0);
+    DropChiFloors();
     for (qint32 s = 0; s < m_states; ++s) {
+        m_sourceStates[size_t(s)] = m_sameAsBefore[size_t(s)] ? m_sourceStates[size_t(s - 1)] : s;
         if (m_sameAsBefore[size_t(s)]) {
             m_repeatedStates.push_back(s);
         } else if (!m_computedRuns.empty() && m_computedRuns.back().second == s) {
@@ -619,6 +623,43 @@ qint32 CZV_CellTypeTable::MergedBinRows(qint32 profile) const
     if (m_fittingPass || profile < 0 || profile >= m_enabled.size())
         return 0;
     return m_enabled[profile]->ObservedBinStateMatrix().GetRows();
+}
+
+void CZV_CellTypeTable::CacheChiFloors()
+{
+    DropChiFloors();
+    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
+    if (classifying == 0 || m_computedRuns.empty() || m_classifyingConstant.size() < classifying)
+        return;
+    qint32 stride = 1;
+    for (size_t j = 0; j < classifying; ++j)
+        stride = std::max(stride, m_classifyingBins[j]);
+    m_chiFloors.assign(classifying * size_t(stride), 0.0);
+    for (size_t j = 0; j < classifying; ++j) {
+        const CZV_CellTypeParameter* profile = m_classifying[j];
+        double* floors = m_chiFloors.data() + j * size_t(stride);
+        for (qint32 b = 0; b < m_classifyingBins[j]; ++b) {
+            const double* cb = profile->ChiSquareRow(b);
+            if (m_classifyingConstant[j]) {
+                floors[b] = cb[0];
+                continue;
+            }
+            // A row with a value that is no number has no floor: such a state's chi-square
+            // never excludes its event.
+            double least = std::numeric_limits<double>::infinity();
+            for (const auto& [first, end] : m_computedRuns)
+                for (qint32 s = first; s < end; ++s)
+                    least = std::isnan(cb[s]) ? -std::numeric_limits<double>::infinity() : std::min(least, cb[s]);
+            floors[b] = least;
+        }
+    }
+    m_chiFloorStride = stride;
+}
+
+void CZV_CellTypeTable::DropChiFloors()
+{
+    m_chiFloors.clear();
+    m_chiFloorStride = 0;
 }
 
 void CZV_CellTypeTable::ReleaseAnalysis()

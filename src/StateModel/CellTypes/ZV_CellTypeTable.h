@@ -95,8 +95,16 @@ public:
 
     // The approximate probability that a chi-square with k degrees of freedom is at least the
     // picked state's chi-square; 0 when the event is excluded.  x in [0, 1) picks the state.
-    // Leaves the posterior weights, chi-squares, picked state, chi-square and share in data.
+    // Leaves the posterior weights, the picked state, its chi-square and its share in data.
     double ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const;
+    // Caches, for every bin of every classifying profile, the smallest chi-square its row gives a
+    // computed state: an event whose smallest chi-squares add up to the exclusion threshold is
+    // excluded without reading its rows.  The floors hold only while the profiles' tables stay
+    // as they are, so a run caches them before its workers start and drops them once they have
+    // finished (DropChiFloors); without them the likelihood scores every event in full, with the
+    // same outcome.  GUI thread.
+    void CacheChiFloors();
+    void DropChiFloors();
     // Adds the event that this cell type took, with the state its likelihood call picked, into
     // data.  values = the event's row of "Transformed"; offset in [0, 1).  stateValue =
     // state + offset; stageIndex and stageColor are written only when an active stage covers the
@@ -306,6 +314,12 @@ private:
     // state and are copied once all profiles are in.
     std::vector<std::pair<qint32, qint32>> m_computedRuns;
     std::vector<qint32> m_repeatedStates;
+    // Per state, the computed state whose values it repeats (itself when computed).
+    std::vector<qint32> m_sourceStates;
+    // CacheChiFloors: per classifying profile a row of m_chiFloorStride floors by bin; a stride
+    // of 0 when none are cached.
+    std::vector<double> m_chiFloors;
+    qint32 m_chiFloorStride = 0;
     std::vector<StageCache> m_stages;
     std::vector<double> m_expected;
     std::vector<double> m_weight;

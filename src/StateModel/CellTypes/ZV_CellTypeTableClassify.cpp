@@ -31,46 +31,28 @@ namespace {
 
 // The forms of ScoreStateRuns.
 template <bool kFirst>
-void RunsPlain(const zv::StateRuns& runs, const double* __restrict pb, const double* __restrict cb,
-               double* __restrict probability, double* __restrict chi, double& m)
+void RunsPlain(const zv::StateRuns& runs, const double* __restrict pb, double* __restrict probability)
 {
     for (const auto& [first, end] : runs) {
-        for (qint32 s = first; s < end; ++s) {
+        for (qint32 s = first; s < end; ++s)
             probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
-            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
-            m = chi[s] < m ? chi[s] : m;
-        }
     }
 }
 
 #if defined(__SSE2__)
 template <bool kFirst>
-void RunsSse2(const zv::StateRuns& runs, const double* __restrict pb, const double* __restrict cb,
-              double* __restrict probability, double* __restrict chi, double& m)
+void RunsSse2(const zv::StateRuns& runs, const double* __restrict pb, double* __restrict probability)
 {
-    __m128d lanes = _mm_set1_pd(m);
-    double scalar = m;
     for (const auto& [first, end] : runs) {
         qint32 s = first;
         for (; s + 2 <= end; s += 2) {
             const __m128d p =
                 kFirst ? _mm_loadu_pd(pb + s) : _mm_mul_pd(_mm_loadu_pd(probability + s), _mm_loadu_pd(pb + s));
-            const __m128d c = kFirst ? _mm_loadu_pd(cb + s) : _mm_add_pd(_mm_loadu_pd(chi + s), _mm_loadu_pd(cb + s));
             _mm_storeu_pd(probability + s, p);
-            _mm_storeu_pd(chi + s, c);
-            lanes = _mm_min_pd(c, lanes);
         }
-        for (; s < end; ++s) {
+        for (; s < end; ++s)
             probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
-            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
-            scalar = chi[s] < scalar ? chi[s] : scalar;
-        }
     }
-    alignas(16) double both[2];
-    _mm_store_pd(both, lanes);
-    for (const double v : both)
-        scalar = v < scalar ? v : scalar;
-    m = scalar;
 }
 #endif
 
@@ -78,37 +60,22 @@ void RunsSse2(const zv::StateRuns& runs, const double* __restrict pb, const doub
 #define ZV_RUNS_AVX2 1
 template <bool kFirst>
 [[gnu::target("avx2")]] void RunsAvx2(const zv::StateRuns& runs, const double* __restrict pb,
-                                      const double* __restrict cb, double* __restrict probability,
-                                      double* __restrict chi, double& m)
+                                      double* __restrict probability)
 {
-    __m256d lanes = _mm256_set1_pd(m);
-    double scalar = m;
     for (const auto& [first, end] : runs) {
         qint32 s = first;
         for (; s + 4 <= end; s += 4) {
             const __m256d p = kFirst ? _mm256_loadu_pd(pb + s)
                                      : _mm256_mul_pd(_mm256_loadu_pd(probability + s), _mm256_loadu_pd(pb + s));
-            const __m256d c =
-                kFirst ? _mm256_loadu_pd(cb + s) : _mm256_add_pd(_mm256_loadu_pd(chi + s), _mm256_loadu_pd(cb + s));
             _mm256_storeu_pd(probability + s, p);
-            _mm256_storeu_pd(chi + s, c);
-            lanes = _mm256_min_pd(c, lanes);
         }
-        for (; s < end; ++s) {
+        for (; s < end; ++s)
             probability[s] = kFirst ? pb[s] : probability[s] * pb[s];
-            chi[s] = kFirst ? cb[s] : chi[s] + cb[s];
-            scalar = chi[s] < scalar ? chi[s] : scalar;
-        }
     }
-    alignas(32) double four[4];
-    _mm256_store_pd(four, lanes);
-    for (const double v : four)
-        scalar = v < scalar ? v : scalar;
-    m = scalar;
 }
 #endif
 
-using RunsFunction = void (*)(const zv::StateRuns&, const double*, const double*, double*, double*, double&);
+using RunsFunction = void (*)(const zv::StateRuns&, const double*, double*);
 
 // {first profile, further profiles} of a kernel; the best one there is for one not available.
 struct RunsFunctions
@@ -173,35 +140,49 @@ bool zv::RunsKernelHasAvx2()
 #endif
 }
 
-void zv::ScoreStateRuns(RunsKernel kernel, bool firstProfile, const StateRuns& runs, const double* pb, const double* cb,
-                        double* probability, double* chi, double& m)
+void zv::ScoreStateRuns(RunsKernel kernel, bool firstProfile, const StateRuns& runs, const double* pb,
+                        double* probability)
 {
     const RunsFunctions functions = RunsOf(kernel);
-    (firstProfile ? functions.first : functions.further)(runs, pb, cb, probability, chi, m);
+    (firstProfile ? functions.first : functions.further)(runs, pb, probability);
 }
 
 double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_ThreadData& data) const
 {
     const qint32 n = m_states;
     double* probability = data.stateProbabilities.data();
-    double* chi = data.stateChiSquares.data();
     const auto reject = [&]() {
         std::fill(probability, probability + data.States(), 0.0);
-        std::fill(chi, chi + data.States(), 0.0);
         return 0.0;
     };
     if (m_matched.isEmpty() || !m_eventBins.IsValid() || row < 0 || row >= m_eventBins.GetRows() || n < 1
-        || data.States() < n || m_sameAsBefore.size() != size_t(n))
+        || data.States() < n || m_sameAsBefore.size() != size_t(n) || m_sourceStates.size() != size_t(n))
         return reject();
+
+    const qint32 columns = m_eventBins.GetCols();
+    const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
+    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
+    const auto binOf = [&](const qint16* bins, size_t j) {
+        return std::clamp<qint32>(bins[j], 0, m_classifyingBins[j] - 1);
+    };
+
+    // The chi-square of every state is at least the sum of the smallest one each profile's row
+    // gives (added in the same order, so also in floating point): when that sum reaches the
+    // threshold, whatever state is picked excludes the event, and no row is read.
+    if (m_chiFloorStride > 0 && m_chiFloors.size() >= classifying * size_t(m_chiFloorStride)) {
+        double floor = 0.0;
+        for (size_t j = 0; j < classifying; ++j) {
+            const double f = m_chiFloors[j * size_t(m_chiFloorStride) + size_t(binOf(eventBins, j))];
+            floor = j == 0 ? f : floor + f;
+        }
+        if (floor >= m_threshold)
+            return reject();
+    }
 
     // States flagged "Same As Before" repeat the previous state's product: they are left out of
     // the loops over the profiles and copied at the end.
-    const qint32 columns = m_eventBins.GetCols();
-    const qint16* eventBins = m_eventBins.GetData() + size_t(row) * size_t(columns);
-    double m = 10000.0;
     bool first = true;
     bool allConstant = true;
-    const size_t classifying = std::min(m_classifying.size(), m_classifyingBins.size());
     const RunsFunctions& kernels = BestRuns();
     // The table rows of the next event's bins are fetched while this event is scored: the rows
     // are spread over tables larger than the processor's nearer caches, and a row read only when
@@ -209,48 +190,30 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
     if (row + 1 < m_eventBins.GetRows()) {
         const qint16* nextBins = eventBins + columns;
         for (size_t j = 0; j < classifying; ++j) {
-            if (m_classifyingConstant[j])
-                continue;
-            const CZV_CellTypeParameter* profile = m_classifying[j];
-            const qint32 b = std::clamp<qint32>(nextBins[j], 0, m_classifyingBins[j] - 1);
-            PrefetchDoubles(profile->ProbabilityRow(b), n);
-            PrefetchDoubles(profile->ChiSquareRow(b), n);
+            if (!m_classifyingConstant[j])
+                PrefetchDoubles(m_classifying[j]->ProbabilityRow(binOf(nextBins, j)), n);
         }
     }
     for (size_t j = 0; j < classifying; ++j) {
-        const CZV_CellTypeParameter* profile = m_classifying[j];
-        const qint32 b = std::clamp<qint32>(eventBins[j], 0, m_classifyingBins[j] - 1);
-        const double* pb = profile->ProbabilityRow(b);
-        const double* cb = profile->ChiSquareRow(b);
+        const double* pb = m_classifying[j]->ProbabilityRow(binOf(eventBins, j));
         if (m_classifyingConstant[j]) {
             // A constant profile multiplies one value into every state.
             const double p = pb[0];
-            const double c = cb[0];
             if (first) {
                 std::fill(probability, probability + n, p);
-                std::fill(chi, chi + n, c);
-            } else {
-                if (p != 1.0)
-                    for (qint32 s = 0; s < n; ++s)
-                        probability[s] *= p;
-                if (c != 0.0)
-                    for (qint32 s = 0; s < n; ++s)
-                        chi[s] += c;
+            } else if (p != 1.0) {
+                for (qint32 s = 0; s < n; ++s)
+                    probability[s] *= p;
             }
-            m = std::min(m, chi[0]);
         } else {
             allConstant = false;
-            (first ? kernels.first : kernels.further)(m_computedRuns, pb, cb, probability, chi, m);
+            (first ? kernels.first : kernels.further)(m_computedRuns, pb, probability);
         }
         first = false;
-        if (m >= m_threshold)
-            break;  // no state can be accepted any more
     }
     if (!allConstant) {
-        for (const qint32 s : m_repeatedStates) {
+        for (const qint32 s : m_repeatedStates)
             probability[s] = probability[s - 1];
-            chi[s] = chi[s - 1];
-        }
     }
 
     double d = 0.0;
@@ -274,8 +237,24 @@ double CZV_CellTypeTable::ComputeEventLikelihood(double x, qint32 row, CZV_Threa
             return reject();
         share = probability[state] / d;
     }
+    // The picked state's chi-square: its profiles' chi-squares added in profile order (a
+    // repeated state's are those of the state it repeats), the sum every state's would have.
+    const qint32 source = m_sourceStates[size_t(state)];
+    double chi = 0.0;
+    for (size_t j = 0; j < classifying; ++j) {
+        const double* cb = m_classifying[j]->ChiSquareRow(binOf(eventBins, j));
+        if (m_classifyingConstant[j]) {
+            const double c = cb[0];
+            if (j == 0)
+                chi = c;
+            else if (c != 0.0)
+                chi += c;
+        } else {
+            chi = j == 0 ? cb[source] : chi + cb[source];
+        }
+    }
     data.pickedState = state;
-    data.pickedChiSquare = chi[state];
+    data.pickedChiSquare = chi;
     data.pickedShare = share;
     if (data.pickedChiSquare >= m_threshold)
         return reject();

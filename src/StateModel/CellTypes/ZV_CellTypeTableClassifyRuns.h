@@ -1,16 +1,14 @@
 #pragma once
-// The innermost loop of an event's likelihood: one classifying profile's table row over the
-// states the per-state table computes (its runs of states [first, end), the "Same As Before"
-// states left out).  The first profile of an event sets the probabilities and chi-squares to its
-// row; every further one multiplies its row into the probabilities and adds it to the
-// chi-squares.  Both lower m to the smallest chi-square they leave, which ends the event early
-// once no state can be accepted.
+// The innermost loop of an event's likelihood: one classifying profile's probability row over
+// the states the per-state table computes (its runs of states [first, end), the "Same As Before"
+// states left out).  The first profile of an event sets the probabilities to its row; every
+// further one multiplies its row into them.  The chi-squares are not summed over the states: the
+// likelihood needs only the picked state's, which it adds up on its own once the state is known,
+// and reads half the table bytes.
 //
 // Three forms: a plain loop, SSE2 and AVX2 (chosen once at first use when the processor has it).
-// Every element is one multiplication and one addition in any form, and a minimum, taken as
-// "x < m ? x : m" (what minpd does lane by lane), does not depend on the order it is taken in:
-// all forms give the same values, bit for bit.  Each form is callable so that tests can hold one
-// against the other.
+// Every element is one multiplication (or a copy) in any form: all forms give the same values,
+// bit for bit.  Each form is callable so that tests can hold one against the other.
 
 #include <QtCore/QtGlobal>
 
@@ -27,7 +25,7 @@ bool RunsKernelHasAvx2();
 
 // One profile row over the runs with the form asked for (one not available here falls back to
 // the best one there is).
-void ScoreStateRuns(RunsKernel kernel, bool firstProfile, const StateRuns& runs, const double* pb, const double* cb,
-                    double* probability, double* chi, double& m);
+void ScoreStateRuns(RunsKernel kernel, bool firstProfile, const StateRuns& runs, const double* pb,
+                    double* probability);
 
 }  // namespace zv

@@ -37,7 +37,6 @@ void CZV_ThreadData::Allocate()
     m_states = std::max(1, m_states);
     const size_t n = size_t(m_states);
     stateProbabilities.assign(n, 0.0);
-    stateChiSquares.assign(n, 0.0);
     pickShareSums.assign(n, 0.0);
     posteriorSums.assign(n, 0.0);
     stateCounts.assign(n, 0);

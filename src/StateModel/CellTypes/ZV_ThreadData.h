@@ -1,9 +1,8 @@
 #pragma once
 // One worker's accumulator of one cell type for a classification run (or one chunk of it).
 //
-// The per-event likelihood of the cell type's per-state table fills the two per-state work
-// arrays (probabilities, then posterior weights; chi-squares) and the picked state, chi-square
-// and share; the accumulation of the event adds into the per-state sums and counts and into the
+// The per-event likelihood of the cell type's per-state table fills the per-state work array
+// (probabilities, then posterior weights) and the picked state, its chi-square and its share; the accumulation of the event adds into the per-state sums and counts and into the
 // profile and stage accumulators.  Everything is allocated at construction on the GUI thread, so
 // the per-event calls allocate nothing.  The merge of the per-state table adds it into the table.
 // The object and its arrays own their cache lines (ZV_ThreadDataLines.h): the accumulators of
@@ -40,7 +39,6 @@ public:
 
     // Per event.
     zv::LineVector<double> stateProbabilities;
-    zv::LineVector<double> stateChiSquares;
     qint32 pickedState = -1;
     double pickedChiSquare = 0.0;
     double pickedShare = 0.0;

@@ -197,7 +197,16 @@ qint32 CZV_CellTypeMap::RunWorkers(qint32 rows)
         ShowStatusText(tr("Events cannot be classified without the random number table."));
         return workers;
     }
-    return m_threadControl.Run(this, rows, workers);
+    // The tables stay as they are while the workers read them: their chi-square floors hold for
+    // this run only.
+    for (CZV_CellType* cellType : m_analysisCellTypes)
+        if (CZV_CellTypeTable* table = cellType->GetTable())
+            table->CacheChiFloors();
+    const qint32 given = m_threadControl.Run(this, rows, workers);
+    for (CZV_CellType* cellType : m_analysisCellTypes)
+        if (CZV_CellTypeTable* table = cellType->GetTable())
+            table->DropChiFloors();
+    return given;
 }
 
 void CZV_CellTypeMap::ClassifyAllEvents()

@@ -201,7 +201,6 @@ TEST(CellTypeTable, NoClassifyingProfileTakesNoEvent)
         EXPECT_EQ(table->ComputeEventLikelihood(0.3, r, data), 0.0);
         for (qint32 s = 0; s < 20; ++s) {
             EXPECT_EQ(data.stateProbabilities[size_t(s)], 0.0);
-            EXPECT_EQ(data.stateChiSquares[size_t(s)], 0.0);
         }
     }
     t.Finish();
@@ -302,7 +301,7 @@ TEST(CellTypeTable, AllConstantProfilesPickByXWithEqualShares)
     t.Finish();
 }
 
-TEST(CellTypeTable, ExcludedEventsLeaveBothArraysZero)
+TEST(CellTypeTable, ExcludedEventsLeaveTheirWeightsZero)
 {
     ClassifyTree t(3, 1);
     CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 20);
@@ -320,7 +319,6 @@ TEST(CellTypeTable, ExcludedEventsLeaveBothArraysZero)
     EXPECT_GE(*std::min_element(a->ChiSquareRow(95), a->ChiSquareRow(95) + 20), 3.83);
     for (qint32 s = 0; s < 20; ++s) {
         EXPECT_EQ(data.stateProbabilities[size_t(s)], 0.0);
-        EXPECT_EQ(data.stateChiSquares[size_t(s)], 0.0);
     }
     // Whatever state x picks, a picked chi-square at or above the threshold excludes the event
     // and leaves zeros behind.
@@ -335,10 +333,68 @@ TEST(CellTypeTable, ExcludedEventsLeaveBothArraysZero)
             EXPECT_EQ(w, 0.0);
             EXPECT_GE(e.chi, 3.83);
             for (qint32 s = 0; s < 20; ++s)
-                EXPECT_EQ(data.stateChiSquares[size_t(s)], 0.0);
+                EXPECT_EQ(data.stateProbabilities[size_t(s)], 0.0);
         }
     }
     EXPECT_GT(excludedByPick, 0);
+    t.Finish();
+}
+
+// A run's chi-square floors exclude an event whose profiles' smallest chi-squares add up to the
+// threshold before any row is read, though no single profile's row reaches it, and every event
+// gets the weight, state and posterior of scoring it in full.
+TEST(CellTypeTable, ChiSquareFloorsExcludeOnlyWhatScoringInFullExcludes)
+{
+    const qint32 events = 80;
+    ClassifyTree t(events, 2);
+    CZV_CellType* cellType = t.AddCellType(QStringLiteral("CT"), 50);
+    cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.05, CPropertyManager::kSilent);
+    auto* a = ClassifyTree::AddProfile(cellType, QStringLiteral("A"), 0, {{0, 20, 3}, {100, 60, 3}});
+    auto* b = ClassifyTree::AddProfile(cellType, QStringLiteral("B"), 1, {{0, 20, 3}, {100, 60, 3}});
+    // From inside both profiles' ranges to a little above both, where each alone stays below the
+    // threshold for a while after their sum has passed it.
+    t.Fill(2, [](qint32 r, qint32) { return 30.0 + 0.5 * r; });
+    t.Prepare();
+    CZV_CellTypeTable* table = cellType->GetTable();
+    const double threshold = table->GetExclusionThreshold();
+    const auto rowMinimum = [](const CZV_CellTypeParameter* profile, qint32 bin) {
+        const double* row = profile->ChiSquareRow(std::clamp(bin, 0, profile->GetTableBins() - 1));
+        return *std::min_element(row, row + 50);
+    };
+
+    CZV_ThreadData data(cellType);
+    int unscored = 0;
+    int bySumAlone = 0;
+    for (qint32 r = 0; r < events; ++r) {
+        for (const double x : {0.1, 0.5, 0.9}) {
+            data.pickedState = -7;
+            const double full = table->ComputeEventLikelihood(x, r, data);
+            const qint32 state = data.pickedState;
+            const std::vector<double> posterior(data.stateProbabilities.begin(), data.stateProbabilities.end());
+
+            table->CacheChiFloors();
+            data.pickedState = -7;
+            const double floored = table->ComputeEventLikelihood(x, r, data);
+            table->DropChiFloors();
+            EXPECT_EQ(floored, full) << r << " " << x;
+            EXPECT_TRUE(std::equal(posterior.begin(), posterior.end(), data.stateProbabilities.begin()));
+            if (data.pickedState == -7 && state != -7) {
+                // Scored in full, the event reached its pick; the floors excluded it before.
+                EXPECT_EQ(full, 0.0);
+                ++unscored;
+                const double fa = rowMinimum(a, table->EventBin(r, 0));
+                const double fb = rowMinimum(b, table->EventBin(r, 1));
+                EXPECT_GE(fa + fb, threshold);
+                if (fa < threshold && fb < threshold)
+                    ++bySumAlone;
+            } else {
+                EXPECT_EQ(data.pickedState, state);
+            }
+        }
+    }
+    // Some events are excluded by the floors, some by the sum of two rows that each stay below.
+    EXPECT_GT(unscored, 0);
+    EXPECT_GT(bySumAlone, 0);
     t.Finish();
 }
 
@@ -723,7 +779,7 @@ TEST(CellTypeTable, SameAsBeforeGivesTheSameResultsAsComputingEveryState)
         with.push_back(table->ComputeEventLikelihood(t.model->Random(r, 0), r, data));
         with.push_back(data.pickedState);
         with.insert(with.end(), data.stateProbabilities.begin(), data.stateProbabilities.end());
-        with.insert(with.end(), data.stateChiSquares.begin(), data.stateChiSquares.end());
+        with.push_back(data.pickedChiSquare);
     }
     // Clear the flags and prepare the columns again: every state is computed.
     CRowColumn::RowTable rows = table->LockData();
@@ -736,7 +792,7 @@ TEST(CellTypeTable, SameAsBeforeGivesTheSameResultsAsComputingEveryState)
         without.push_back(table->ComputeEventLikelihood(t.model->Random(r, 0), r, data));
         without.push_back(data.pickedState);
         without.insert(without.end(), data.stateProbabilities.begin(), data.stateProbabilities.end());
-        without.insert(without.end(), data.stateChiSquares.begin(), data.stateChiSquares.end());
+        without.push_back(data.pickedChiSquare);
     }
     EXPECT_EQ(with, without);
     t.Finish();

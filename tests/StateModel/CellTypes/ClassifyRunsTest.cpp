@@ -1,7 +1,7 @@
-// The innermost loop of an event's likelihood in each of its forms: probabilities, chi-squares
-// and the running minimum of a profile row over runs of states, against the test's own loop and
-// bit for bit against one another, over runs of every length up to a few vector widths, gaps
-// between runs, no run at all, and chi-squares that are not finite.
+// The innermost loop of an event's likelihood in each of its forms: the probabilities of a profile
+// row over runs of states, against the test's own loop and bit for bit against one another, over
+// runs of every length up to a few vector widths, gaps between runs, no run at all, and
+// probabilities that are not finite.
 
 #include "StateModel/CellTypes/ZV_CellTypeTableClassifyRuns.h"
 
@@ -41,42 +41,32 @@ TEST(ClassifyRuns, EveryFormGivesTheValuesOfThePlainLoop)
         layouts.push_back({{3, 3 + length}});
     std::mt19937 random(29);
     std::uniform_real_distribution<double> value(0.0, 8.0);
-    std::vector<double> pb(kStates), cb(kStates), probability0(kStates), chi0(kStates);
+    std::vector<double> pb(kStates), probability0(kStates);
     for (qint32 s = 0; s < kStates; ++s) {
         pb[size_t(s)] = value(random);
-        cb[size_t(s)] = value(random);
         probability0[size_t(s)] = value(random);
-        chi0[size_t(s)] = value(random);
     }
-    // A chi-square that is no number is never the minimum; an infinite one only above all others.
-    cb[8] = std::numeric_limits<double>::quiet_NaN();
-    cb[20] = std::numeric_limits<double>::infinity();
-    cb[4] = 0.0;
+    // Values that are no number or infinite go through as they are.
+    pb[8] = std::numeric_limits<double>::quiet_NaN();
+    pb[20] = std::numeric_limits<double>::infinity();
+    pb[4] = 0.0;
 
     for (const StateRuns& runs : layouts) {
         for (const bool firstProfile : {true, false}) {
             // The test's own loop.
-            std::vector<double> wantedP = probability0, wantedC = chi0;
-            double wantedM = 10000.0;
+            std::vector<double> wantedP = probability0;
             for (const auto& [first, end] : runs) {
-                for (qint32 s = first; s < end; ++s) {
+                for (qint32 s = first; s < end; ++s)
                     wantedP[size_t(s)] = firstProfile ? pb[size_t(s)] : probability0[size_t(s)] * pb[size_t(s)];
-                    wantedC[size_t(s)] = firstProfile ? cb[size_t(s)] : chi0[size_t(s)] + cb[size_t(s)];
-                    if (wantedC[size_t(s)] < wantedM)
-                        wantedM = wantedC[size_t(s)];
-                }
             }
             for (const auto& [kernel, name] : Kernels()) {
                 SCOPED_TRACE(std::string(name) + (firstProfile ? ", first profile" : ", further profile") + ", " +
                              std::to_string(runs.size()) + " runs" +
                              (runs.empty() ? std::string() : ", the first of them " +
                                                                  std::to_string(runs[0].second - runs[0].first) + " states"));
-                std::vector<double> probability = probability0, chi = chi0;
-                double m = 10000.0;
-                zv::ScoreStateRuns(kernel, firstProfile, runs, pb.data(), cb.data(), probability.data(), chi.data(), m);
-                EXPECT_TRUE(SameBits(probability, wantedP));
-                EXPECT_TRUE(SameBits(chi, wantedC)) << "states outside the runs must stay";
-                EXPECT_EQ(m, wantedM);
+                std::vector<double> probability = probability0;
+                zv::ScoreStateRuns(kernel, firstProfile, runs, pb.data(), probability.data());
+                EXPECT_TRUE(SameBits(probability, wantedP)) << "states outside the runs must stay";
             }
         }
     }

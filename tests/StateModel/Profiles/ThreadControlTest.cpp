@@ -337,7 +337,6 @@ TEST(ThreadControl, AccumulatorsOwnTheirCacheLines)
         const CZV_ThreadData& data = chunk->Accumulator(k);
         starts.insert(starts.end(), {{"accumulator", &data},
                                      {"probabilities", data.stateProbabilities.data()},
-                                     {"chi-squares", data.stateChiSquares.data()},
                                      {"posterior sums", data.posteriorSums.data()},
                                      {"pick shares", data.pickShareSums.data()},
                                      {"state counts", data.stateCounts.data()}});
