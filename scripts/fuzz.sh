@@ -15,6 +15,10 @@
 #   ZORVANE_FUZZ_JOBS   compile jobs (default: the number of cores)
 #   ZORVANE_FUZZ_ARGS   more libFuzzer arguments (for example -runs=10000000)
 #   ZORVANE_FUZZ_SEGMENT  the longest single run in seconds (default 600); longer runs are cut
+# A campaign of a million executions on four child processes (each a fresh process every few
+# seconds to minutes, so one segment as long as the whole run):
+#   ZORVANE_FUZZ_JOBS=5 ZORVANE_FUZZ_SEGMENT=14400 \
+#     ZORVANE_FUZZ_ARGS="-fork=4 -runs=1000000" scripts/fuzz.sh fuzz_proxy_model 14400
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -117,11 +121,14 @@ run_one() {
     local part=$(( left < segment ? left : segment ))
     local options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_total_time="$part"
                    -artifact_prefix="$out/artifacts/" -print_final_stats=1)
+    local started=$SECONDS
     # The fuzz support lets the target write only below its temporary folder and these folders.
     ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
       "$(build_dir_of "$name")/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+    # A run that stopped well before its time reached the -runs= it was given: the run is done.
+    if [ $(( SECONDS - started + 10 )) -lt "$part" ]; then break; fi
     left=$(( left - part ))
   done
 }
