@@ -105,7 +105,25 @@ run_one() {
       if [ -f "$generator" ] && [ ! -d "$out/hostile/zips" ]; then
         python3 "$generator" "$out/hostile" "$out/seeds/archive.zip" "$out/seeds/catalogue.db" >/dev/null || true
       fi
-      for folder in "$out/hostile/zips" "$out/hostile/catalogues"; do
+      # And each small damaged catalogue (and none) with each small damaged zip, in the target's
+      # form of both ("C", the catalogue's length, the catalogue, the zip).
+      if [ -d "$out/hostile/zips" ] && [ ! -d "$out/hostile/pairs" ]; then
+        python3 - "$out" <<'PAIRS' || true
+import glob, os, struct, sys
+out = sys.argv[1]
+small = lambda files: [f for f in files if os.path.getsize(f) <= 16384]
+catalogues = small(glob.glob(out + '/hostile/catalogues/*') + [out + '/seeds/catalogue.db'])
+zips = small(glob.glob(out + '/hostile/zips/*') + [out + '/seeds/archive.zip'])
+os.makedirs(out + '/hostile/pairs')
+for catalogue in catalogues + [None]:
+    first = open(catalogue, 'rb').read() if catalogue else b''
+    for zip_file in zips:
+        name = '%s+%s' % (os.path.basename(catalogue) if catalogue else 'none', os.path.basename(zip_file))
+        with open(os.path.join(out, 'hostile/pairs', name), 'wb') as pair:
+            pair.write(b'C' + struct.pack('<I', len(first)) + first + open(zip_file, 'rb').read())
+PAIRS
+      fi
+      for folder in "$out/hostile/zips" "$out/hostile/catalogues" "$out/hostile/pairs"; do
         if [ -d "$folder" ]; then extra+=("$folder"); fi
       done ;;
   esac
