@@ -194,6 +194,9 @@ void Initialize(int* argc, char*** argv, const SeedWriter& writeSeeds)
     for (const QString& folder : qEnvironmentVariable("ZORVANE_FUZZ_WRITABLE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         writable.append(folder);
     if (DrivesChildProcesses(*argc, *argv)) {
+        // The driver keeps its own files below its temporary folder (a merge's control file, each
+        // fork job's corpus and the features it found), which its children write: they may.
+        qputenv("ZORVANE_FUZZ_WRITABLE", QFile::encodeName(writable.join(QLatin1Char(':'))));
         std::fprintf(stderr, "zorvane fuzz: this process only starts child processes; each of them fences its own writes\n");
     } else if (!FenceWrites(writable)) {
         std::fprintf(stderr, "zorvane fuzz: the kernel offers no Landlock; writes are not fenced\n");

@@ -35,6 +35,7 @@
 #include <QtCore/QtEndian>
 #include <QtSql/QSqlDatabase>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -182,12 +183,53 @@ bool Searchable(const QString& text)
     return true;
 }
 
+// Whether the rows a search reads hold a row of these cells.  The rows are compared as they are
+// read and not kept: a catalogue of a few hundred thousand rows, each found by the words of any
+// row, would otherwise make millions of texts for every search.  A cell as the model shows it
+// holds U+FFFD where the stored text is not UTF-8; only such a cell is compared as text.
+bool SearchFinds(QSqlDatabase& database, const archivecatalogue::Search& search, const QStringList& cells,
+                 bool& found)
+{
+    QList<QByteArray> wanted;
+    QList<bool> asText;
+    for (const QString& cell : cells) {
+        wanted.append(cell.toUtf8());
+        asText.append(cell.contains(QChar(0xFFFD)));
+    }
+    const int columns = int(cells.size());
+    int column = 0;
+    bool same = true;
+    found = false;
+    QString error;
+    const bool read = archivecatalogue::ReadCells(
+        database, search,
+        [&](const char* text, qint32 bytes) {
+            if (same) {
+                const qint32 size = text ? bytes : 0;
+                if (asText[column])
+                    same = QString::fromUtf8(text, size) == cells[column];
+                else
+                    same = size == wanted[column].size()
+                           && (size == 0 || std::memcmp(text, wanted[column].constData(), size_t(size)) == 0);
+            }
+            if (++column == columns) {
+                found = found || same;
+                column = 0;
+                same = true;
+            }
+        },
+        &error);
+    return read;
+}
+
 void SearchAndEdit(CArchiveMethod& archive)
 {
     CArchiveCatalogueModel model(archive.GetConnectionName());
     if (!model.Select(archivecatalogue::BuildSearch({}, {}, {})))
         return;
-    const int rows = std::min(model.rowCount(), 8);
+    // Each search reads the whole table: a catalogue of many thousand rows is searched by the words
+    // of its first row alone.
+    const int rows = std::min(model.rowCount(), model.rowCount() > 4096 ? 1 : 8);
     QList<QStringList> all;
     for (int row = 0; row < rows; ++row) {
         QStringList cells;
@@ -205,13 +247,11 @@ void SearchAndEdit(CArchiveMethod& archive)
         for (const auto& words : searches) {
             if (!Searchable(words.tags + words.project + words.archive))
                 continue;
-            QList<QStringList> found;
-            QString error;
-            if (!archivecatalogue::ReadRows(database, archivecatalogue::BuildSearch(words.tags, words.project,
-                                                                                    words.archive),
-                                            found, &error))
+            bool found = false;
+            if (!SearchFinds(database, archivecatalogue::BuildSearch(words.tags, words.project, words.archive), cells,
+                             found))
                 continue;
-            if (!found.contains(cells))
+            if (!found)
                 zvfuzz::Finding("a search by a row's own words does not find the row",
                                 cells.join(QLatin1Char('|')));
         }

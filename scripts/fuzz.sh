@@ -15,6 +15,10 @@
 #   ZORVANE_FUZZ_JOBS   compile jobs (default: the number of cores)
 #   ZORVANE_FUZZ_ARGS   more libFuzzer arguments (for example -runs=10000000)
 #   ZORVANE_FUZZ_SEGMENT  the longest single run in seconds (default 600); longer runs are cut
+# A campaign of a million executions on four child processes (each a fresh process every few
+# seconds to minutes, so one segment as long as the whole run):
+#   ZORVANE_FUZZ_JOBS=5 ZORVANE_FUZZ_SEGMENT=14400 \
+#     ZORVANE_FUZZ_ARGS="-fork=4 -runs=1000000" scripts/fuzz.sh fuzz_proxy_model 14400
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZORVANE_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -101,7 +105,25 @@ run_one() {
       if [ -f "$generator" ] && [ ! -d "$out/hostile/zips" ]; then
         python3 "$generator" "$out/hostile" "$out/seeds/archive.zip" "$out/seeds/catalogue.db" >/dev/null || true
       fi
-      for folder in "$out/hostile/zips" "$out/hostile/catalogues"; do
+      # And each small damaged catalogue (and none) with each small damaged zip, in the target's
+      # form of both ("C", the catalogue's length, the catalogue, the zip).
+      if [ -d "$out/hostile/zips" ] && [ ! -d "$out/hostile/pairs" ]; then
+        python3 - "$out" <<'PAIRS' || true
+import glob, os, struct, sys
+out = sys.argv[1]
+small = lambda files: [f for f in files if os.path.getsize(f) <= 16384]
+catalogues = small(glob.glob(out + '/hostile/catalogues/*') + [out + '/seeds/catalogue.db'])
+zips = small(glob.glob(out + '/hostile/zips/*') + [out + '/seeds/archive.zip'])
+os.makedirs(out + '/hostile/pairs')
+for catalogue in catalogues + [None]:
+    first = open(catalogue, 'rb').read() if catalogue else b''
+    for zip_file in zips:
+        name = '%s+%s' % (os.path.basename(catalogue) if catalogue else 'none', os.path.basename(zip_file))
+        with open(os.path.join(out, 'hostile/pairs', name), 'wb') as pair:
+            pair.write(b'C' + struct.pack('<I', len(first)) + first + open(zip_file, 'rb').read())
+PAIRS
+      fi
+      for folder in "$out/hostile/zips" "$out/hostile/catalogues" "$out/hostile/pairs"; do
         if [ -d "$folder" ]; then extra+=("$folder"); fi
       done ;;
   esac
@@ -117,11 +139,14 @@ run_one() {
     local part=$(( left < segment ? left : segment ))
     local options=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_total_time="$part"
                    -artifact_prefix="$out/artifacts/" -print_final_stats=1)
+    local started=$SECONDS
     # The fuzz support lets the target write only below its temporary folder and these folders.
     ZORVANE_FUZZ_WRITABLE="$out" QT_QPA_PLATFORM=offscreen \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
       "$(build_dir_of "$name")/fuzz/$name" "${options[@]}" ${ZORVANE_FUZZ_ARGS:-} "$out/corpus" "$out/seeds" "${extra[@]}"
+    # A run that stopped well before its time reached the -runs= it was given: the run is done.
+    if [ $(( SECONDS - started + 10 )) -lt "$part" ]; then break; fi
     left=$(( left - part ))
   done
 }

@@ -118,12 +118,15 @@ Search BuildSearch(const QString& tags, const QString& projectName, const QStrin
     QStringList conditions;
     QStringList readable;
     const auto quoted = [](const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); };
+    // A cell is matched as the text it reads as: SQLite's LIKE never matches a stored blob (a
+    // catalogue written by another program, or damaged), which the rows still show as text.
+    const auto asText = [](const QString& column) { return QStringLiteral("CAST(%1 AS TEXT)").arg(column); };
     const QString tagText = tags.trimmed();
     if (!tagText.isEmpty()) {
         QStringList words;
         QStringList shown;
         for (const QString& word : tagText.split(QLatin1Char(' '), Qt::KeepEmptyParts)) {
-            words.append(QStringLiteral("Tags LIKE ?"));
+            words.append(asText(QStringLiteral("Tags")) + QStringLiteral(" LIKE ?"));
             shown.append(QStringLiteral("Tags LIKE ") + quoted(QLatin1Char('%') + word + QLatin1Char('%')));
             search.values.append(QLatin1Char('%') + word + QLatin1Char('%'));
         }
@@ -139,7 +142,7 @@ Search BuildSearch(const QString& tags, const QString& projectName, const QStrin
     for (const auto& condition : named) {
         if (condition.text.isEmpty())
             continue;
-        conditions.append(condition.column + QStringLiteral(" LIKE ?"));
+        conditions.append(asText(condition.column) + QStringLiteral(" LIKE ?"));
         readable.append(condition.column + QStringLiteral(" LIKE ")
                         + quoted(QLatin1Char('%') + condition.text + QLatin1Char('%')));
         search.values.append(QLatin1Char('%') + condition.text + QLatin1Char('%'));

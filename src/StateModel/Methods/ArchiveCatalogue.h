@@ -58,7 +58,8 @@ struct Search
 };
 // Tags are split at every single blank (two blanks give an empty word, which matches every row
 // with tags); each word, the method name and the archive name match as "%" + text + "%" under
-// SQLite's LIKE.  Texts are trimmed; an empty text sets no condition.
+// SQLite's LIKE, against each cell as the text it reads as (a cell stored as a blob too).  Texts
+// are trimmed; an empty text sets no condition.
 Search BuildSearch(const QString& tags, const QString& projectName, const QString& archiveName);
 // The cells of the search as read, row after row in the column order of Columns(): cell gets each
 // one's UTF-8 text and its length in bytes (null text for a null value).  The text lives only

@@ -186,10 +186,57 @@ TEST_F(ArchiveCatalogue, SearchSelectsByBoundWords)
 
     const archivecatalogue::Search both = archivecatalogue::BuildSearch("p7 panelB", "Study", "x");
     EXPECT_EQ(both.statement.section(" WHERE ", 1),
-              "(Tags LIKE ? OR Tags LIKE ?) AND ProjectName LIKE ? AND ArchiveName LIKE ?");
+              "(CAST(Tags AS TEXT) LIKE ? OR CAST(Tags AS TEXT) LIKE ?) AND CAST(ProjectName AS TEXT) LIKE ? AND "
+              "CAST(ArchiveName AS TEXT) LIKE ?");
     EXPECT_EQ(both.values, (QVariantList{"%p7%", "%panelB%", "%Study%", "%x%"}));
     EXPECT_EQ(both.readable, "(Tags LIKE '%p7%' OR Tags LIKE '%panelB%') AND ProjectName LIKE '%Study%' AND "
                              "ArchiveName LIKE '%x%'");
+}
+
+// A catalogue that another program wrote, or a damaged one, may hold a name or the tags as a blob:
+// the row shows their text and a search by that text finds it (SQLite's LIKE alone never matches
+// a blob).
+TEST_F(ArchiveCatalogue, SearchFindsCellsStoredAsBlobsByTheTextTheyShow)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    Add(database, "Study", "plain.zip", "p7 panelA");
+    {
+        QSqlQuery insert(database);
+        ASSERT_TRUE(insert.prepare(QStringLiteral("insert into Archives values (?, ?, ?, ?, ?, ?)")));
+        for (const QVariant& value : QVariantList{7, QByteArray("cpo"), QByteArray("p9.zip"), QVariant(),
+                                                  2.5, QByteArray("blobtag other")})
+            insert.addBindValue(value);
+        ASSERT_TRUE(insert.exec());
+        QSqlQuery types(database);
+        ASSERT_TRUE(types.exec(QStringLiteral("select typeof(ProjectName), typeof(ArchiveName), typeof(Tags) "
+                                              "from Archives where archiveID = 7")));
+        ASSERT_TRUE(types.next());
+        EXPECT_EQ(types.value(0).toString() + types.value(1).toString() + types.value(2).toString(), "blobblobblob");
+    }
+    const QStringList shown{"7", "cpo", "p9.zip", "", "2.5", "blobtag other"};
+    CArchiveCatalogueModel model(opened.last());
+    ASSERT_TRUE(model.Select(archivecatalogue::BuildSearch({}, {}, {})));
+    ASSERT_EQ(model.rowCount(), 2);
+    for (int column = 0; column < model.columnCount(); ++column)
+        EXPECT_EQ(model.CellText(1, column), shown[column]) << column;
+
+    struct Case
+    {
+        const char* tags;
+        const char* project;
+        const char* archive;
+    };
+    const Case cases[] = {{"blobtag", "", ""}, {"other", "", ""}, {"", "cpo", ""}, {"", "", "p9"}, {"", "", ".zip"},
+                          {"nothing blobtag", "c", "p9.z"}};
+    for (const Case& c : cases) {
+        QList<QStringList> found;
+        QString error;
+        ASSERT_TRUE(archivecatalogue::ReadRows(database, archivecatalogue::BuildSearch(c.tags, c.project, c.archive),
+                                               found, &error))
+            << error.toStdString();
+        EXPECT_TRUE(found.contains(shown)) << c.tags << " / " << c.project << " / " << c.archive;
+    }
 }
 
 TEST_F(ArchiveCatalogue, DamagedFilesAreRefusedAndLeftAsTheyWere)
