@@ -2,6 +2,7 @@
 // Requests about the batch that objects of the model send up the tree, so that they need not
 // know the batch's widgets: the application answers them.
 #include "SmartSystem/CIdentificationSystem.h"
+#include "SmartSystem/CSmartObject.h"
 
 namespace zv::batch {
 
@@ -27,5 +28,12 @@ inline constexpr qint64 kRefreshCurrentFileMessage = kFileListCommandBase + 4102
 inline constexpr qint64 kAddFilesAtLevelMessage = kFileListCommandBase + 4103;
 // Asked of the list: "Return" := the path of the current item's file; empty without one.
 inline constexpr qint64 kCurrentFilePathRequest = kFileListCommandBase + 4104;
+
+// The batch's file list of the application whose root is given (its "Batch System"), or null.
+inline CDumbObject* FindFileList(const CSmartObject* root)
+{
+    const CSmartObject* batch = root ? CSmartObject::AsTree(root->GetChild(QStringLiteral("Batch System"))) : nullptr;
+    return batch ? batch->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")) : nullptr;
+}
 
 }  // namespace zv::batch

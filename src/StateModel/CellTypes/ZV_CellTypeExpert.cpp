@@ -10,7 +10,7 @@
 #include "StateModel/CellTypes/ExpertChoice.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeZones.h"
-#include "StateModel/Document/ZV_CellTypeMap.h"
+#include "StateModel/Batch/BatchRequests.h"
 #include "StateModel/Profiles/ProfileFitState.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
 #include "Utilities/CClock.h"
@@ -190,8 +190,12 @@ bool CZV_CellType::RunExpertAnalysis(bool autoStage, bool createGraphics)
                 information->AddInformation(GetName() + QStringLiteral("_ExpertAnalysisTime"), seconds,
                                             QStringLiteral("General Analysis"),
                                             tr("Number of seconds spent in Expert Analysis."));
-            if (CZV_CellTypeMap* model = GetModelDocument())
-                model->RefreshBatchCurrentFile();
+            // The batch's current file shows the analysis's results (the model's root is the
+            // application's).
+            const CSmartObject* cellTypes = GetParentObject();
+            const CSmartObject* model = cellTypes ? cellTypes->GetParentObject() : nullptr;
+            if (auto* list = dynamic_cast<CSmartObject*>(zv::batch::FindFileList(model ? model->GetParentObject() : nullptr)))
+                list->ProcessMessage(this, zv::batch::kRefreshCurrentFileMessage, 0, nullptr);
             ShowParameterPanels(true);
         }
     }

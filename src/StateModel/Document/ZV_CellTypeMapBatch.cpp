@@ -19,10 +19,8 @@ void CZV_CellTypeMap::TakeBatchFiles()
 {
     if (m_batchFiles.Get())
         return;
-    const CSmartObject* root = GetParentObject();
-    const CSmartObject* batch = root ? CSmartObject::AsTree(root->GetChild(QStringLiteral("Batch System"))) : nullptr;
-    if (batch)
-        m_batchFiles.Set(batch->FindChildByClassName(QStringLiteral("CAllFileSelectedInformation")));
+    if (CDumbObject* list = zv::batch::FindFileList(GetParentObject()))
+        m_batchFiles.Set(list);
 }
 
 void CZV_CellTypeMap::RefreshBatchCurrentFile()
