@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -16,7 +15,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,43 +41,29 @@ QString SceneProgram()
     return QStringLiteral(ZORVANE_SCENE_PROGRAM);
 }
 
-// Runs the program once for every list of arguments, all at once; corpus, when given, is where
-// the programs look for the FCS corpus (an empty text: nowhere).
-std::vector<SceneRun> RunScenesTogether(const QList<QStringList>& argumentLists,
-                                        const std::optional<QString>& corpus = std::nullopt)
+// corpus, when given, is where the program looks for the FCS corpus (an empty text: nowhere).
+SceneRun RunScenes(const QStringList& arguments, const std::optional<QString>& corpus = std::nullopt)
 {
+    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (corpus)
         environment.insert(QStringLiteral("ZORVANE_FCS_CORPUS"), *corpus);
-    std::vector<std::unique_ptr<QProcess>> processes;
-    for (const QStringList& arguments : argumentLists) {
-        processes.push_back(std::make_unique<QProcess>());
-        processes.back()->setProcessEnvironment(environment);
-        processes.back()->start(SceneProgram(), arguments);
-    }
+    process.setProcessEnvironment(environment);
+    process.start(SceneProgram(), arguments);
+    SceneRun run;
     // The scenes can take minutes on a slow, busy or instrumented machine (the map scenes each
-    // build a map, the road runs a whole batch): the programs may take the test's own limit but
+    // build a map, the road runs a whole batch): the program may take the test's own limit but
     // for a margin to report.
-    QDeadlineTimer deadline((ZORVANE_TEST_TIMEOUT_SECONDS - 20) * 1000);
-    std::vector<SceneRun> runs(processes.size());
-    for (size_t i = 0; i < processes.size(); ++i) {
-        QProcess& process = *processes[i];
-        if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
-            process.kill();
-            process.waitForFinished();
-            continue;
-        }
-        runs[i].exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        runs[i].out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        runs[i].err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (!process.waitForFinished((ZORVANE_TEST_TIMEOUT_SECONDS - 20) * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
     }
-    return runs;
-}
-
-SceneRun RunScenes(const QStringList& arguments, const std::optional<QString>& corpus = std::nullopt)
-{
-    return RunScenesTogether({arguments}, corpus).front();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
 }
 
 std::vector<ListedScene> ListScenes()
