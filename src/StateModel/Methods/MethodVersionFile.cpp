@@ -9,6 +9,9 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 
+#include <charconv>
+#include <string_view>
+
 namespace zv::method {
 
 namespace {
@@ -27,6 +30,52 @@ qint32 ToVersion(const QString& text)
     bool ok = false;
     const qint32 value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// The text WriteVersionFile gives, around its version number and its mode.
+constexpr std::string_view kWrittenHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                          "<ProjectProperties>\n    <Version>";
+constexpr std::string_view kWrittenMiddle = "</Version>\n    <Mode>";
+constexpr std::string_view kWrittenTail = "</Mode>\n</ProjectProperties>\n";
+constexpr std::string_view kReadOnlyMode = "ReadOnly";
+constexpr std::string_view kWriteableMode = "Writeable";
+// The longest such file: a number of 11 characters ("-2147483648") and the longer mode.
+constexpr qint64 kWrittenMost =
+    qint64(kWrittenHead.size() + 11 + kWrittenMiddle.size() + kWriteableMode.size() + kWrittenTail.size());
+
+// The values of a file that is exactly as the writer makes it, a 32-bit decimal number and one of
+// its two modes; false, with nothing set, for any other text, which the XML reader then reads.  A
+// library lists hundreds of these files, and the XML reader costs many times the file's reading.
+bool ReadWrittenForm(std::string_view text, qint32& version, bool& readOnly)
+{
+    if (!text.starts_with(kWrittenHead))
+        return false;
+    text.remove_prefix(kWrittenHead.size());
+    const std::size_t numberEnd = text.find('<');
+    if (numberEnd == std::string_view::npos || numberEnd == 0)
+        return false;
+    qint32 number = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + numberEnd, number, 10);
+    if (fault != std::errc() || end != text.data() + numberEnd)
+        return false;
+    text.remove_prefix(numberEnd);
+    if (!text.starts_with(kWrittenMiddle))
+        return false;
+    text.remove_prefix(kWrittenMiddle.size());
+    bool mode = false;
+    if (text.starts_with(kReadOnlyMode)) {
+        mode = true;
+        text.remove_prefix(kReadOnlyMode.size());
+    } else if (text.starts_with(kWriteableMode)) {
+        text.remove_prefix(kWriteableMode.size());
+    } else {
+        return false;
+    }
+    if (text != kWrittenTail)
+        return false;
+    version = number;
+    readOnly = mode;
+    return true;
 }
 
 }  // namespace
@@ -67,6 +116,17 @@ bool ReadVersionFile(const QString& folder, qint32 newFileVersion, qint32& versi
     }
 
     if (!file.isOpen())
+        return false;
+    // The written form needs no XML reader; a file that is not in it, or is longer, is read again
+    // from its start by the reader.
+    const QByteArray start = file.read(kWrittenMost + 1);
+    if (ReadWrittenForm(std::string_view(start.constData(), std::size_t(start.size())), version, readOnly)) {
+        file.close();
+        if (hasOld)
+            QFile::remove(oldPath);
+        return true;
+    }
+    if (!file.seek(0))
         return false;
     QXmlStreamReader reader(&file);
     const QString propertiesName = (kTerm + QStringLiteral("Properties")).toUpper();

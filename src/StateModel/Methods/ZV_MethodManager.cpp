@@ -17,7 +17,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QPixmap>
 
 ZV_REGISTER_CLASS(CZV_MethodManager, CSmartObject);
@@ -123,6 +122,14 @@ QDir::SortFlags SortFlagsOf(qint32 sort)
     default:
         return QDir::Unsorted | common;
     }
+}
+
+// The name a library listing shows for a method folder: its folder name with every ".zvm" in it,
+// in any case, taken out.
+QString ShownMethodName(const QFileInfo& entry)
+{
+    QString name = entry.fileName();
+    return name.remove(kMethodExtension, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -232,20 +239,21 @@ void CZV_MethodManager::ListLibraryMethods(QStringList& names, QList<bool>& read
     if (library.isEmpty())
         return;
     const QDir folder(library);
-    static const QRegularExpression extension(QRegularExpression::escape(kMethodExtension),
-                                              QRegularExpression::CaseInsensitiveOption);
     const QFileInfoList entries =
         folder.entryInfoList({QStringLiteral("*") + kMethodExtension}, QDir::Dirs | QDir::NoDotAndDotDot,
                              SortFlagsOf(GetIntProperty(kMethodSortKey)));
+    names.reserve(entries.size());
+    readOnlyFlags.reserve(entries.size());
+    folders.reserve(entries.size());
+    const qint32 newFileVersion = GetIntProperty(kMethodVersionKey);
     for (const QFileInfo& entry : entries) {
         qint32 version = 0;
         bool readOnly = false;
-        ReadMethodVersion(entry.absoluteFilePath(), version, readOnly);
-        QString name = entry.fileName();
-        name.remove(extension);
-        names.append(name);
+        const QString path = entry.absoluteFilePath();
+        zv::method::ReadVersionFile(path, newFileVersion, version, readOnly);
+        names.append(ShownMethodName(entry));
         readOnlyFlags.append(readOnly);
-        folders.append(entry.absoluteFilePath());
+        folders.append(path);
     }
 }
 
@@ -264,14 +272,10 @@ QString CZV_MethodManager::FindLibraryMethodFolder(const QString& shownName)
         return library + name + kMethodExtension;
     // The listing shows X.ZVM as X and a.zvm.zvm as a: the folder comes from the listing, the
     // version files are not read for it.
-    static const QRegularExpression extension(QRegularExpression::escape(kMethodExtension),
-                                              QRegularExpression::CaseInsensitiveOption);
     const QFileInfoList entries = QDir(library).entryInfoList({QStringLiteral("*") + kMethodExtension},
                                                               QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        QString shown = entry.fileName();
-        shown.remove(extension);
-        if (shown == name)
+        if (ShownMethodName(entry) == name)
             return entry.absoluteFilePath();
     }
     return {};

@@ -17,6 +17,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTextStream>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +215,11 @@ TEST_F(MethodLibrary, OldTextFileIsConvertedOnce)
 
 namespace {
 
+// A version file laid out exactly as the writer lays it out, with the texts given.
+#define WRITTEN_LAYOUT(version, mode)                                                                           \
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<ProjectProperties>\n    <Version>" version \
+    "</Version>\n    <Mode>" mode "</Mode>\n</ProjectProperties>\n"
+
 struct VersionFileCase
 {
     const char* name;
@@ -260,8 +267,36 @@ INSTANTIATE_TEST_SUITE_P(
         VersionFileCase{"MalformedAfterTheValues",
                         "<ProjectProperties><Version>4</Version><Mode>ReadOnly</Mode><Bad x=></ProjectProperties>", 4,
                         true},
-        VersionFileCase{"NoPropertiesElement", "<Other><Version>4</Version></Other>", 1, false}),
+        VersionFileCase{"NoPropertiesElement", "<Other><Version>4</Version></Other>", 1, false},
+        // The layout the writer gives, with values it never writes: read as any other file.
+        VersionFileCase{"WrittenLayoutBeyond32Bits", WRITTEN_LAYOUT("2147483648", "ReadOnly"), 0, true},
+        VersionFileCase{"WrittenLayoutNumberThenText", WRITTEN_LAYOUT("5x", "Writeable"), 0, false},
+        VersionFileCase{"WrittenLayoutSignedAndPadded", WRITTEN_LAYOUT(" +0012 ", "Writeable"), 12, false},
+        VersionFileCase{"WrittenLayoutModeInCapitals", WRITTEN_LAYOUT("3", "READONLY"), 3, true},
+        VersionFileCase{"WrittenLayoutOtherMode", WRITTEN_LAYOUT("3", "ReadOnlyX"), 3, false},
+        VersionFileCase{"WrittenLayoutEmptyVersion", WRITTEN_LAYOUT("", "ReadOnly"), 0, true},
+        VersionFileCase{"WrittenLayoutWindowsLineEnds",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<ProjectProperties>\r\n"
+                        "    <Version>-4</Version>\r\n    <Mode>ReadOnly</Mode>\r\n</ProjectProperties>\r\n",
+                        -4, true},
+        VersionFileCase{"WrittenLayoutThenMore", WRITTEN_LAYOUT("6", "ReadOnly") "<!-- kept -->\n", 6, true}),
     [](const ::testing::TestParamInfo<VersionFileCase>& info) { return std::string(info.param.name); });
+
+TEST(MethodVersionFile, WrittenValuesReadBackAtTheEndsOfTheirRange)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const qint32 written : {std::numeric_limits<qint32>::min(), -1, 0, 7, std::numeric_limits<qint32>::max()}) {
+        for (const bool writtenReadOnly : {false, true}) {
+            ASSERT_TRUE(zv::method::WriteVersionFile(folder.path(), written, writtenReadOnly));
+            qint32 version = 1;
+            bool readOnly = !writtenReadOnly;
+            ASSERT_TRUE(zv::method::ReadVersionFile(folder.path(), 1, version, readOnly));
+            EXPECT_EQ(version, written);
+            EXPECT_EQ(readOnly, writtenReadOnly) << written;
+        }
+    }
+}
 
 TEST(MethodVersionFile, FolderThatCannotTakeTheFileFails)
 {
