@@ -17,7 +17,13 @@
 //     MB per second of DATA for both.
 //   BM_ExportModelDataNormalised: the same export with normalisation on and all 20 columns
 //     normalised (each measurement's VLog target and a best beta of its own), against the same
-//     export with normalisation off.  Aim: within 1.3 times.
+//     export with normalisation off.  Aim: within 1.3 times, by the wall clock: the mapping runs
+//     on the worker threads beside the copy and the write of the blocks, so the calling thread's
+//     processor time would count only the parts of it that thread happens to take (from none to
+//     most of them, round by round).  The processor time of all threads of both is given beside
+//     it ("cpu_ours_ms", "cpu_ref_ms", "cpu_ratio"): taking every value to the display scale of
+//     one VLog beta and back from that of another costs about twice the processor time of the
+//     whole export without it, so that ratio stays near 3 however the mapping is spread.
 //
 // All pairs run in interleaved rounds (BenchRounds.h); the files are removed afterwards.
 
@@ -75,6 +81,8 @@
 #include <random>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr qint32 kSynthesisEvents = 1000000;
@@ -82,6 +90,14 @@ constexpr qint32 kSynthesisMeasurements = 4;
 constexpr qint32 kSourceEvents = 100000;
 constexpr qint32 kExportEvents = 300000;
 constexpr qint32 kExportMeasurements = 20;
+
+// The processor time of every thread of the process.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr qint64 kAppInfoRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 7;
 constexpr qint64 kInformationRequest = zv::CommandBaseOf(zv::ClassIdOf("CSmartApplication")) + 5;
@@ -438,17 +454,38 @@ void BM_ExportModelDataNormalised(benchmark::State& state)
         if (!written) {
             state.SkipWithError("a file could not be written");
         } else {
-            const zvbench::InterleavedRounds rounds = zvbench::RunRounds(state, ours, reference, 0);
+            // One call a side a round, timed by the wall clock and by the processor time of the
+            // whole process at once.
+            zvbench::InterleavedRounds rounds;
+            zvbench::InterleavedRounds processor;
+            for (auto _ : state) {
+                double cpu = ProcessSeconds();
+                double wall = zvbench::WallSeconds();
+                ours();
+                const double oursWall = zvbench::WallSeconds() - wall;
+                const double oursCpu = ProcessSeconds() - cpu;
+                cpu = ProcessSeconds();
+                wall = zvbench::WallSeconds();
+                reference();
+                rounds.Add(oursWall, zvbench::WallSeconds() - wall);
+                processor.Add(oursCpu, ProcessSeconds() - cpu);
+                state.SetIterationTime(oursWall);
+            }
             if (!written) {
                 state.SkipWithError("a file could not be written");
             } else {
                 rounds.Report(state, zvbench::TimeUnit::Millisecond, 1.3);
                 rounds.ReportRate(state, "MB_per_s", double(kExportEvents) * kExportMeasurements * 4 / 1e6);
+                const zvbench::RoundFigures cpu = processor.Figures();
+                state.counters["cpu_ours_ms"] = cpu.oursSeconds * 1e3;
+                state.counters["cpu_ref_ms"] = cpu.referenceSeconds * 1e3;
+                state.counters["cpu_ratio"] = cpu.ratio;
             }
         }
     }
     QFile::remove(ExportPath());
 }
-BENCHMARK(BM_ExportModelDataNormalised)->Apply(zvbench::Rounds<>);
+// More rounds than usual: a round's two files go through the disk the machine's other work shares.
+BENCHMARK(BM_ExportModelDataNormalised)->Apply(zvbench::Rounds<15>);
 
 }  // namespace
