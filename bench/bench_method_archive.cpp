@@ -15,8 +15,12 @@
 //  - BM_ArchiveCatalogueSearch/Q: a catalogue of 10 000 archived methods searched with all fields
 //    empty (Q 0), the tags "p7 panelB" (1) and tags, method name and archive name together (2):
 //    the search dialog's model selecting and every cell's text read once, against the same
-//    statement and values through the sqlite3 C API with each cell read as UTF-8 into a QString,
-//    and Python's sqlite3 with fetchall() (once per round).  Aim: at most 1.2 x the limit.
+//    statement and values through the sqlite3 C API, and Python's sqlite3 with fetchall() (once
+//    per round).  The limit does what the model cannot leave out: the rows' UTF-8 kept in one
+//    buffer until a view asks for them (it asks after the search), then each cell made a QString
+//    and handed over in a QVariant, as a view receives it.  Its connection is opened as Qt's
+//    driver opens the model's, without SQLite's lock around every call (a lock and an unlock for
+//    each cell's text and length otherwise).  Aim: at most 1.2 x the limit.
 
 #include "BenchMethodFolder.h"
 #include "BenchRounds.h"
@@ -42,6 +46,8 @@
 #include <zlib.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -297,7 +303,7 @@ void BM_ArchiveCatalogueSearch(benchmark::State& state)
     QString error;
     archivecatalogue::Open(connection, file, &error);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const QByteArray statement = search.statement.toUtf8();
     std::vector<QByteArray> values;
     for (const QVariant& value : search.values)
@@ -314,18 +320,28 @@ void BM_ArchiveCatalogueSearch(benchmark::State& state)
             benchmark::DoNotOptimize(read);
             cells = qint64(model.rowCount()) * model.columnCount();
         };
+        // The kept text and where each cell's lies in it, the memory reused from round to round.
+        std::string kept;
+        std::vector<std::pair<std::size_t, int>> keptCells;
         const auto limit = [&] {
+            kept.clear();
+            keptCells.clear();
             sqlite3_stmt* select = nullptr;
             sqlite3_prepare_v2(db, statement.constData(), -1, &select, nullptr);
             for (std::size_t i = 0; i < values.size(); ++i)
                 sqlite3_bind_text(select, int(i + 1), values[i].constData(), int(values[i].size()), SQLITE_STATIC);
-            qint64 read = 0;
             while (sqlite3_step(select) == SQLITE_ROW)
-                for (int column = 0; column < 6; ++column)
-                    read += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, column)),
-                                              sqlite3_column_bytes(select, column))
-                                .size();
+                for (int column = 0; column < 6; ++column) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+                    const int bytes = sqlite3_column_bytes(select, column);
+                    keptCells.emplace_back(kept.size(), bytes);
+                    if (text)
+                        kept.append(text, std::size_t(bytes));
+                }
             sqlite3_finalize(select);
+            qint64 read = 0;
+            for (const auto& [start, bytes] : keptCells)
+                read += QVariant(QString::fromUtf8(kept.data() + start, bytes)).toString().size();
             benchmark::DoNotOptimize(read);
         };
         QStringList pythonArguments{QStringLiteral("search"), file, search.statement};
