@@ -19,11 +19,12 @@
 //     normalised (each measurement's VLog target and a best beta of its own), against the same
 //     export with normalisation off.  Aim: within 1.3 times, by the wall clock: the mapping runs
 //     on the worker threads beside the copy and the write of the blocks, so the calling thread's
-//     processor time would count only the parts of it that thread happens to take (from none to
-//     most of them, round by round).  The processor time of all threads of both is given beside
-//     it ("cpu_ours_ms", "cpu_ref_ms", "cpu_ratio"): taking every value to the display scale of
-//     one VLog beta and back from that of another costs about twice the processor time of the
-//     whole export without it, so that ratio stays near 3 however the mapping is spread.
+//     processor time counts only what that thread happens to take, in one round some of the
+//     mapping, in another not even the copy and the write, which a worker took.  The processor
+//     time of all threads of both is given beside it ("cpu_ours_ms", "cpu_ref_ms", "cpu_ratio"):
+//     taking every value to the display scale of one VLog beta and back from that of another
+//     costs about twice the processor time of the whole export without it, so that ratio stays
+//     near 3 however the mapping is spread.
 //
 // All pairs run in interleaved rounds (BenchRounds.h); the files are removed afterwards.
 
