@@ -5,7 +5,7 @@
 #include <QtSql/QSqlDatabase>
 
 CArchiveCatalogueModel::CArchiveCatalogueModel(const QString& connection, QObject* parent)
-    : QAbstractTableModel(parent), m_connection(connection)
+    : QAbstractTableModel(parent), m_connection(connection), m_columns(int(archivecatalogue::Columns().size()))
 {
 }
 
@@ -22,6 +22,7 @@ bool CArchiveCatalogueModel::Select(const archivecatalogue::Search& search, QStr
         m_bytes.clear();
         m_cells.clear();
     }
+    m_rows = int(m_cells.size() / std::size_t(m_columns));
     endResetModel();
     return read;
 }
@@ -40,7 +41,7 @@ void CArchiveCatalogueModel::AppendCell(const char* text, qint32 bytes)
 void CArchiveCatalogueModel::ReplaceCell(int row, int column, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    Cell& cell = m_cells[std::size_t(row) * archivecatalogue::Columns().size() + std::size_t(column)];
+    Cell& cell = m_cells[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
     cell.start = qsizetype(m_bytes.size());
     cell.size = qint32(bytes.size());
     m_bytes.insert(m_bytes.end(), bytes.constData(), bytes.constData() + bytes.size());
@@ -48,21 +49,28 @@ void CArchiveCatalogueModel::ReplaceCell(int row, int column, const QString& tex
 
 QString CArchiveCatalogueModel::CellText(int row, int column) const
 {
-    const qsizetype columns = archivecatalogue::Columns().size();
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columns)
+    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return QString();
-    const Cell& cell = m_cells[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+    const Cell& cell = m_cells[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
     return cell.size < 0 ? QString() : QString::fromUtf8(m_bytes.data() + cell.start, cell.size);
+}
+
+QModelIndex CArchiveCatalogueModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // What the table model's own does, without its calls of the two counts.
+    if (parent.isValid() || row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+        return QModelIndex();
+    return createIndex(row, column);
 }
 
 int CArchiveCatalogueModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_cells.size() / std::size_t(archivecatalogue::Columns().size()));
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int CArchiveCatalogueModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(archivecatalogue::Columns().size());
+    return parent.isValid() ? 0 : m_columns;
 }
 
 QVariant CArchiveCatalogueModel::data(const QModelIndex& index, int role) const
@@ -74,8 +82,7 @@ QVariant CArchiveCatalogueModel::data(const QModelIndex& index, int role) const
 
 bool CArchiveCatalogueModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount()
-        || index.column() >= archivecatalogue::Columns().size())
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= m_rows || index.column() >= m_columns)
         return false;
     const QString text = value.toString();
     if (text == CellText(index.row(), index.column()))

@@ -30,6 +30,7 @@ public:
     // The text of one cell, empty outside the rows.
     QString CellText(int row, int column) const;
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -49,6 +50,9 @@ private:
     void ReplaceCell(int row, int column, const QString& text);
 
     QString m_connection;
+    int m_columns;  // of Columns()
+    // Of the last search, kept: a view asks for the counts with nearly every cell.
+    int m_rows = 0;
     std::vector<char> m_bytes;
     std::vector<Cell> m_cells;
 };

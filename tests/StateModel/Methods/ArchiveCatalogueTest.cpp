@@ -365,4 +365,35 @@ TEST_F(ArchiveCatalogue, ModelCellsReadAsStoredAcrossSearchesAndEdits)
     EXPECT_EQ(model.CellText(0, 0), "1");
 }
 
+TEST_F(ArchiveCatalogue, ModelHasNoCellsOutsideItsRowsNorAfterAFailedSearch)
+{
+    QSqlDatabase database = OpenNew();
+    ASSERT_TRUE(database.isOpen());
+    for (const char* project : {"A", "B", "C"})
+        Add(database, project, "a.zip", "p7");
+    CArchiveCatalogueModel model(opened.first());
+    ASSERT_TRUE(model.Select(archivecatalogue::BuildSearch({}, {}, {})));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "C");
+    const QModelIndex cell = model.index(0, 0);
+    for (const QModelIndex& outside : {model.index(3, 0), model.index(-1, 0), model.index(0, 6), model.index(0, -1),
+                                       model.index(0, 0, cell)})
+        EXPECT_FALSE(outside.isValid()) << outside.row() << "," << outside.column();
+    EXPECT_EQ(model.rowCount(cell), 0);
+    EXPECT_EQ(model.columnCount(cell), 0);
+
+    // A search the catalogue refuses leaves no rows of the one before.
+    archivecatalogue::Search broken = archivecatalogue::BuildSearch({}, {}, {});
+    broken.statement += QStringLiteral(" WHERE NoSuchColumn = 1");
+    QString error;
+    EXPECT_FALSE(model.Select(broken, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.index(0, 0).isValid());
+    EXPECT_TRUE(model.CellText(0, 1).isNull());
+    // An index kept from before the search reads nothing and writes nothing.
+    EXPECT_TRUE(model.data(cell).toString().isNull());
+    EXPECT_FALSE(model.setData(cell, QStringLiteral("X")));
+}
+
 }  // namespace
