@@ -6,7 +6,8 @@
 // BM_FcsWriteRoad: the data set written through the road (WriteDataSet, then WriteToDevice into a
 // fresh file: keywords, layout, encoding of the events, CRC field and the read back of the whole
 // data set to check it) in the build folder.  The reference is a plain sequential write of the
-// same bytes into a fresh file.  The plain write does less than the road must: the road's events
+// same bytes into a fresh file (every road write must give those bytes: its size is checked in
+// every round, its bytes after the last).  The plain write does less than the road must: the road's events
 // come from a file (the temporary event file) and its check reads every byte it wrote once more.
 // Beside it, in the same rounds, the least of that work: the same bytes copied from a file (the
 // road's last output) into a fresh file through a buffer of 1 MiB, then that file read once
@@ -173,16 +174,20 @@ QByteArray RoadBytes(WriteSource& source)
 void WriteRoad(benchmark::State& state)
 {
     WriteSource& source = Source();
-    const QByteArray plainBytes = source.ready ? RoadBytes(source) : QByteArray();
+    // The bytes of the second write: the first lays the offset keywords out from a TEXT that has
+    // none yet, so its reserve after TEXT is a few bytes shorter than that of every later write.
+    const QByteArray plainBytes =
+        source.ready && WriteThroughRoad(source) > 0 ? RoadBytes(source) : QByteArray();
     if (plainBytes.isEmpty()) {
         state.SkipWithError("the events could not be written through the road");
         return;
     }
     qint64 bytes = 0;
     bool written = true;
+    // Every write of the road must give the bytes the plain write writes.
     auto road = [&] {
         bytes = WriteThroughRoad(source);
-        written = written && bytes > 0;
+        written = written && bytes == plainBytes.size();
     };
     auto plain = [&] { written = WritePlain(plainBytes) && written; };
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
@@ -202,6 +207,10 @@ void WriteRoad(benchmark::State& state)
         rounds.Add(a, b);
         checkedRounds.Add(a, c);
         state.SetIterationTime(a);
+    }
+    {
+        QFile last(RoadPath());
+        written = written && last.open(QIODevice::ReadOnly) && last.readAll() == plainBytes;
     }
     // Hundreds of megabytes each: not left behind in the build folder.
     QFile::remove(RoadPath());

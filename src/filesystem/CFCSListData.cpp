@@ -16,6 +16,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 ZV_REGISTER_CLASS(CFCSListData, CFCSData);
 
 using namespace zv::fcs;
@@ -227,12 +232,12 @@ bool CFCSListData::ReadNextFloatBuffer()
     return ReadNext(Kind::Float);
 }
 
-bool CFCSListData::ReadTempRows(Kind kind)
+bool CFCSListData::ReadTempRows(Kind kind, qint64 most)
 {
     m_pending = Pending::None;
     const qint32 parameters = ParameterCount();
     const qint64 rowBytes = kRowValueBytes * parameters;
-    const qint64 rows = std::clamp<qint64>(m_totalEvents - m_tempRowsRead, 0, m_eventsPerBlock);
+    const qint64 rows = std::clamp<qint64>(m_totalEvents - m_tempRowsRead, 0, std::min<qint64>(most, m_eventsPerBlock));
     QFile* file = GetTempFile();
     if (rows > 0 && rowBytes > 0) {
         // The rows must be in the file before a buffer is made for them.
@@ -261,7 +266,7 @@ bool CFCSListData::ReadTempRows(Kind kind)
 bool CFCSListData::ReadNext(Kind kind)
 {
     if (m_readSource == kTempFile)
-        return ReadTempRows(kind);
+        return ReadTempRows(kind, m_eventsPerBlock);
 
     // The block is read in pieces of whole events, each decoded into its rows right after it is
     // read, while its bytes are still in the cache; the raw block only ever holds one piece.
@@ -447,10 +452,15 @@ void CFCSListData::WriteData(quint16* crc)
     m_eventsWritten = 0;
     m_writeLayout = MakeLayout(true);
     StartWrite(kFileDevice);
+    if (started && rows == wanted && EncodesAsIs(m_writeLayout, ParameterCount())) {
+        CopyTempRows(crc);
+        return;
+    }
+    const qint64 pieceRows = std::max<qint64>(kWritePieceBytes / (kRowValueBytes * std::max(ParameterCount(), 1)), 1);
     if (started) {
         bool more = true;
         while (more) {
-            more = ReadNext(rows);
+            more = ReadTempRows(rows, pieceRows);
             if (rows == Kind::UInt && wanted == Kind::Float) {
                 FitBuffer(m_floatBuffer, m_uintBuffer->GetUsedEvents());
                 ConvertToFloats(*m_uintBuffer, *m_floatBuffer);
@@ -465,6 +475,57 @@ void CFCSListData::WriteData(quint16* crc)
         m_readDevice->close();
         m_readDevice = nullptr;
     }
+}
+
+void CFCSListData::CopyTempRows(quint16* crc)
+{
+    QFile* file = GetTempFile();
+    const qint64 bytes = m_totalEvents * kRowValueBytes * ParameterCount();
+    // The rows must all be in the file before the first byte of them is written.
+    if (!file || !file->isOpen() || file->size() < bytes)
+        CErrorCodes::Throw(CErrorCodes::DataReadError);
+    qint64 done = 0;
+#ifdef Q_OS_UNIX
+    // The file is this object's own, so no other program shortens it under a mapping.  The pages
+    // of a window are mapped in one go; each piece is written from the mapping and its CRC taken
+    // while the write has left it in the cache.  Where a mapping fails, the rest is read.
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    while (pageSize > 0 && done < bytes && file->handle() >= 0) {
+        const qint64 aligned = done - done % pageSize;
+        const qint64 length = std::min(bytes - aligned, kWriteWindowBytes);
+        void* map = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED | MAP_POPULATE, file->handle(), off_t(aligned));
+        if (map == MAP_FAILED)
+            break;
+        const auto* window = static_cast<const quint8*>(map);
+        try {
+            for (qint64 at = done - aligned; at < length; at += kWritePieceBytes)
+                WriteBytes(window + at, std::min(kWritePieceBytes, length - at), crc);
+        } catch (...) {
+            ::munmap(map, size_t(length));
+            throw;
+        }
+        ::munmap(map, size_t(length));
+        done = aligned + length;
+    }
+#endif
+    if (done < bytes) {
+        EnsureRawBlock(kWritePieceBytes);
+        CBuffer* raw = GetRawBlock();
+        if (!file->seek(done))
+            CErrorCodes::Throw(CErrorCodes::DataReadError);
+        while (done < bytes) {
+            const qint64 piece = std::min(kWritePieceBytes, bytes - done);
+            if (file->read(reinterpret_cast<char*>(raw->GetBlock()), piece) != piece)
+                CErrorCodes::Throw(CErrorCodes::DataReadError);
+            WriteBytes(raw->GetBlock(), piece, crc);
+            done += piece;
+        }
+    }
+    m_tempRowsRead = m_totalEvents;
+    m_eventsWritten = m_totalEvents;
+    file->close();
+    if (m_readDevice == file)
+        m_readDevice = nullptr;
 }
 
 qint64 CFCSListData::GetDataSize()

@@ -38,6 +38,12 @@ public:
     // A block is read from the DATA in pieces of whole events of about this many bytes (at least
     // one event), each decoded right after it is read, while its bytes are still in the cache.
     static constexpr qint64 kReadPieceBytes = 256 * 1024;
+    // Rows go from the temporary event file to the DATA in pieces of about this many bytes: small
+    // enough that a piece is still in the processor's cache when the encoding, the write and the
+    // CRC read it, where a whole block would be fetched from memory once for each of them.
+    static constexpr qint64 kWritePieceBytes = 256 * 1024;
+    // Rows written as they are taken from the file through mappings of at most this many bytes.
+    static constexpr qint64 kWriteWindowBytes = 16 * 1024 * 1024;
 
     // The most bytes of events one block holds.  A wide event lowers the events per block below
     // the number asked for (never below one event), so a file with thousands of parameters reads
@@ -129,13 +135,16 @@ private:
 
     bool ResetRead(qint32 source, Kind first);
     bool ReadNext(Kind kind);
-    bool ReadTempRows(Kind kind);
+    // The next rows of the temporary event file, at most `most` and no more than a block.
+    bool ReadTempRows(Kind kind, qint64 most);
     // The layouts of the parameter list for reading and for writing.
     zv::fcs::ListLayout MakeLayout(bool forWriting) const;
 
     // Rows of a buffer of the kind to the temporary file or, encoded, to the destination.
     void WriteBuffer(Kind kind, quint16* crc);
     void WriteRows(const void* values, qint32 rows, qint32 columns, quint16* crc);
+    // The rows of the temporary event file, whose bytes are the DATA, written as they are.
+    void CopyTempRows(quint16* crc);
 
     qint32 m_requestedEventsPerBlock = 0;
     qint32 m_eventsPerBlock = 0;  // BlockEvents of the number asked for

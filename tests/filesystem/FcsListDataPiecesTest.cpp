@@ -1,11 +1,16 @@
 // Blocks of list-mode DATA that span several read pieces: every event lands in its own row of its
 // own block whatever the piece and block boundaries, for every data type, also when the file ends
-// inside the last piece, and the raw block holds no more than one piece.
+// inside the last piece, and the raw block holds no more than one piece.  New events written into
+// DATA come out byte for byte across the pieces and mapping windows of the write.
+#include "ErrorHandling/CErrorCodes.h"
+#include "filesystem/CAllFCSParameters.h"
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/FcsListDataSupport.h"
 #include "support/FailingWrites.h"
 #include "support/FcsFixture.h"
+#include "support/ThrownCode.h"
 
+#include <QtCore/QtEndian>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,6 +304,70 @@ TEST_F(FcsListDataPiecesTest, RawCopyOfManyPiecesIsUnchangedWhateverTheBlockSize
     out.close();
     EXPECT_EQ(zvtest::FileBytes(out.fileName()), plan.data.left(kept));
     EXPECT_EQ(crc, FcsFixture::Crc16(plan.data.left(kept)));
+}
+
+TEST_F(FcsListDataPiecesTest, NewEventsAreWrittenByteForByteAcrossWritePiecesAndWindows)
+{
+    // Three parameters: 12 bytes per event, so pieces and windows end inside events.  Float rows
+    // of little-endian floats are the DATA as the temporary file holds it; big-endian floats and
+    // integers are encoded from the rows.
+    const TypeCase cases[] = {
+        {"F little", "F", {32, 32, 32}, "1,2,3,4"},
+        {"F big", "F", {32, 32, 32}, "4,3,2,1"},
+        {"I 32 little", "I", {32, 32, 32}, "1,2,3,4"},
+    };
+    const qint64 stride = 12;
+    const qint64 total = CFCSListData::kWriteWindowBytes / stride + CFCSListData::kWritePieceBytes / stride + 777;
+    const qint32 blockEvents = 100000;
+    for (const TypeCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        // The parameter list of a data set read from a file, with the write byte orders of its
+        // $BYTEORD.
+        auto opened = Open(FcsFixture::Build(Plan(t, 1)), 300000);
+        opened->dataSet.GetParameters()->WriteByteOrders(&opened->dictionary);
+        CFCSListData data(nullptr, 0, 0, opened->dataSet.GetParameters(), 300000);
+        CFloatBuffer block(blockEvents, 3);
+        ASSERT_TRUE(data.BeginFloatWrite(&block));
+        QByteArray expected(qsizetype(total * stride), Qt::Uninitialized);
+        uchar* out = reinterpret_cast<uchar*>(expected.data());
+        for (qint64 first = 0; first < total; first += blockEvents) {
+            const qint32 used = qint32(std::min<qint64>(blockEvents, total - first));
+            for (qint32 e = 0; e < used; ++e)
+                for (int p = 0; p < 3; ++p) {
+                    const quint64 value = Value(first + e, p, 32);
+                    block.GetRow(e)[p] = float(value);
+                    uchar* at = out + ((first + e) * 3 + p) * 4;
+                    if (t.type == "I")
+                        qToLittleEndian(quint32(value), at);
+                    else if (t.order == "1,2,3,4")
+                        qToLittleEndian(float(value), at);
+                    else
+                        qToBigEndian(float(value), at);
+                }
+            block.SetUsedEvents(used);
+            data.WriteFloatBlock(&block, nullptr);
+        }
+        ASSERT_EQ(data.GetTotalEvents(), total);
+
+        // At an offset that is no multiple of a page, behind bytes that stay.
+        QFile file(dir.filePath(QStringLiteral("new%1.fcs").arg(++files)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("HEAD");
+        data.SetDataLength(data.GetDataSize());
+        quint16 crc = 0;
+        data.WriteDataSegment(&file, 4, &crc);
+        file.close();
+        const QByteArray written = zvtest::FileBytes(file.fileName());
+        EXPECT_TRUE(written == "HEAD" + expected);
+        EXPECT_EQ(crc, FcsFixture::Crc16(expected));
+        EXPECT_EQ(data.GetEventsWritten(), total);
+
+        // A temporary file that lost rows fails the write instead of leaving DATA short.
+        ASSERT_TRUE(QFile::resize(data.GetTempFileName(), total * stride - 5));
+        QFile again(dir.filePath(QStringLiteral("short%1.fcs").arg(files)));
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        EXPECT_EQ(zvtest::ThrownCode([&] { data.WriteDataSegment(&again, 0, nullptr); }), CErrorCodes::DataReadError);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,8 +32,10 @@ namespace {
 
 using IP = CZV_HalvexIncludedParameter;
 constexpr quint32 kMode = CPropertyManager::kNotifyWhenKeyNotifies;
-// The fixed grid of the event pass, whatever the number of workers.
-constexpr qint32 kChunkCount = 16;
+// The parts the rows of the event pass are cut into for several workers, and the most workers
+// (each with its own set of counts).
+constexpr qint32 kEventParts = 64;
+constexpr qint32 kMaxCountSets = 32;
 // Columns of a profile's "Double-based State Data": the normal range at a state.
 constexpr qint32 kLowerNormal = 18;
 constexpr qint32 kUpperNormal = 19;
@@ -326,12 +330,14 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
             stageActive[size_t(i)] = zone->active ? 1 : 0;
     }
 
-    CRowColumn::RowTable rows = packet->LockData();
-    if (!rows)
+    if (!packet->LockBlocks())
         return false;
-    in.rows = rows;
-    in.transformedGroup = packet->GetTransformedIndex();
-    in.clusterGroup = packet->GetClusterIDsIndex();
+    const CRowColumn::GroupSpan transformedSpan = packet->GetGroupSpan(packet->GetTransformedIndex());
+    const CRowColumn::GroupSpan clusterSpan = packet->GetGroupSpan(packet->GetClusterIDsIndex());
+    in.transformedRow0 = transformedSpan.row0;
+    in.transformedStride = transformedSpan.stride;
+    in.clusterRow0 = clusterSpan.row0;
+    in.clusterStride = clusterSpan.stride;
     in.clusterColumn = clusterColumn;
     const auto column = [&](const char* name) {
         const qint32 c = CRCGroup::FindChildIndex(transformed, QString::fromLatin1(name));
@@ -341,8 +347,9 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
     in.zoneColumn = column("Zone IDs");
     in.cellTypeColumn = column("CellType IDs");
     in.chiColumn = column("ChiSquare");
-    const qint32 rowCount = std::min(packet->GetIntProperty(CRowColumn::kUsedNumberOfRowsKey), packet->GetAllocatedRows());
-    if (in.stateColumn < 0 || (in.thresholdOn && in.chiColumn < 0) || in.transformedGroup < 0 || in.clusterGroup < 0) {
+    const qint32 rowCount = std::min({packet->GetIntProperty(CRowColumn::kUsedNumberOfRowsKey), packet->GetAllocatedRows(),
+                                      transformedSpan.rows, clusterSpan.rows});
+    if (in.stateColumn < 0 || (in.thresholdOn && in.chiColumn < 0) || !in.transformedRow0 || !in.clusterRow0) {
         packet->UnlockData();
         return false;
     }
@@ -355,31 +362,46 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
     in.limits = limits.data();
     in.stages = spans.data();
     in.stageCount = qint32(spans.size());
+    std::vector<qint32> rowStages(size_t(resolution), 0);
+    BuildRowStages(spans.data(), qint32(spans.size()), resolution, rowStages.data());
+    in.rowStages = rowStages.data();
     in.halvexStageActive = stageActive.data();
     in.halvexStageCount = halvexStages;
     in.totalStage = total->GetIndexInParent();
     in.totalActive = total->active;
     in.codeCount = qint32(codes);
 
-    // Integer counts per chunk; each chunk zeroes and fills its own, the totals are summed over
-    // the chunks in parts of the counts: the same for any number of workers.
-    const size_t perChunk = size_t(halvexStages) * size_t(codes);
-    const std::unique_ptr<std::uint32_t[]> chunkCounts(new std::uint32_t[perChunk * kChunkCount]);
-    std::array<std::uint8_t, kChunkCount> ran{};  // chunks without rows are not run
-    const qint32 workers = threads > 0 ? threads : zv::ApplicationThreadCount();
-    zv::RunBlocks(std::max(0, rowCount), kChunkCount, workers, [&](qint32 part, qint32 first, qint32 end) {
-        std::uint32_t* own = chunkCounts.get() + size_t(part) * perChunk;
-        std::fill(own, own + perChunk, 0u);
+    // Integer counts per worker: a part of the rows counts into a set of counts no other part
+    // uses meanwhile, taken from the free ones as the part starts and zeroed the first time.
+    // Counts are added exactly, so the totals are the same whichever sets the parts went to, and
+    // small parts keep every worker busy to the end.
+    const size_t perSet = size_t(halvexStages) * size_t(codes);
+    const qint32 workers = std::clamp(threads > 0 ? threads : zv::ApplicationThreadCount(), 1, kMaxCountSets);
+    const qint32 parts = workers > 1 ? kEventParts : 1;
+    const std::unique_ptr<std::uint32_t[]> setCounts(new std::uint32_t[perSet * size_t(workers)]);
+    std::array<std::uint8_t, kMaxCountSets> used{};
+    std::atomic<std::uint32_t> freeSets{std::uint32_t((std::uint64_t(1) << workers) - 1)};
+    zv::RunBlocks(std::max(0, rowCount), parts, workers, [&](qint32, qint32 first, qint32 end) {
+        std::uint32_t free = freeSets.load(std::memory_order_acquire);
+        // No more parts run at once than there are workers: a set is always free.
+        while (!freeSets.compare_exchange_weak(free, free & (free - 1), std::memory_order_acquire)) {
+        }
+        const qint32 set = std::countr_zero(free);
+        std::uint32_t* own = setCounts.get() + size_t(set) * perSet;
+        if (!used[size_t(set)]) {
+            std::fill(own, own + perSet, 0u);
+            used[size_t(set)] = 1;
+        }
         CountHalvexEvents(in, first, end, own);
-        ran[size_t(part)] = 1;
+        freeSets.fetch_or(std::uint32_t(1) << set, std::memory_order_release);
     });
     packet->UnlockData();
-    std::vector<std::uint64_t> counts(perChunk);
-    zv::RunBlocks(qint32(perChunk), kChunkCount, workers, [&](qint32, qint32 first, qint32 end) {
-        for (qint32 part = 0; part < kChunkCount; ++part) {
-            if (!ran[size_t(part)])
+    std::vector<std::uint64_t> counts(perSet);
+    zv::RunBlocks(qint32(perSet), workers, workers, [&](qint32, qint32 first, qint32 end) {
+        for (qint32 set = 0; set < workers; ++set) {
+            if (!used[size_t(set)])
                 continue;
-            const std::uint32_t* from = chunkCounts.get() + size_t(part) * perChunk;
+            const std::uint32_t* from = setCounts.get() + size_t(set) * perSet;
             for (qint32 i = first; i < end; ++i)
                 counts[size_t(i)] += from[i];
         }

@@ -6,8 +6,9 @@
 // the chi-square threshold, counts the code into the stage's and the "Total" stage's counts and
 // writes it into the graph's column of the packet's "ClusterIDs" group.
 //
-// Everything the loop reads is resolved by the caller beforehand: column indices, the limits of
-// every measurement at every state in one flat table, the active stages' state ranges.  The loop
+// Everything the loop reads is resolved by the caller beforehand: the two groups' blocks, column
+// indices, the limits of every measurement at every state in one flat table, the active stages'
+// state ranges.  The loop
 // itself takes no lock, looks nothing up by name and allocates nothing; it writes only the counts
 // it is given and the code of each row it counts, so row ranges may run side by side.
 
@@ -36,9 +37,12 @@ struct PassStage
 
 struct EventPassInput
 {
-    CRowColumn::RowTable rows = nullptr;  // the packet's locked row table
-    qint32 transformedGroup = -1;
-    qint32 clusterGroup = -1;
+    // The packet's "Transformed" and "ClusterIDs" blocks (locked): row r of a group starts at
+    // its row 0 plus r times its stride.
+    const quint8* transformedRow0 = nullptr;
+    qsizetype transformedStride = 0;
+    quint8* clusterRow0 = nullptr;
+    qsizetype clusterStride = 0;
     qint32 clusterColumn = -1;
     qint32 stateColumn = -1;     // required
     qint32 zoneColumn = -1;      // -1: every event stays in stage 0
@@ -53,6 +57,9 @@ struct EventPassInput
     const double* limits = nullptr;
     const PassStage* stages = nullptr;  // the active stages, searched in order
     qint32 stageCount = 0;
+    // Per state row (stateResolution of them), the stage every position of the row finds, or -1
+    // where positions of the row find different ones (BuildRowStages); null: every event searches.
+    const qint32* rowStages = nullptr;
     const std::uint8_t* halvexStageActive = nullptr;  // per Halvex stage
     qint32 halvexStageCount = 0;
     qint32 totalStage = 0;  // index of the Halvex stage "Total"
@@ -76,6 +83,12 @@ inline qint32 StateRowOf(double stateValue, double stateToRow, qint32 resolution
     const qint32 row = qint32(v);
     return row < resolution ? row : resolution - 1;
 }
+
+// The stage search's answer for each state row r (resolution of them) when it is the same for
+// every position in [r, r + 1): the first of the stages whose span meets the row, when its span
+// holds all of the row, or 0 when no span meets it; -1 when the first span that meets the row
+// holds only part of it.
+void BuildRowStages(const PassStage* stages, qint32 stageCount, qint32 resolution, qint32* rowStages);
 
 // Counts rows [first, end) into counts (halvexStageCount x codeCount, added to) and writes each
 // counted row's code.

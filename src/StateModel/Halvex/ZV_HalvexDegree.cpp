@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 using HD = CZV_HalvexDegree;
 using HS = CZV_HalvexStat;
@@ -141,7 +142,10 @@ void CZV_HalvexDegree::IncrementAllEvents(const CZV_HalvexCombinationMap& combin
                                           quint64 codes)
 {
     for (CDumbObject* child : GetChildren()) {
-        auto* stat = dynamic_cast<CZV_HalvexStat*>(child);
+        // The children are statistics of this very class: the type is compared before the cast
+        // through the hierarchy, which would cost more than the rest of the walk.
+        auto* stat = child && typeid(*child) == typeid(CZV_HalvexStat) ? static_cast<CZV_HalvexStat*>(child)
+                                                                        : dynamic_cast<CZV_HalvexStat*>(child);
         if (!stat || stat->combinationKey >= codes || counts[stat->combinationKey] == 0)
             continue;
         // The statistic of a record is the child named by it.

@@ -61,6 +61,13 @@ TEST(HalvexEventPass, ClassesMeasurementsAgainstTheNormalRange)
         {"first low and second high", {{5}, {25}}, 0, 0, 7, 2},
         {"a filter-only measurement adds no digit", {{5}, {25, 0, 4, false}}, 0, 0, 1, 1},
         {"a filter-only measurement filters", {{5}, {15, 0, 4, false}}, 0, 0, 0, 0},
+        // Nine measurements: the last one's digit or filter comes after the first eight.
+        {"the eighth digit of nine measurements, after a filter-only one",
+         {{5, 0, 4, false}, {15}, {15}, {15}, {15}, {15}, {15}, {15}, {25}}, 0, 0, 4374, 1},
+        {"a ninth measurement that only filters",
+         {{5}, {15}, {15}, {15}, {15}, {15}, {15}, {15}, {15, 0, 4, false}}, 0, 0, 0, 0},
+        {"a ninth measurement that only filters and lets pass",
+         {{15}, {15}, {15}, {15}, {15}, {15}, {15}, {25}, {5, 0, 4, false}}, 0, 0, 4374, 1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -168,6 +175,31 @@ TEST(HalvexEventPass, RowsCountInTheirStageAndInAnInactiveTotal)
     EXPECT_FALSE(m.Accumulate());
     EXPECT_EQ(m.Code(0), kUnwritten);
     EXPECT_EQ(m.Events(1, 1, 1), 2.0);  // the locked counts stay
+}
+
+TEST(HalvexEventPass, StagesThatMeetInsideAStateRowTakeEachEventByItsPosition)
+{
+    // S1 and S2 meet inside state row 37; S3 overlaps S2, which comes first, and ends at the top
+    // of the range, which no stage holds.
+    HalvexModel m(6, 1);
+    m.AddProfile(QStringLiteral("CD3"), 0);
+    m.AddStage(QStringLiteral("S1"), 0, 37.25);
+    m.AddStage(QStringLiteral("S2"), 37.25, 60);
+    m.AddStage(QStringLiteral("S3"), 50, 100);
+    std::vector<CZV_HalvexMeasurementChoice> choices = m.Choices(true);
+    m.Prepare(choices);
+    ASSERT_EQ(m.zones->GetChildCount(), 4);
+    m.SetRow(0, {5}, 37.125);  // S1
+    m.SetRow(1, {5}, 37.25);   // S2
+    m.SetRow(2, {5}, 37.5);    // S2
+    m.SetRow(3, {5}, 55);      // S2, before S3
+    m.SetRow(4, {5}, 99.5);    // S3
+    m.SetRow(5, {5}, 100);     // no stage
+    ASSERT_TRUE(m.Accumulate());
+    EXPECT_EQ(m.Events(1, 1, 1), 1.0);
+    EXPECT_EQ(m.Events(2, 1, 1), 3.0);
+    EXPECT_EQ(m.Events(3, 1, 1), 1.0);
+    EXPECT_EQ(m.Events(0, 1, 1), 6.0);
 }
 
 TEST(HalvexEventPass, AnInactiveStageIsSkippedWhileTotalIsActive)
