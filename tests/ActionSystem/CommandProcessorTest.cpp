@@ -23,8 +23,8 @@
 #include <array>
 #include <memory>
 #include <ostream>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // A scriptable object for the tests.  Its commands:
 //   XRecord(text)        appends the text to `records`

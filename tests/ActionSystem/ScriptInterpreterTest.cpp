@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include <memory>
 #include <ostream>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

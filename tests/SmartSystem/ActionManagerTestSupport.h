@@ -8,11 +8,8 @@
 
 #include <memory>
 #include <ostream>
+#include "support/QStringPrinter.h"
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Stands in for the command processor: records every forwarded call.
 class CRecordingProcessor : public CActionManager

@@ -5,11 +5,8 @@
 
 #include <memory>
 #include <vector>
+#include "support/QStringPrinter.h"
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -9,11 +9,8 @@
 #include <QtCore/QStringList>
 
 #include <ostream>
+#include "support/QStringPrinter.h"
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace treetest {
 

@@ -3,12 +3,8 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <gtest/gtest.h>
+#include "support/QStringPrinter.h"
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -4,11 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include "support/QStringPrinter.h"
 
-[[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/QStringPrinter.h"
 
 namespace batchtest {
 
@@ -290,5 +291,3 @@ protected:
 
 }  // namespace batchtest
 
-// Failing comparisons of texts print the texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -16,9 +16,8 @@
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
+#include "support/QStringPrinter.h"
 
-// Failing comparisons of texts print the texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include <QtWidgets/QTableWidget>
 
 #include <gtest/gtest.h>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
