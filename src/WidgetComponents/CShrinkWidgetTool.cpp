@@ -244,8 +244,14 @@ void CShrinkWidgetTool::UpdateState()
     if (!m_mainLayout)
         return;
     const bool shrunk = IsShrunk();
+    // The button's picture is drawn again only when the state or the ink it is drawn in changed:
+    // a layout shows every panel again in the state it has.
     const QColor ink = palette().color(QPalette::WindowText);
-    m_hideShowButton->setIcon(QIcon(shrunk ? RestoreImage(ink) : MinimiseImage(ink)));
+    const qint64 picture = (qint64(ink.rgba()) << 1) | (shrunk ? 1 : 0);
+    if (picture != m_buttonPicture) {
+        m_hideShowButton->setIcon(QIcon(shrunk ? RestoreImage(ink) : MinimiseImage(ink)));
+        m_buttonPicture = picture;
+    }
     m_hideShowButton->show();
     UpdateLockPins();
     if (shrunk) {
@@ -443,7 +449,9 @@ void CShrinkWidgetTool::OnPropertyChanged(CDataTransfer* packet)
     if (id == kShrinkToolLabelKey || id == kShrinkToolLabel2Key) {
         if (m_caption) {
             m_caption->SetSteadyText(CaptionText());
-            m_hideShowButton->setToolTip(tr("Hide/Show ") + m_caption->text());
+            // Setting a tool tip sends its widget an event even when the text stays.
+            if (const QString tip = tr("Hide/Show ") + m_caption->text(); tip != m_hideShowButton->toolTip())
+                m_hideShowButton->setToolTip(tip);
         }
     } else if (id == kLabelStateKey || id == kLabelColorKey || id == kLabelToolTipKey || id == kShrinkLabelFontKey) {
         if (changed)

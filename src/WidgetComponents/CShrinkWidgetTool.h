@@ -124,6 +124,7 @@ private:
     CSteadyLabel* m_caption = nullptr;
     QSpacerItem* m_captionSpacer = nullptr;
     QToolButton* m_hideShowButton = nullptr;
+    qint64 m_buttonPicture = -1;  // the state and ink the button's icon was drawn for
     QToolButton* m_headerPin = nullptr;
     QToolButton* m_sidePin = nullptr;
     QSpacerItem* m_columnSpacer = nullptr;

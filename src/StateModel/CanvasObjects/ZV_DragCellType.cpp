@@ -263,7 +263,11 @@ void CZV_DragCellType::LayoutGraphs()
     QPointer<QWidget> focus = QApplication::focusWidget();
     if (QWidget* parent = parentWidget())
         parent->setFocus(Qt::OtherFocusReason);
-    setUpdatesEnabled(false);
+    // A box off the screen paints nothing meanwhile; turning its updates off and on again would
+    // only walk every widget below it twice.
+    const bool visible = isVisible();
+    if (visible)
+        setUpdatesEnabled(false);
 
     while (QLayoutItem* item = m_column->takeAt(0)) {
         if (auto* panel = qobject_cast<CShrinkWidgetTool*>(item->widget())) {
@@ -334,7 +338,8 @@ void CZV_DragCellType::LayoutGraphs()
     }
 
     m_column->addStretch(0);
-    setUpdatesEnabled(true);
+    if (visible)
+        setUpdatesEnabled(true);
     if (focus && focus != QApplication::focusWidget())
         focus->setFocus(Qt::OtherFocusReason);
     m_layoutRunning = false;

@@ -223,7 +223,7 @@ void CZV_CellTypeMap::ClassifyAllEvents()
     const qint32 workers = RunWorkers(qint32(m_packetEvents));
     SetIntProperty(kNumberOfProcessorsKey, workers, kNotifyWhenKeyNotifies);
     if (!m_flags.quiet && waste)
-        waste->UpdateAfterClassification(packet);
+        waste->UpdateAfterClassification(packet, workers);
     UpdateTotalsAfterClassification();
     NotifyModel(kClassificationDone);
 }
@@ -239,7 +239,7 @@ void CZV_CellTypeMap::ClassifyAdditionalEvents()
     const qint32 workers = RunWorkers(rows);
     SetIntProperty(kNumberOfProcessorsKey, workers, kNotifyWhenKeyNotifies);
     if (CZV_OtherCellType* waste = GetWaste())
-        waste->UpdateAfterClassification(packet);
+        waste->UpdateAfterClassification(packet, workers);
     CDataTransfer notification;
     Notify(MODEL_NOTIFICATION, kClassificationDone, &notification);
 }

@@ -13,6 +13,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/ClassIconCache.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
+#include "Utilities/ParallelBlocks.h"
 
 #include <QtGui/QPixmap>
 
@@ -41,6 +42,47 @@ void zv::AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHi
             if (h.column >= 0 && h.bins >= 1 && h.counts)
                 h.counts[IntensityBin(row[h.column], h.offset, h.bins)] += 1.0;
         }
+    }
+}
+
+void zv::AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
+                                int rows, qint32 workers)
+{
+    // Fewer rows than this a part are not worth a thread.
+    constexpr qint32 kLeastRowsPerPart = 32768;
+    const qint32 parts = zv::BlocksFor(rows, workers, kLeastRowsPerPart);
+    if (parts < 2 || !classes.row0 || classes.column < 0 || !histograms || count <= 0) {
+        AccumulateUnclassified(classes, histograms, count, rows);
+        return;
+    }
+    // Every part's bins side by side, the histograms' in their order.
+    std::vector<UnclassifiedHistogram> usable;
+    std::vector<qsizetype> starts;
+    qsizetype bins = 0;
+    for (int i = 0; i < count; ++i) {
+        const UnclassifiedHistogram& h = histograms[i];
+        if (h.column < 0 || h.bins < 1 || !h.counts)
+            continue;
+        usable.push_back(h);
+        starts.push_back(bins);
+        bins += h.bins;
+    }
+    if (usable.empty())
+        return;
+    std::vector<double> partCounts(size_t(parts) * size_t(bins), 0.0);
+    zv::RunBlocks(rows, parts, workers, [&](qint32 part, qint32 first, qint32 end) {
+        double* own = partCounts.data() + qsizetype(part) * bins;
+        std::vector<UnclassifiedHistogram> local = usable;
+        for (size_t i = 0; i < local.size(); ++i)
+            local[i].counts = own + starts[i];
+        const FloatColumn from{classes.row0 + std::ptrdiff_t(first) * classes.stride, classes.stride, classes.column};
+        AccumulateUnclassified(from, local.data(), int(local.size()), end - first);
+    });
+    for (qint32 part = 0; part < parts; ++part) {
+        const double* own = partCounts.data() + qsizetype(part) * bins;
+        for (size_t i = 0; i < usable.size(); ++i)
+            for (int b = 0; b < usable[i].bins; ++b)
+                usable[i].counts[b] += own[starts[i] + b];
     }
 }
 
@@ -166,7 +208,7 @@ void CZV_OtherCellType::PrepareForClassification(CSmartListMode* /*packet*/)
     }
 }
 
-void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet)
+void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet, qint32 workers)
 {
     if (!packet)
         return;
@@ -199,7 +241,7 @@ void CZV_OtherCellType::UpdateAfterClassification(CSmartListMode* packet)
         histograms.push_back({column, parameter->GetIntProperty(CCommonParameter::kNegativeNumberOffsetKey),
                               qint32(found->size()), found->data()});
     }
-    zv::AccumulateUnclassified(classValues, histograms.data(), qint32(histograms.size()), rows);
+    zv::AccumulateUnclassified(classValues, histograms.data(), qint32(histograms.size()), rows, workers);
     packet->UnlockData();
 }
 

@@ -11,7 +11,8 @@
 // The model is the parent; its list-mode engine is the application's child "ListModeEngine" (the
 // parent's sibling), and the parameter database the one that engine is linked to.  The
 // histogram pass is the plain kernel AccumulateUnclassified below: one walk over the packet's
-// rows for all measurements, no allocation, no look-up per event.  GUI thread only.
+// rows for all measurements, no allocation, no look-up per event, on the classification's worker
+// threads when there are several.  GUI thread only.
 
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
@@ -76,6 +77,11 @@ struct UnclassifiedHistogram
 // are left alone.
 void AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
                             int rows);
+// The same counts on `workers` threads (ParallelBlocks.h): each part of the rows counts into bins
+// of its own, added to the histograms part by part afterwards.  Counts are whole numbers, which a
+// double holds exactly, so the histograms come out the same for any number of workers.
+void AccumulateUnclassified(const FloatColumn& classes, const UnclassifiedHistogram* histograms, int count,
+                            int rows, qint32 workers);
 
 }  // namespace zv
 
@@ -107,7 +113,8 @@ public:
     // After the merge of a run (outside fitting passes) and of each additional packet: the
     // unclassified rows of the packet ("CellType IDs" 0 in "Transformed") are added to the
     // histograms.  Nothing without that column.
-    void UpdateAfterClassification(CSmartListMode* packet);
+    // The rows are walked on `workers` threads.
+    void UpdateAfterClassification(CSmartListMode* packet, qint32 workers = 1);
     // After a run: UnclassifiedNumEvents = the count, published in "All Information" under the
     // object's Name.
     void StoreEventCount();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -300,4 +301,45 @@ TEST(OtherCellTypeKernel, OneWalkFillsEveryMeasurementsHistogramOfTheUnclassifie
     zv::AccumulateUnclassified(classes, histograms, 2, 1);
     EXPECT_EQ(a[1], 3.0);
     EXPECT_EQ(b[2], 3.0);
+}
+
+TEST(OtherCellTypeKernel, TheWorkersCountTheSameHistogramsAsOneWalk)
+{
+    // Rows enough for several parts, of {class, a, b, c}: about a third unclassified, values
+    // spread over and beyond the bins, some not a number.
+    constexpr int kRows = 200003;
+    constexpr int kColumns = 4;
+    std::vector<float> rows(size_t(kRows) * kColumns);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-20.0f, 300.0f);
+    for (int r = 0; r < kRows; ++r) {
+        float* row = rows.data() + size_t(r) * kColumns;
+        row[0] = float(random() % 3);
+        for (int c = 1; c < kColumns; ++c)
+            row[c] = random() % 97 == 0 ? std::numeric_limits<float>::quiet_NaN() : spread(random);
+    }
+    const zv::FloatColumn classes{reinterpret_cast<const unsigned char*>(rows.data()),
+                                  std::ptrdiff_t(kColumns * sizeof(float)), 0};
+    struct Layout { int column, offset, bins; };
+    const Layout layouts[] = {{1, 0, 256}, {2, 20, 64}, {3, 5, 1}, {-1, 0, 8}};
+    const auto count = [&](int usedRows, qint32 workers) {
+        std::vector<std::vector<double>> counts;
+        std::vector<zv::UnclassifiedHistogram> histograms;
+        for (const Layout& layout : layouts)
+            counts.emplace_back(size_t(layout.bins), 1.0);  // added to, not replaced
+        for (size_t i = 0; i < std::size(layouts); ++i)
+            histograms.push_back({layouts[i].column, layouts[i].offset, layouts[i].bins, counts[i].data()});
+        zv::AccumulateUnclassified(classes, histograms.data(), int(histograms.size()), usedRows, workers);
+        return counts;
+    };
+    for (const int usedRows : {kRows, kRows - 70001, 40000}) {
+        const auto single = count(usedRows, 1);
+        double counted = 0;
+        for (const double bin : single[0])
+            counted += bin - 1.0;
+        EXPECT_GT(counted, usedRows / 4) << usedRows;
+        EXPECT_EQ(single[3], std::vector<double>(8, 1.0)) << "a histogram without a column is left alone";
+        for (const qint32 workers : {2, 3, 8, 16})
+            EXPECT_EQ(count(usedRows, workers), single) << usedRows << " rows, " << workers << " workers";
+    }
 }
