@@ -5,6 +5,7 @@
 
 #include "Transforms/CTransformation.h"
 #include "StateModel/Renderers/DotSampling.h"
+#include "Utilities/ParallelBlocks.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,6 +78,8 @@ constexpr qsizetype kPrefetchRows = 12;
 constexpr qint32 kFewIdentifiers = 16;
 // The scratch byte of a row whose identifier is not counted.
 constexpr quint8 kNoIdentifier = 255;
+// A file of fewer rows than this a part is counted on the calling thread alone.
+constexpr qint32 kMinimumPartRows = 32768;
 
 quint32 FloatBits(float value)
 {
@@ -207,6 +210,34 @@ void WalkBlock(const quint8* at, qsizetype stride, qint32 length, const EventCol
     }
 }
 
+// What one part of the rows counts, bounds and bins, and the buffers of its blocks.
+struct PassPart
+{
+    // Four interleaved counts per identifier, so that rows of one identifier in a row do not wait
+    // on each other's count; summed at the end.
+    std::vector<qint64> counts;
+    // Bounds in float (the values are floats, so their extremes are exact), started at 100 and 0.
+    std::vector<float> minState, maxState, minValue, maxValue;
+    // The contour grid of each identifier (null for none), each with its spare cell, and the grid
+    // of each identifier byte.
+    std::vector<quint32*> contourGrids;
+    std::array<quint32*, 256> contourGridOf{};
+    // The heat map of each heated identifier, in their order.
+    std::vector<quint32*> heatGrids;
+    qint32* blockIdentifiers = nullptr;
+    quint8* blockMarks = nullptr;
+    float* blockStates = nullptr;
+    float* blockValues = nullptr;
+    std::vector<float> stabilityStates;
+    std::vector<double> gridStates, gridValues;
+    std::vector<qint32> gridTargets;
+    // The memory of a part other than the first (the first's lies in the results and the scratch).
+    std::vector<quint32> ownCells;
+    std::vector<qint32> ownIdentifiers;
+    std::vector<quint8> ownMarks;
+    std::vector<float> ownStates, ownValues;
+};
+
 }  // namespace
 
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
@@ -218,7 +249,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
 
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
                   const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results,
-                  EventPassScratch& space)
+                  EventPassScratch& space, qint32 workers)
 {
     const qint32 n = qint32(request.ids.size());
     // The results are emptied in place, so that their memory serves the next run.
@@ -266,9 +297,6 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     const auto stateOf = [&](const float* row, qint32 r) {
         return stability ? float(r) * 100.0f / float(rows.usedRows) : row[columns.state];
     };
-    // Four interleaved counts per identifier, so that rows of one identifier in a row do not wait
-    // on each other's count; summed at the end.
-    std::vector<qint64> counts(static_cast<size_t>(n) * 4, 0);
     std::vector<qint32> collected, bounded;
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kCollect) {
@@ -276,9 +304,7 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             if (request.ids[size_t(i)].bounds)
                 bounded.push_back(i);
         }
-    // Bounds in float (the values are floats, so their extremes are exact), started at 100 and 0.
     const size_t kinds = bounded.size();
-    std::vector<float> minState(kinds, 100.0f), maxState(kinds, 0.0f), minValue(kinds, 100.0f), maxValue(kinds, 0.0f);
     const bool scratch = anyCollect && n < kNoIdentifier;
     if (scratch && space.identifiers.size() < size_t(rows.rows))
         space.identifiers.resize(size_t(rows.rows));
@@ -296,8 +322,6 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     }
     const bool fusedContours = anyContour && bytes && xMapped;
     const bool gatherContours = anyContour && !fusedContours;
-    std::vector<double> gridStates(gatherContours ? kBlock : 0), gridValues(gatherContours ? kBlock : 0);
-    std::vector<qint32> gridTargets(gatherContours ? kBlock : 0);
     std::vector<qint32> heated;
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kHeat)
@@ -308,197 +332,300 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
             buffer.resize(size);
         return buffer.data();
     };
-    qint32* const blockIdentifiers = atLeast(space.blockIdentifiers, kBlock);
-    quint8* const blockMarks = atLeast(space.blockMarks, kBlock);
-    std::vector<float> stabilityStates(stability ? kBlock : 0);
     // The state and value of the block's rows, where a later walk wants them side by side.
     const bool wantColumns = kinds > 0 || anyHeat || anyContour;
-    float* const blockStates = wantColumns ? atLeast(space.blockStates, kBlock) : nullptr;
-    float* const blockValues = wantColumns ? atLeast(space.blockValues, kBlock) : nullptr;
-    // Which identifier bytes have a contour grid, and where each grid's cells start; the bytes of
-    // no grid count into a grid of their own whose counts are never read.
+    // Which identifier bytes have a contour grid; the bytes of no grid count into a grid of their
+    // own whose counts are never read.
     std::array<bool, 256> contourMark{};
-    std::array<quint32*, 256> contourGridOf{};
-    contourGridOf.fill(fusedContours ? atLeast(space.discarded, size_t(kSpareCell) + 1) : nullptr);
-    std::vector<quint32*> contourGrids(size_t(n), nullptr);
     for (qint32 i = 0; i < n; ++i)
         if (flags[size_t(i)] & kContour) {
+            // Room for the spare cell past the grid, reserved above.
             if (fusedContours)
                 results[size_t(i)].contourCounts.push_back(0u);
-            contourGrids[size_t(i)] = results[size_t(i)].contourCounts.data();
-            if (bytes) {
+            if (bytes)
                 contourMark[size_t(i)] = true;
-                contourGridOf[size_t(i)] = contourGrids[size_t(i)];
-            }
         }
-    for (qint32 begin = 0; begin < rows.rows; begin += kBlock) {
-        const qint32 length = std::min(rows.rows - begin, kBlock);
-        quint8* marks = scratch ? identifiers + begin : blockMarks;
-        qint32* ids = blockIdentifiers;
-        // One walk over the block's rows where they lie: the identifier (as an integer, and as a
-        // byte per row, 255 for identifiers not counted), and the two values when wanted, the
-        // contour cells binned in the same walk where the X map allows.
-        {
-            const quint8* at = rows.row0 + qsizetype(begin) * rows.stride;
-            const qsizetype stride = rows.stride;
-            const qint32 idColumn = columns.id;
-            const unsigned limit = bytes ? unsigned(n) : 0u;
-            // The fused walk keeps the states and values only for the bounds and the heat map.
-            const bool keepColumns = kinds > 0 || anyHeat;
-            if (fusedContours && xGridMap.quotientIsValue && keepColumns)
-                WalkBlock<ContourBinning::QuotientIsValue, false>(at, stride, length, columns, limit, ids, marks,
-                                                                  blockStates, blockValues, xGridMap, yGridMap,
-                                                                  contourGridOf.data());
-            else if (fusedContours && xGridMap.quotientIsValue)
-                WalkBlock<ContourBinning::QuotientIsValue, false, false>(at, stride, length, columns, limit, ids,
-                                                                         marks, blockStates, blockValues, xGridMap,
-                                                                         yGridMap, contourGridOf.data());
-            else if (fusedContours && keepColumns)
-                WalkBlock<ContourBinning::QuotientComputed, false>(at, stride, length, columns, limit, ids, marks,
-                                                                   blockStates, blockValues, xGridMap, yGridMap,
-                                                                   contourGridOf.data());
-            else if (fusedContours)
-                WalkBlock<ContourBinning::QuotientComputed, false, false>(at, stride, length, columns, limit, ids,
-                                                                          marks, blockStates, blockValues, xGridMap,
-                                                                          yGridMap, contourGridOf.data());
-            else if (wantColumns)
-                WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates,
-                                                blockValues, xGridMap, yGridMap, contourGridOf.data());
-            else
-                for (qint32 i = 0; i < length; ++i, at += stride) {
-                    const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
-                    ids[i] = id;
-                    marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
-                }
-        }
-        const float* collectedStates = blockStates;
-        if (stability && (kinds > 0 || anyHeat)) {
-            for (qint32 i = 0; i < length; ++i)
-                stabilityStates[size_t(i)] = float(begin + i) * 100.0f / float(rows.usedRows);
-            collectedStates = stabilityStates.data();
-        }
-        // Counts: sixteen bytes at a time per identifier while there are few, else a histogram of
-        // four interleaved counts (rows of one identifier in a row then do not wait on each other).
-        if (bytes && n <= kFewIdentifiers) {
-            for (qint32 k = 0; k < n; ++k)
-                counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
-        } else if (bytes) {
-            for (qint32 i = 0; i < length; ++i)
-                if (marks[i] != kNoIdentifier)
-                    ++counts[size_t(marks[i]) * 4 + size_t(i & 3)];
+    // The rows are cut into parts of whole blocks, so that every block, and so every bound, is
+    // walked as one part alone would walk it.  The first part counts into the results and the
+    // scratch; each other part into memory of its own, added to the first's in part order after.
+    const qint32 blockCount = qint32((qint64(rows.rows) + kBlock - 1) / kBlock);
+    const qint32 partCount = std::min(blockCount, zv::BlocksFor(rows.rows, std::max(workers, 1), kMinimumPartRows));
+    const size_t gridCells = size_t(kSpareCell) + 1;
+    std::vector<PassPart> parts(static_cast<size_t>(partCount));
+    for (qint32 p = 0; p < partCount; ++p) {
+        PassPart& part = parts[size_t(p)];
+        part.counts.assign(size_t(n) * 4, 0);
+        part.minState.assign(kinds, 100.0f);
+        part.maxState.assign(kinds, 0.0f);
+        part.minValue.assign(kinds, 100.0f);
+        part.maxValue.assign(kinds, 0.0f);
+        part.stabilityStates.resize(stability ? kBlock : 0);
+        part.gridStates.resize(gatherContours ? kBlock : 0);
+        part.gridValues.resize(gatherContours ? kBlock : 0);
+        part.gridTargets.resize(gatherContours ? kBlock : 0);
+        part.contourGrids.assign(size_t(n), nullptr);
+        part.heatGrids.assign(heated.size(), nullptr);
+        quint32* discarded = nullptr;
+        if (p == 0) {
+            part.blockIdentifiers = atLeast(space.blockIdentifiers, kBlock);
+            part.blockMarks = atLeast(space.blockMarks, kBlock);
+            part.blockStates = wantColumns ? atLeast(space.blockStates, kBlock) : nullptr;
+            part.blockValues = wantColumns ? atLeast(space.blockValues, kBlock) : nullptr;
+            discarded = fusedContours ? atLeast(space.discarded, gridCells) : nullptr;
+            for (qint32 i = 0; i < n; ++i)
+                if (flags[size_t(i)] & kContour)
+                    part.contourGrids[size_t(i)] = results[size_t(i)].contourCounts.data();
+            for (size_t k = 0; k < heated.size(); ++k)
+                part.heatGrids[k] = results[size_t(heated[k])].heatCounts.data();
         } else {
-            for (qint32 i = 0; i < length; ++i)
-                if (unsigned(ids[i]) < unsigned(n))
-                    ++counts[size_t(ids[i]) * 4 + size_t(i & 3)];
-        }
-        // Bounds of each collected identifier over the block, without branches.
-        for (size_t k = 0; k < kinds; ++k) {
-            const qint32 id = bounded[k];
-            float lowState = minState[k], highState = maxState[k], lowValue = minValue[k], highValue = maxValue[k];
-            qint32 i = 0;
-#if defined(__SSE2__)
-            // Four lanes at a time; a NaN never replaces a bound, as in the one-by-one form below.
-            {
-                const __m128i key = _mm_set1_epi32(id);
-                const __m128i allSet = _mm_set1_epi32(-1);
-                __m128 lowS = _mm_set1_ps(lowState), highS = _mm_set1_ps(highState);
-                __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
-                // A lane of another identifier is made a NaN (all bits set), and min and max give
-                // their second operand, the bound, whenever either is a NaN.
-                const __m128i zero = _mm_setzero_si128();
-                for (; i + 4 <= length; i += 4) {
-                    // The four identifiers from their bytes where the walk kept only those.
-                    __m128i four;
-                    if (bytes) {
-                        qint32 packed = 0;
-                        std::memcpy(&packed, marks + i, sizeof packed);
-                        four = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
-                    } else {
-                        four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
-                    }
-                    const __m128 other = _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(four, key), allSet));
-                    const __m128 state = _mm_or_ps(_mm_loadu_ps(collectedStates + i), other);
-                    const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues + i), other);
-                    lowS = _mm_min_ps(state, lowS);
-                    highS = _mm_max_ps(state, highS);
-                    lowV = _mm_min_ps(value, lowV);
-                    highV = _mm_max_ps(value, highV);
+            part.ownIdentifiers.resize(kBlock);
+            part.ownMarks.resize(kBlock);
+            part.ownStates.resize(wantColumns ? kBlock : 0);
+            part.ownValues.resize(wantColumns ? kBlock : 0);
+            part.blockIdentifiers = part.ownIdentifiers.data();
+            part.blockMarks = part.ownMarks.data();
+            part.blockStates = wantColumns ? part.ownStates.data() : nullptr;
+            part.blockValues = wantColumns ? part.ownValues.data() : nullptr;
+            size_t grids = heated.size() + (fusedContours ? 1 : 0);
+            for (qint32 i = 0; i < n; ++i)
+                grids += (flags[size_t(i)] & kContour) ? 1 : 0;
+            part.ownCells.assign(grids * gridCells, 0u);
+            quint32* next = part.ownCells.data();
+            for (qint32 i = 0; i < n; ++i)
+                if (flags[size_t(i)] & kContour) {
+                    part.contourGrids[size_t(i)] = next;
+                    next += gridCells;
                 }
-                alignas(16) float lanes[4][4];
-                _mm_store_ps(lanes[0], lowS);
-                _mm_store_ps(lanes[1], highS);
-                _mm_store_ps(lanes[2], lowV);
-                _mm_store_ps(lanes[3], highV);
-                for (int lane = 0; lane < 4; ++lane) {
-                    lowState = std::min(lowState, lanes[0][lane]);
-                    highState = std::max(highState, lanes[1][lane]);
-                    lowValue = std::min(lowValue, lanes[2][lane]);
-                    highValue = std::max(highValue, lanes[3][lane]);
-                }
+            for (size_t k = 0; k < heated.size(); ++k) {
+                part.heatGrids[k] = next;
+                next += gridCells;
             }
-#endif
-            for (; i < length; ++i) {
-                const bool mine = (bytes ? qint32(marks[i]) : ids[i]) == id;
-                const float state = collectedStates[i], value = blockValues[i];
-                lowState = mine ? std::min(lowState, state) : lowState;
-                highState = mine ? std::max(highState, state) : highState;
-                lowValue = mine ? std::min(lowValue, value) : lowValue;
-                highValue = mine ? std::max(highValue, value) : highValue;
-            }
-            minState[k] = lowState;
-            maxState[k] = highState;
-            minValue[k] = lowValue;
-            maxValue[k] = highValue;
+            discarded = fusedContours ? next : nullptr;
         }
-        for (const qint32 id : heated) {
-            std::vector<quint32>& cells = results[size_t(id)].heatCounts;
-            for (qint32 i = 0; i < length; ++i) {
-                if ((bytes ? qint32(marks[i]) : ids[i]) != id)
-                    continue;
-                const float state = collectedStates[i];
-                const int column = GridCell(transformed ? xGridMap.OfFloat<true>(state)
-                                            : xMapped   ? xGridMap.OfFloat<false>(state)
-                                                        : x->LinearToScale3(state));
-                const int line = GridCell(y->TransformedToScale3(blockValues[i]));
-                if (column >= 0 && line >= 0)
-                    ++cells[size_t(line) * kGridSize + size_t(column)];
-            }
-        }
-        qint32 gathered = 0;
-        if (gatherContours) {
-            // The rows of the identifiers with a grid, their state and value gathered from the
-            // block's, and the identifier of each.
-            const float* states = blockStates;
-            const float* values = blockValues;
-            for (qint32 i = 0; i < length; ++i) {
-                const qint32 id = bytes ? qint32(marks[i]) : ids[i];
-                const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
-                gridStates[size_t(gathered)] = states[i];
-                gridValues[size_t(gathered)] = values[i];
-                gridTargets[size_t(gathered)] = id;
-                gathered += take ? 1 : 0;
-            }
-        }
-        if (gathered > 0) {
-            // The block's states through one column call of the X transformation.
-            if (!transformed)
-                x->TransformColumn(gridStates.data(), gridStates.data(), size_t(gathered));
-            const double xLow = x->transformedLow, xFactor = x->scaleFactor3, xScaleLow = x->lowScale3;
-            const double yLow = y->transformedLow, yFactor = y->scaleFactor3, yScaleLow = y->lowScale3;
-            // A cell outside the grid counts into a spare cell, so the walk has no branch.
-            quint32 spare = 0;
-            for (qint32 i = 0; i < gathered; ++i) {
-                const double gx = (gridStates[size_t(i)] - xLow) * xFactor + xScaleLow;
-                const double gy = (gridValues[size_t(i)] - yLow) * yFactor + yScaleLow;
-                const int cx = GridCell(gx);
-                const int cy = GridCell(gy);
-                const bool inside = cx >= 0 && cy >= 0;
-                const size_t cell = inside ? size_t(cx) * kGridSize + size_t(cy) : 0;
-                quint32* counted = inside ? contourGrids[size_t(gridTargets[size_t(i)])] + cell : &spare;
-                ++*counted;
-            }
-        }
+        part.contourGridOf.fill(discarded);
+        for (qint32 i = 0; i < n && bytes; ++i)
+            if (contourMark[size_t(i)])
+                part.contourGridOf[size_t(i)] = part.contourGrids[size_t(i)];
     }
+    // One part's walk over its blocks of rows; it writes only its part's memory and its rows'
+    // identifier bytes.
+    const auto walkPart = [&](PassPart& part, qint32 first, qint32 end) {
+        std::vector<qint64>& counts = part.counts;
+        std::vector<float>& minState = part.minState;
+        std::vector<float>& maxState = part.maxState;
+        std::vector<float>& minValue = part.minValue;
+        std::vector<float>& maxValue = part.maxValue;
+        qint32* const blockIdentifiers = part.blockIdentifiers;
+        quint8* const blockMarks = part.blockMarks;
+        float* const blockStates = part.blockStates;
+        float* const blockValues = part.blockValues;
+        std::vector<float>& stabilityStates = part.stabilityStates;
+        std::vector<double>& gridStates = part.gridStates;
+        std::vector<double>& gridValues = part.gridValues;
+        std::vector<qint32>& gridTargets = part.gridTargets;
+        const std::vector<quint32*>& contourGrids = part.contourGrids;
+        std::array<quint32*, 256>& contourGridOf = part.contourGridOf;
+        for (qint32 begin = first; begin < end; begin += kBlock) {
+            const qint32 length = std::min(end - begin, kBlock);
+            quint8* marks = scratch ? identifiers + begin : blockMarks;
+            qint32* ids = blockIdentifiers;
+            // One walk over the block's rows where they lie: the identifier (as an integer, and as a
+            // byte per row, 255 for identifiers not counted), and the two values when wanted, the
+            // contour cells binned in the same walk where the X map allows.
+            {
+                const quint8* at = rows.row0 + qsizetype(begin) * rows.stride;
+                const qsizetype stride = rows.stride;
+                const qint32 idColumn = columns.id;
+                const unsigned limit = bytes ? unsigned(n) : 0u;
+                // The fused walk keeps the states and values only for the bounds and the heat map.
+                const bool keepColumns = kinds > 0 || anyHeat;
+                if (fusedContours && xGridMap.quotientIsValue && keepColumns)
+                    WalkBlock<ContourBinning::QuotientIsValue, false>(at, stride, length, columns, limit, ids, marks,
+                                                                      blockStates, blockValues, xGridMap, yGridMap,
+                                                                      contourGridOf.data());
+                else if (fusedContours && xGridMap.quotientIsValue)
+                    WalkBlock<ContourBinning::QuotientIsValue, false, false>(at, stride, length, columns, limit, ids,
+                                                                             marks, blockStates, blockValues, xGridMap,
+                                                                             yGridMap, contourGridOf.data());
+                else if (fusedContours && keepColumns)
+                    WalkBlock<ContourBinning::QuotientComputed, false>(at, stride, length, columns, limit, ids, marks,
+                                                                       blockStates, blockValues, xGridMap, yGridMap,
+                                                                       contourGridOf.data());
+                else if (fusedContours)
+                    WalkBlock<ContourBinning::QuotientComputed, false, false>(at, stride, length, columns, limit, ids,
+                                                                              marks, blockStates, blockValues, xGridMap,
+                                                                              yGridMap, contourGridOf.data());
+                else if (wantColumns)
+                    WalkBlock<ContourBinning::None>(at, stride, length, columns, limit, ids, marks, blockStates,
+                                                    blockValues, xGridMap, yGridMap, contourGridOf.data());
+                else
+                    for (qint32 i = 0; i < length; ++i, at += stride) {
+                        const qint32 id = qint16(qint32(reinterpret_cast<const float*>(at)[idColumn]));
+                        ids[i] = id;
+                        marks[i] = unsigned(id) < limit ? quint8(id) : kNoIdentifier;
+                    }
+            }
+            const float* collectedStates = blockStates;
+            if (stability && (kinds > 0 || anyHeat)) {
+                for (qint32 i = 0; i < length; ++i)
+                    stabilityStates[size_t(i)] = float(begin + i) * 100.0f / float(rows.usedRows);
+                collectedStates = stabilityStates.data();
+            }
+            // Counts: sixteen bytes at a time per identifier while there are few, else a histogram of
+            // four interleaved counts (rows of one identifier in a row then do not wait on each other).
+            if (bytes && n <= kFewIdentifiers) {
+                for (qint32 k = 0; k < n; ++k)
+                    counts[size_t(k) * 4] += CountMatches(marks, length, quint8(k));
+            } else if (bytes) {
+                for (qint32 i = 0; i < length; ++i)
+                    if (marks[i] != kNoIdentifier)
+                        ++counts[size_t(marks[i]) * 4 + size_t(i & 3)];
+            } else {
+                for (qint32 i = 0; i < length; ++i)
+                    if (unsigned(ids[i]) < unsigned(n))
+                        ++counts[size_t(ids[i]) * 4 + size_t(i & 3)];
+            }
+            // Bounds of each collected identifier over the block, without branches.
+            for (size_t k = 0; k < kinds; ++k) {
+                const qint32 id = bounded[k];
+                float lowState = minState[k], highState = maxState[k], lowValue = minValue[k], highValue = maxValue[k];
+                qint32 i = 0;
+#if defined(__SSE2__)
+                // Four lanes at a time; a NaN never replaces a bound, as in the one-by-one form below.
+                {
+                    const __m128i key = _mm_set1_epi32(id);
+                    const __m128i allSet = _mm_set1_epi32(-1);
+                    __m128 lowS = _mm_set1_ps(lowState), highS = _mm_set1_ps(highState);
+                    __m128 lowV = _mm_set1_ps(lowValue), highV = _mm_set1_ps(highValue);
+                    // A lane of another identifier is made a NaN (all bits set), and min and max give
+                    // their second operand, the bound, whenever either is a NaN.
+                    const __m128i zero = _mm_setzero_si128();
+                    for (; i + 4 <= length; i += 4) {
+                        // The four identifiers from their bytes where the walk kept only those.
+                        __m128i four;
+                        if (bytes) {
+                            qint32 packed = 0;
+                            std::memcpy(&packed, marks + i, sizeof packed);
+                            four = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero), zero);
+                        } else {
+                            four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids + i));
+                        }
+                        const __m128 other = _mm_castsi128_ps(_mm_xor_si128(_mm_cmpeq_epi32(four, key), allSet));
+                        const __m128 state = _mm_or_ps(_mm_loadu_ps(collectedStates + i), other);
+                        const __m128 value = _mm_or_ps(_mm_loadu_ps(blockValues + i), other);
+                        lowS = _mm_min_ps(state, lowS);
+                        highS = _mm_max_ps(state, highS);
+                        lowV = _mm_min_ps(value, lowV);
+                        highV = _mm_max_ps(value, highV);
+                    }
+                    alignas(16) float lanes[4][4];
+                    _mm_store_ps(lanes[0], lowS);
+                    _mm_store_ps(lanes[1], highS);
+                    _mm_store_ps(lanes[2], lowV);
+                    _mm_store_ps(lanes[3], highV);
+                    for (int lane = 0; lane < 4; ++lane) {
+                        lowState = std::min(lowState, lanes[0][lane]);
+                        highState = std::max(highState, lanes[1][lane]);
+                        lowValue = std::min(lowValue, lanes[2][lane]);
+                        highValue = std::max(highValue, lanes[3][lane]);
+                    }
+                }
+#endif
+                for (; i < length; ++i) {
+                    const bool mine = (bytes ? qint32(marks[i]) : ids[i]) == id;
+                    const float state = collectedStates[i], value = blockValues[i];
+                    lowState = mine ? std::min(lowState, state) : lowState;
+                    highState = mine ? std::max(highState, state) : highState;
+                    lowValue = mine ? std::min(lowValue, value) : lowValue;
+                    highValue = mine ? std::max(highValue, value) : highValue;
+                }
+                minState[k] = lowState;
+                maxState[k] = highState;
+                minValue[k] = lowValue;
+                maxValue[k] = highValue;
+            }
+            for (size_t h = 0; h < heated.size(); ++h) {
+                const qint32 id = heated[h];
+                quint32* const cells = part.heatGrids[h];
+                for (qint32 i = 0; i < length; ++i) {
+                    if ((bytes ? qint32(marks[i]) : ids[i]) != id)
+                        continue;
+                    const float state = collectedStates[i];
+                    const int column = GridCell(transformed ? xGridMap.OfFloat<true>(state)
+                                                : xMapped   ? xGridMap.OfFloat<false>(state)
+                                                            : x->LinearToScale3(state));
+                    const int line = GridCell(y->TransformedToScale3(blockValues[i]));
+                    if (column >= 0 && line >= 0)
+                        ++cells[size_t(line) * kGridSize + size_t(column)];
+                }
+            }
+            qint32 gathered = 0;
+            if (gatherContours) {
+                // The rows of the identifiers with a grid, their state and value gathered from the
+                // block's, and the identifier of each.
+                const float* states = blockStates;
+                const float* values = blockValues;
+                for (qint32 i = 0; i < length; ++i) {
+                    const qint32 id = bytes ? qint32(marks[i]) : ids[i];
+                    const bool take = bytes ? contourMark[marks[i]] : unsigned(id) < unsigned(n) && (flags[size_t(id)] & kContour);
+                    gridStates[size_t(gathered)] = states[i];
+                    gridValues[size_t(gathered)] = values[i];
+                    gridTargets[size_t(gathered)] = id;
+                    gathered += take ? 1 : 0;
+                }
+            }
+            if (gathered > 0) {
+                // The block's states through one column call of the X transformation.
+                if (!transformed)
+                    x->TransformColumn(gridStates.data(), gridStates.data(), size_t(gathered));
+                const double xLow = x->transformedLow, xFactor = x->scaleFactor3, xScaleLow = x->lowScale3;
+                const double yLow = y->transformedLow, yFactor = y->scaleFactor3, yScaleLow = y->lowScale3;
+                // A cell outside the grid counts into a spare cell, so the walk has no branch.
+                quint32 spare = 0;
+                for (qint32 i = 0; i < gathered; ++i) {
+                    const double gx = (gridStates[size_t(i)] - xLow) * xFactor + xScaleLow;
+                    const double gy = (gridValues[size_t(i)] - yLow) * yFactor + yScaleLow;
+                    const int cx = GridCell(gx);
+                    const int cy = GridCell(gy);
+                    const bool inside = cx >= 0 && cy >= 0;
+                    const size_t cell = inside ? size_t(cx) * kGridSize + size_t(cy) : 0;
+                    quint32* counted = inside ? contourGrids[size_t(gridTargets[size_t(i)])] + cell : &spare;
+                    ++*counted;
+                }
+            }
+        }
+    };
+    if (partCount == 1)
+        walkPart(parts[0], 0, rows.rows);
+    else
+        zv::RunBlocks(blockCount, partCount, workers, [&](qint32 p, qint32 firstBlock, qint32 endBlock) {
+            walkPart(parts[size_t(p)], qint32(qint64(firstBlock) * kBlock),
+                     qint32(std::min(qint64(rows.rows), qint64(endBlock) * kBlock)));
+        });
+    // The parts' counts added in part order; a bound of a later part replaces the earlier ones'
+    // only where it lies beyond them, as it does when one walk meets it later.
+    PassPart& total = parts[0];
+    for (size_t p = 1; p < parts.size(); ++p) {
+        const PassPart& part = parts[p];
+        for (size_t c = 0; c < total.counts.size(); ++c)
+            total.counts[c] += part.counts[c];
+        for (size_t k = 0; k < kinds; ++k) {
+            total.minState[k] = std::min(total.minState[k], part.minState[k]);
+            total.maxState[k] = std::max(total.maxState[k], part.maxState[k]);
+            total.minValue[k] = std::min(total.minValue[k], part.minValue[k]);
+            total.maxValue[k] = std::max(total.maxValue[k], part.maxValue[k]);
+        }
+        const auto add = [](quint32* into, const quint32* from) {
+            for (size_t c = 0; c < size_t(kGridSize) * kGridSize; ++c)
+                into[c] += from[c];
+        };
+        for (qint32 i = 0; i < n; ++i)
+            if (flags[size_t(i)] & kContour)
+                add(total.contourGrids[size_t(i)], part.contourGrids[size_t(i)]);
+        for (size_t k = 0; k < heated.size(); ++k)
+            add(total.heatGrids[k], part.heatGrids[k]);
+    }
+    const std::vector<qint64>& counts = total.counts;
     for (qint32 i = 0; i < n; ++i) {
         const qint64* c = counts.data() + size_t(i) * 4;
         results[size_t(i)].eventCount = c[0] + c[1] + c[2] + c[3];
@@ -507,10 +634,10 @@ void RunEventPass(const EventRows& rows, const EventColumns& columns, const Even
     }
     for (size_t k = 0; k < kinds; ++k) {
         IdentifierResult& result = results[size_t(bounded[k])];
-        result.minState = minState[k];
-        result.maxState = maxState[k];
-        result.minValue = minValue[k];
-        result.maxValue = maxValue[k];
+        result.minState = total.minState[k];
+        result.maxState = total.maxState[k];
+        result.minValue = total.minValue[k];
+        result.maxValue = total.maxValue[k];
     }
     // The sampling: the k-th kept dot of an identifier with e events is its event floor(k x e / d).
     // The kept rows of each collected identifier are found first by a walk over the rows'

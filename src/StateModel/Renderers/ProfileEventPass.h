@@ -27,6 +27,8 @@
 // results, a few buffers of one block of rows and one byte per row of scratch (kept by the caller
 // between passes, or freed before it returns; more than 254 identifiers walk the rows again
 // instead); per row it allocates and looks up nothing.  It runs on any thread; it only reads the rows and transformations.
+// On several workers the rows are cut into parts of whole blocks, each counted into buffers and
+// grids of its own (allocated once per call) and added in part order afterwards.
 
 #include <QtCore/QtGlobal>
 
@@ -139,9 +141,11 @@ struct EventPassScratch
 // the grids (null transformations bin nothing).
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
                   const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results);
-// The same with scratch memory kept by the caller.
+// The same with scratch memory kept by the caller, the counts, bounds and grids of large files
+// made on `workers` threads (the calling thread one of them; the sampling stays on it): the
+// results are the same for any number of workers.
 void RunEventPass(const EventRows& rows, const EventColumns& columns, const EventPassRequest& request,
                   const CTransformation* x, const CTransformation* y, std::vector<IdentifierResult>& results,
-                  EventPassScratch& scratch);
+                  EventPassScratch& scratch, qint32 workers = 1);
 
 }  // namespace zv::profile

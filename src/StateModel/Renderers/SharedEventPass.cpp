@@ -35,7 +35,7 @@ const std::vector<zv::profile::IdentifierResult>& CSharedEventPass::Results(cons
             run = m_pending;
         if (takenBefore)
             m_takers.clear();
-        zv::profile::RunEventPass(source.rows, source.columns, run, x, y, m_results, m_scratch);
+        zv::profile::RunEventPass(source.rows, source.columns, run, x, y, m_results, m_scratch, m_workers);
         m_computed = run;
         m_source = source;
         m_haveResults = true;

@@ -12,6 +12,7 @@
 
 #include "StateModel/Renderers/ProfileEventPass.h"
 
+#include <algorithm>
 #include <vector>
 
 class CSharedEventPass
@@ -35,6 +36,10 @@ public:
                                                               const CTransformation* x, const CTransformation* y);
     // Passes run so far.
     qint64 GetRunCount() const { return m_runs; }
+    // The threads the next passes count and bin a large file on (the classification's workers);
+    // the results do not depend on it.
+    void SetWorkers(qint32 workers) { m_workers = std::max(1, workers); }
+    qint32 GetWorkers() const { return m_workers; }
 
 private:
     bool SameSource(const Source& source) const;
@@ -48,4 +53,5 @@ private:
     std::vector<zv::profile::IdentifierResult> m_results;
     zv::profile::EventPassScratch m_scratch;
     qint64 m_runs = 0;
+    qint32 m_workers = 1;
 };

@@ -6,6 +6,7 @@
 #include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Configuration/CConfiguration.h"
+#include "Platform/ParallelProcessing.h"
 #include "Transforms/CSmartTransform.h"
 #include "Transforms/CTransformation.h"
 #include "Graphics/Graphs/CAllPlots.h"
@@ -148,6 +149,9 @@ CSharedEventPass& CZV_ParamPlot::SharedEventPass()
             m_sharedPass = std::make_shared<CSharedEventPass>();
         m_sharedPassParent = parent;
     }
+    // The pass counts on as many threads as the model classifies on.
+    const CZV_CellTypeMap* model = RequestModelDocument();
+    m_sharedPass->SetWorkers(model ? model->ClassificationWorkerCount() : zv::ApplicationThreadCount());
     return *m_sharedPass;
 }
 

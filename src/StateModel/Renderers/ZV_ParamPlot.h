@@ -95,7 +95,8 @@ public:
     QString GetSourceFileName() override;
 
     // The event pass this layer shares with the other model layers of its plot container (one
-    // object for all of them, made by the first that asks and kept by every one that uses it).
+    // object for all of them, made by the first that asks and kept by every one that uses it), set
+    // to count on the threads the model document classifies on.
     CSharedEventPass& SharedEventPass();
     // The event columns of the store's "Transformed" group ("CellType IDs", "StateIndex", "Zone
     // Colors", "Zone IDs"; -1 for those missing) with the measurement column given, and, while

@@ -408,3 +408,110 @@ TEST(SharedEventPass, OneRunPerRoundAndAgainWhenTheRowsOrTheRoundChange)
     shared.Results(&contoursLayer, source, contours, &x, &y);
     EXPECT_EQ(shared.GetRunCount(), 4);
 }
+
+namespace {
+
+// Whether two results are the same bit for bit (a bound of -0 is not one of +0).
+void ExpectSameBits(const std::vector<IdentifierResult>& results, const std::vector<IdentifierResult>& expected)
+{
+    ASSERT_EQ(results.size(), expected.size());
+    const auto bits = [](const IdentifierResult& r) {
+        std::array<quint64, 4> out{};
+        const double bounds[] = {r.minState, r.maxState, r.minValue, r.maxValue};
+        std::memcpy(out.data(), bounds, sizeof bounds);
+        return out;
+    };
+    const auto dotBytes = [](const std::vector<EventDot>& dots) {
+        std::vector<std::array<quint32, 4>> out(dots.size());
+        for (size_t i = 0; i < dots.size(); ++i) {
+            std::memcpy(&out[i][0], &dots[i].state, 4);
+            std::memcpy(&out[i][1], &dots[i].value, 4);
+            out[i][2] = dots[i].color;
+            out[i][3] = quint32(quint16(dots[i].cellTypeId)) << 16 | quint16(dots[i].zoneId);
+        }
+        return out;
+    };
+    for (size_t id = 0; id < results.size(); ++id) {
+        SCOPED_TRACE(testing::Message() << "identifier " << id);
+        EXPECT_EQ(results[id].eventCount, expected[id].eventCount);
+        EXPECT_EQ(bits(results[id]), bits(expected[id]));
+        EXPECT_EQ(dotBytes(results[id].dots), dotBytes(expected[id].dots));
+        EXPECT_EQ(results[id].contourCounts, expected[id].contourCounts);
+        EXPECT_EQ(results[id].heatCounts, expected[id].heatCounts);
+    }
+}
+
+}  // namespace
+
+TEST(ProfileEventPass, TheSameResultsOnAnyNumberOfWorkers)
+{
+    // Enough rows for several parts at every count of workers, the last block a short one.  States
+    // and values below 0 are made positive in the first half of the rows and zeros of either sign,
+    // row by row, in the second: which zero a lower bound keeps depends on the order in which the
+    // walk meets the rows, so it shows whether the parts were cut and joined as one walk goes.
+    constexpr qint32 kRows = 300007;
+    Rows rows(kRows, 77);
+    Rows many(kRows, 78);
+    for (Rows* set : {&rows, &many})
+        for (qint32 r = 0; r < kRows; ++r) {
+            float* row = set->At(r);
+            if (set == &many)
+                row[0] = float((r * 7) % 400);
+            for (const int column : {1, 2})
+                if (row[column] < 0)
+                    row[column] = r < kRows / 2                                 ? 1.0f - row[column]
+                                  : ((quint32(r) * 2654435761u) >> 13) & 1 ? -0.0f
+                                                                           : 0.0f;
+        }
+    const CTransformation linear = Axis(0.99), y = Axis(0.97);
+    CTransformation logarithmic = Axis(0.99);
+    logarithmic.type = CTransformation::Log;
+    logarithmic.decades = 2;
+    logarithmic.PrepareKernels();
+    EventPassRequest transformed = BothOf(DotsRequest(2000, false), ContoursRequest());
+    transformed.transformedStates = true;
+    EventPassRequest manyIds;
+    manyIds.ids.resize(400);
+    manyIds.ids[0] = {true, 50, false, true, true};
+    manyIds.ids[7] = {true, -1, true, false, true};
+    manyIds.ids[301] = {false, -1, true, true, false};
+    struct Case
+    {
+        const char* name;
+        Rows* rows;
+        EventPassRequest request;
+        const CTransformation* x;
+    };
+    const Case cases[] = {
+        {"dots and contours", &rows, BothOf(DotsRequest(3000, false), ContoursRequest()), &linear},
+        {"logarithmic X", &rows, BothOf(DotsRequest(3000, false), ContoursRequest()), &logarithmic},
+        {"row-order states", &rows, BothOf(DotsRequest(-1, true), ContoursRequest()), &linear},
+        {"transformed states", &rows, transformed, &linear},
+        {"contours alone", &rows, ContoursRequest(), &linear},
+        {"many identifiers", &many, manyIds, &linear},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<IdentifierResult> alone;
+        EventPassScratch scratch;
+        RunEventPass(k.rows->View(), kColumns, k.request, k.x, &y, alone, scratch, 1);
+        ExpectEqual(alone, Separate(*k.rows, k.request, *k.x, y), k.request);
+        for (const qint32 workers : {2, 3, 8, 16}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers");
+            // Results and scratch kept from the pass before, as the shared pass keeps them.
+            std::vector<IdentifierResult> results;
+            RunEventPass(k.rows->View(), kColumns, k.request, k.x, &y, results, scratch, workers);
+            ExpectSameBits(results, alone);
+        }
+    }
+    // The shared pass runs on the workers it is given, to the same results.
+    CSharedEventPass shared;
+    const EventPassRequest both = BothOf(DotsRequest(3000, false), ContoursRequest());
+    const CSharedEventPass::Source source{rows.View(), kColumns, 1};
+    const int layer = 0;
+    std::vector<IdentifierResult> alone;
+    RunEventPass(rows.View(), kColumns, both, &linear, &y, alone);
+    shared.SetWorkers(8);
+    EXPECT_EQ(shared.GetWorkers(), 8);
+    ExpectSameBits(shared.Results(&layer, source, both, &linear, &y), alone);
+}
