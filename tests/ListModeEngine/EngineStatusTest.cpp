@@ -28,10 +28,10 @@ using Answer = CScriptedPromptService::Answer;
 constexpr quint32 kSilent = CPropertyManager::kSilent;
 
 // The application's answer for the local parameter database.
-class COwner : public CEngineOwner
+class CStatusOwner : public CEngineOwner
 {
 public:
-    COwner()
+    CStatusOwner()
     {
         database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
         database->SetKind(CAllCommonParameters::kLocal);
@@ -66,7 +66,7 @@ std::unique_ptr<CSmartListMode> Store(int linear, int compensated, const QString
 TEST(EngineStatus, WithoutDataSetEveryGroupIsListed)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     CListModeEngine* engine = owner.engine;
     engine->DeleteChild(engine->GetChild(QStringLiteral("GateStateGroup")), false, false);
     const QString text = engine->StatusText();
@@ -89,7 +89,7 @@ TEST(EngineStatus, WithoutDataSetEveryGroupIsListed)
 TEST(EngineStatus, ColumnsAreNumberedLinesBehindTheirHeader)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
     engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, kSilent);
@@ -142,7 +142,7 @@ TEST(EngineStatus, ColumnsAreNumberedLinesBehindTheirHeader)
 TEST(EngineStatus, ParameterLinksAreRebuiltFromTheStore)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
     const auto store = Store(4, 4, {"T1", "T2", "T3", "T4", "T5", "T6"});
@@ -168,7 +168,7 @@ TEST(EngineStatus, ParameterLinksAreRebuiltFromTheStore)
 TEST(EngineStatus, ADatabaseLookupNameRenamesTheColumnsAlike)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     CListModeEngine* engine = owner.engine;
     ASSERT_EQ(engine->GetParameterDatabase(), owner.database);
     CCommonParameter* entry = owner.database->FindOrCreateParameter(QStringLiteral("CD4"), QStringLiteral("FL1-H"));
@@ -196,7 +196,7 @@ TEST(EngineStatus, ADatabaseLookupNameRenamesTheColumnsAlike)
 TEST(EngineStatus, GroupNamesListLinearThenCalculatedLinearThenCalculated)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
     const auto store = Store(3, 3, {"A", "B", "C", "X", "Y"});
