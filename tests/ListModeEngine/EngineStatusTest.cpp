@@ -25,8 +25,6 @@ namespace {
 using namespace zvtest;
 using Answer = CScriptedPromptService::Answer;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 // The application's answer for the local parameter database.
 class CStatusOwner : public CEngineOwner
 {
@@ -92,7 +90,7 @@ TEST(EngineStatus, ColumnsAreNumberedLinesBehindTheirHeader)
     CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
-    engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, kSilent);
+    engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, CPropertyManager::kSilent);
     TestFile file;
     ASSERT_TRUE(file.Open(FloatPlan(20, {[](qint64 e) { return float(e); }, [](qint64) { return 3.0f; }}, 1024,
                                     {{"$P1N", "FL1"}, {"$P2N", "FL2"}})));
@@ -173,8 +171,9 @@ TEST(EngineStatus, ADatabaseLookupNameRenamesTheColumnsAlike)
     ASSERT_EQ(engine->GetParameterDatabase(), owner.database);
     CCommonParameter* entry = owner.database->FindOrCreateParameter(QStringLiteral("CD4"), QStringLiteral("FL1-H"));
     ASSERT_EQ(owner.database->FindParameter(QStringLiteral("FL1-H")), entry);
-    SetLookupParamName(entry, QStringLiteral("CD4"), kSilent);
-    entry->GetNewLinearTransform()->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 4096.0, kSilent);
+    SetLookupParamName(entry, QStringLiteral("CD4"), CPropertyManager::kSilent);
+    entry->GetNewLinearTransform()->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 4096.0,
+                                                      CPropertyManager::kSilent);
     const auto store = Store(2, 2, {"FL1-H", "FL2-H"});
     engine->UpdateParameterLinks(store.get());
     CTransformedParam* column = engine->GetTransformedParamGroup()->GetColumn(0);

@@ -30,7 +30,6 @@ namespace {
 
 using namespace zvtest;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
 constexpr qint32 kWorkerPacketEvents = 40000;
 
 // Everything a run leaves that the workers could change: the stored rows of every group, byte for
@@ -93,7 +92,7 @@ void Interval(CRegionDefinition& interval, int parameter, double low, double hig
     vertices[1][0] = high;
     vertices[0][1] = vertices[1][1] = 0;
     interval.SetVertices(vertices);
-    interval.SetDoubleProperty(CRegionDefinition::kParameterDynamicRangeKey, 1024, kSilent);
+    interval.SetDoubleProperty(CRegionDefinition::kParameterDynamicRangeKey, 1024, CPropertyManager::kSilent);
 }
 
 // The middle part of the observed range of a transformed column.
@@ -139,7 +138,7 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     CEngineOwner owner;
     CListModeEngine* engine = owner.engine;
     engine->SetWorkerCount(workers);
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents, kSilent);
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents, CPropertyManager::kSilent);
     const FcsKeywordPairs spill = {{"$P1N", "FL1"},
                                    {"$P2N", "FL2"},
                                    {"$P3N", "FL3"},
@@ -148,7 +147,7 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     if (auto* linearCalculated = dynamic_cast<CCalculatedLinParamGroup*>(engine->GetCalculatedLinParamGroup())) {
         auto* ratio = dynamic_cast<CCalculatedLinParam*>(linearCalculated->CreateChild());
         ratio->SetStringProperty(CCalculatedLinParam::kParameterEquationKey, QStringLiteral("L1/(L2+3000)*100"),
-                                 kSilent);
+                                 CPropertyManager::kSilent);
         EXPECT_NE(linearCalculated->AddChild(ratio), nullptr);
     }
     TestFile file;
@@ -283,13 +282,15 @@ TEST(EngineWorkers, AFileAfterAnotherLeavesWhatItLeavesAlone)
                 CScriptedPromptGuard prompts;
                 CEngineOwner owner;
                 owner.engine->SetWorkerCount(workers);
-                owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents, kSilent);
+                owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents,
+                                             CPropertyManager::kSilent);
                 alone = ProcessFile(owner.engine, c.events, c.columns, 2);
             }
             CScriptedPromptGuard prompts;
             CEngineOwner owner;
             owner.engine->SetWorkerCount(workers);
-            owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents, kSilent);
+            owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents,
+                                         CPropertyManager::kSilent);
             // A file of several packets first, so that a sample is left over, then the case's
             // first file, then the file itself.
             ProcessFile(owner.engine, 2 * kWorkerPacketEvents + 20003, 4, 7);

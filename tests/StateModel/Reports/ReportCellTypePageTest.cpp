@@ -24,8 +24,6 @@ namespace {
 using reporttest::ReportFixture;
 using zv::report::BandGraph;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 const QStringList kMeasurements = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                    QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
 
@@ -44,7 +42,7 @@ struct ReportPageFixture
         cellType = f.model.AddCellType(QStringLiteral("CellType1"), 0);
         if (!cellType)
             return;
-        cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blasts"), kSilent);
+        cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blasts"), CPropertyManager::kSilent);
         for (const char* name : {"Early", "Late"})
             cellType->GetAllCellTypeZones()->AddChild(new CZV_CellTypeZone(QString::fromLatin1(name), QString()));
     }
@@ -54,9 +52,10 @@ struct ReportPageFixture
         const qint32 type = kind == PageKind::Staging ? 4 : kind == PageKind::Other ? 0 : 1;
         CZV_CellTypeParameter* profile =
             analysistest::AnalysisFixture::AddProfile(cellType, name, type, {{10, 0}, {90, 100}});
-        profile->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, kMeasurements.indexOf(name), kSilent);
+        profile->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, kMeasurements.indexOf(name),
+                                CPropertyManager::kSilent);
         if (kind == PageKind::OtherConstant)
-            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, false, kSilent);
+            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, false, CPropertyManager::kSilent);
         return profile;
     }
 
@@ -146,7 +145,7 @@ TEST(ReportCellTypePage, HeaderTablesAndLabelsWithTheirSettings)
     p.Add(QStringLiteral("C"), PageKind::Staging);
     CCanvasWidget* canvas = p.Canvas();
     ASSERT_NE(canvas, nullptr);
-    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 1, kSilent);
+    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 1, CPropertyManager::kSilent);
     const int pagesBefore = canvas->GetPageCount();
 
     p.cellType->CreateReportPage();
