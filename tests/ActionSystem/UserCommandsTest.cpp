@@ -45,7 +45,7 @@ public:
     CAppInfo* info;
 };
 
-QVariant Ref(const CCommonInterface* object) { return QVariant::fromValue<qulonglong>(ObjectAddress(object)); }
+QVariant ObjectRef(const CCommonInterface* object) { return QVariant::fromValue<qulonglong>(ObjectAddress(object)); }
 
 class UserCommandsTest : public ::testing::Test
 {
@@ -125,7 +125,7 @@ TEST_F(UserCommandsTest, ASavedCommandRunsByNameUntilItIsDeleted)
     // result comes back.
     const CDataTransfer called = Run(QStringLiteral("p = FindProcessor(\"ignored\", \"CCommandProcessor\");"));
     EXPECT_EQ(called.m_errorCode, CDataTransfer::kSuccess) << called.m_errorMessage.toStdString();
-    EXPECT_EQ(Var(QStringLiteral("p")), Ref(processor));
+    EXPECT_EQ(Var(QStringLiteral("p")), ObjectRef(processor));
 
     EXPECT_TRUE(FailedWith(Run(QStringLiteral("SaveAction(\"FindProcessor\", \"GetRoot();\");")),
                            QStringLiteral("You have already registered this user command.")));
@@ -159,7 +159,7 @@ TEST_F(UserCommandsTest, ACommandRenamedInTheEditorAnswersOnlyToItsNewName)
     EXPECT_TRUE(CUserCommands::IsUserCommand(QStringLiteral("LocateProcessor")));
     const CDataTransfer called = Run(QStringLiteral("p = LocateProcessor(\"ignored\", \"CCommandProcessor\");"));
     EXPECT_EQ(called.m_errorCode, CDataTransfer::kSuccess) << called.m_errorMessage.toStdString();
-    EXPECT_EQ(Var(QStringLiteral("p")), Ref(processor));
+    EXPECT_EQ(Var(QStringLiteral("p")), ObjectRef(processor));
     EXPECT_EQ(Run(QStringLiteral("FindProcessor(\"ignored\", \"CCommandProcessor\");")).m_errorCode,
               CDataTransfer::kCriticalError);
     ASSERT_EQ(Run(QStringLiteral("DeleteAction(\"LocateProcessor\");")).m_errorCode, CDataTransfer::kSuccess);
@@ -171,14 +171,14 @@ TEST_F(UserCommandsTest, ANameAnotherClassServesNeedsTheClassQualifier)
               CDataTransfer::kSuccess);
     EXPECT_NE(CActionManager::GlobalActionClass(QStringLiteral("GetRoot")), QStringLiteral("CUserCommands"));
     Run(QStringLiteral("a = CUserCommands:GetRoot(); b = GetRoot();"));
-    EXPECT_EQ(Var(QStringLiteral("a")), Ref(processor));
-    EXPECT_EQ(Var(QStringLiteral("b")), Ref(root.get()));
+    EXPECT_EQ(Var(QStringLiteral("a")), ObjectRef(processor));
+    EXPECT_EQ(Var(QStringLiteral("b")), ObjectRef(root.get()));
 
     // Deleting it leaves the other class's global name alone.
     ASSERT_EQ(Run(QStringLiteral("DeleteAction(\"GetRoot\");")).m_errorCode, CDataTransfer::kSuccess);
     EXPECT_NE(CActionManager::GlobalActionClass(QStringLiteral("GetRoot")), QStringLiteral("GetRoot"));
     Run(QStringLiteral("c = GetRoot();"));
-    EXPECT_EQ(Var(QStringLiteral("c")), Ref(root.get()));
+    EXPECT_EQ(Var(QStringLiteral("c")), ObjectRef(root.get()));
 }
 
 TEST_F(UserCommandsTest, WrongCallsFailWithTheirMessages)
@@ -229,9 +229,9 @@ TEST_F(UserCommandsTest, CommandsComeBackFromTheSettingsFile)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->helpText, QStringLiteral("Finds the queue"));
     Run(QStringLiteral("d = FindDelayed(); a = CUserCommands:GetRoot(); b = GetRoot();"));
-    EXPECT_EQ(Var(QStringLiteral("d")), Ref(processor->GetDelayedCommands()));
-    EXPECT_EQ(Var(QStringLiteral("a")), Ref(processor));
-    EXPECT_EQ(Var(QStringLiteral("b")), Ref(root.get()));
+    EXPECT_EQ(Var(QStringLiteral("d")), ObjectRef(processor->GetDelayedCommands()));
+    EXPECT_EQ(Var(QStringLiteral("a")), ObjectRef(processor));
+    EXPECT_EQ(Var(QStringLiteral("b")), ObjectRef(root.get()));
 
     // Reading the file again over changed commands: a command the file does not hold goes, one
     // whose body was changed takes the stored body again.

@@ -22,9 +22,9 @@ namespace {
 
 using Answer = CScriptedPromptService::Answer;
 
-QString OwnRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
+QString ComplianceRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
 
-Answer TypePassword(const QString& password)
+Answer TypeLogOnPassword(const QString& password)
 {
     return Answer::Dialog([password](QDialog* dialog) {
         auto* field = dialog->findChild<QLineEdit*>(QLatin1String(CCredentialDialog::kPasswordFieldName));
@@ -40,11 +40,11 @@ Answer TypePassword(const QString& password)
 // the machine's configuration folder in the child's own root.
 struct ComplianceRun
 {
-    ComplianceRun() : folders(CFakeSpecialFolders::Below(OwnRoot() + "/machine"))
+    ComplianceRun() : folders(CFakeSpecialFolders::Below(ComplianceRoot() + "/machine"))
     {
-        qputenv("ZORVANE_SYSTEM_CONFIG_DIR", (OwnRoot() + "/etc/Zorvane").toLocal8Bit());
-        QDir().mkpath(OwnRoot() + "/etc/Zorvane");
-        QFile::setPermissions(OwnRoot() + "/etc/Zorvane", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        qputenv("ZORVANE_SYSTEM_CONFIG_DIR", (ComplianceRoot() + "/etc/Zorvane").toLocal8Bit());
+        QDir().mkpath(ComplianceRoot() + "/etc/Zorvane");
+        QFile::setPermissions(ComplianceRoot() + "/etc/Zorvane", QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                               | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                                               | QFileDevice::ExeGroup | QFileDevice::ReadOther
                                                               | QFileDevice::ExeOther);
@@ -122,7 +122,7 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, TheWholeStartStopsWhenThePasswordIsNotGiven)
 {
     ComplianceRun run;
     run.Groups({"ZorvaneUsers"});
-    run.prompts->Expect(TypePassword("wrong")).Expect(Answer::Cancel());
+    run.prompts->Expect(TypeLogOnPassword("wrong")).Expect(Answer::Cancel());
     QCoreApplication::processEvents();
     EXPECT_FALSE(run.app.GetAppHasStarted());
     EXPECT_EQ(run.app.GetUserGroup(), 1);
@@ -134,10 +134,10 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, EditorsAndAdministratorsGetLevelThreeInAnyOr
 {
     ComplianceRun run;
     run.Groups({"ZorvaneAdmins", "ZorvaneEditors"});
-    const QString shared = OwnRoot() + "/server/share";
+    const QString shared = ComplianceRoot() + "/server/share";
     QDir().mkpath(shared);
     run.WritePathFile((shared + "/\n").toUtf8());
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     ASSERT_TRUE(run.app.InitializeUserGroupAndSettingsPaths());
     EXPECT_EQ(run.app.GetUserGroup(), 3);
     EXPECT_EQ(run.app.GetUserGroupName(), "ZorvaneAdmins");
@@ -155,7 +155,7 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, EditorsAndAdministratorsGetLevelThreeInAnyOr
 
     // The other order of the groups gives the same level.
     run.Groups({"ZorvaneEditors", "ZorvaneAdmins"});
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     ASSERT_TRUE(run.app.InitializeUserGroupAndSettingsPaths());
     EXPECT_EQ(run.app.GetUserGroup(), 3);
 }
@@ -164,13 +164,13 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, APathFileOthersCouldWriteIsIgnored)
 {
     ComplianceRun run;
     run.Groups({"ZorvaneEditors"});
-    const QString shared = OwnRoot() + "/elsewhere";
+    const QString shared = ComplianceRoot() + "/elsewhere";
     QDir().mkpath(shared);
     run.WritePathFile((shared + "/\n").toUtf8());
     QFile::setPermissions(run.app.GetCompliancePathFile(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
                               | QFileDevice::WriteOther);
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     // An editor cannot choose another folder: the start ends with the warning.
     EXPECT_FALSE(run.app.InitializeUserGroupAndSettingsPaths());
     EXPECT_NE(run.app.GetStringProperty(CSmartApplication::kComplianceConfigPathKey), shared + "/");
@@ -183,7 +183,7 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, AnEmptyPathFileIsAMissingSharedFolder)
     ComplianceRun run;
     run.Groups({"ZorvaneUsers"});
     run.WritePathFile("");
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     EXPECT_FALSE(run.app.InitializeUserGroupAndSettingsPaths());
     ASSERT_FALSE(run.prompts->Prompts().isEmpty());
     EXPECT_TRUE(run.prompts->Prompts().last().text.startsWith(
@@ -195,7 +195,7 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, WithoutAPathFileUsersShareTheAllUsersFolder)
 {
     ComplianceRun run;
     run.Groups({"ZorvaneUsers"});
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     ASSERT_TRUE(run.app.InitializeUserGroupAndSettingsPaths());
     const QString allUsers = CFileUtils::GetAllUsersDocumentsPath(false);
     EXPECT_EQ(run.app.GetStringProperty(CSmartApplication::kComplianceConfigPathKey), allUsers);
@@ -210,9 +210,9 @@ ZV_OWN_PROCESS_TEST(ComplianceMode, AnAdministratorChoosesTheSharedFolderAndItIs
 {
     ComplianceRun run;
     run.Groups({"ZorvaneAdmins"});
-    const QString chosen = OwnRoot() + "/chosen";
+    const QString chosen = ComplianceRoot() + "/chosen";
     QDir().mkpath(chosen);
-    run.prompts->Expect(TypePassword("correct horse"));
+    run.prompts->Expect(TypeLogOnPassword("correct horse"));
     run.prompts->Expect(Answer::Button(CPromptService::Ok));
     run.prompts->Expect(Answer::Files({chosen}));
     ASSERT_TRUE(run.app.InitializeUserGroupAndSettingsPaths());

@@ -25,7 +25,7 @@ namespace {
 
 QString MachineRoot(const QString& root) { return root + "/machine"; }
 
-void Touch(const QString& path, const QByteArray& content)
+void TouchRecoveryFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -33,7 +33,7 @@ void Touch(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadReportFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -64,8 +64,8 @@ void CrashingChild()
     ASSERT_TRUE(CCrashReporting::IsInstalled());
     // A second set-up answers the first one's result and installs nothing more.
     EXPECT_TRUE(zv::SetupCrashReporting(app.GetApplicationInfo()));
-    Touch(recovery + "A_Auto_10-15-00.zv", "document A");
-    Touch(recovery + "B_Auto_09-00-00.zv", "document B");
+    TouchRecoveryFile(recovery + "A_Auto_10-15-00.zv", "document A");
+    TouchRecoveryFile(recovery + "B_Auto_09-00-00.zv", "document B");
     CCrashReporting::AddProperty("TestMarker", "before the fault");
     // An idle moment with the window shown keeps its picture for the report.
     ASSERT_NE(app.window, nullptr);
@@ -103,9 +103,9 @@ TEST(CrashReport, AFaultLeavesAReportWithThisRunsCopiesThePropertiesAndAStackTra
     const QDir report(reports.filePath(crashes.first()));
 
     EXPECT_EQ(report.entryList({"*.zv"}, QDir::Files), QStringList{"A_Auto_10-15-00.zv"});
-    EXPECT_EQ(ReadAll(report.filePath("A_Auto_10-15-00.zv")), "document A");
+    EXPECT_EQ(ReadReportFile(report.filePath("A_Auto_10-15-00.zv")), "document A");
 
-    const QByteArray properties = ReadAll(report.filePath("Properties.txt"));
+    const QByteArray properties = ReadReportFile(report.filePath("Properties.txt"));
     EXPECT_TRUE(properties.contains("FullDumpCreated\tNo\n")) << properties.toStdString();
     EXPECT_TRUE(properties.contains("Signal\tSIGSEGV\n")) << properties.toStdString();
     EXPECT_TRUE(properties.contains("TestMarker\tbefore the fault\n")) << properties.toStdString();
@@ -126,7 +126,7 @@ TEST(CrashReport, AFaultLeavesAReportWithThisRunsCopiesThePropertiesAndAStackTra
                                         .toUtf8()))
         << properties.toStdString();
 
-    const QByteArray log = ReadAll(report.filePath("ApplicationLog.log"));
+    const QByteArray log = ReadReportFile(report.filePath("ApplicationLog.log"));
     EXPECT_TRUE(log.contains("StartApplication() End")) << log.toStdString();
     EXPECT_TRUE(log.contains("Stack trace at the crash, signal 11")) << log.toStdString();
     // One line per frame, each with its address.
@@ -168,7 +168,7 @@ TEST(CrashReport, AnUncaughtExceptionIsReportedThroughTheAbort)
     const QDir reports(programFolders.first().absoluteFilePath() + "/CrashReports");
     const QStringList crashes = reports.entryList({"Crash_*"}, QDir::Dirs);
     ASSERT_EQ(crashes.size(), 1) << result.output.toStdString();
-    const QByteArray properties = ReadAll(reports.filePath(crashes.first() + "/Properties.txt"));
+    const QByteArray properties = ReadReportFile(reports.filePath(crashes.first() + "/Properties.txt"));
     EXPECT_TRUE(properties.contains("Signal\tSIGABRT (uncaught exception)\n")) << properties.toStdString();
 }
 
@@ -190,7 +190,7 @@ ZV_OWN_PROCESS_TEST(CrashReport, AFailedAllocationIsLoggedAndThrowsBadAlloc)
     EXPECT_THROW(handler(), std::bad_alloc);
     auto* log = dynamic_cast<CSmartLog*>(app.GetLoggingSystem());
     ASSERT_NE(log, nullptr);
-    const QByteArray written = ReadAll(log->GetFileName());
+    const QByteArray written = ReadReportFile(log->GetFileName());
     const qsizetype line = written.indexOf(CCrashReporting::kNewOperatorLine);
     ASSERT_GE(line, 0) << written.toStdString();
     // The stack trace follows: numbered frame lines.

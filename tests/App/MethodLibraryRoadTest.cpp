@@ -34,11 +34,11 @@
 
 using zv::test::WorkspaceRoot;
 using Answer = CScriptedPromptService::Answer;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void WriteLibraryFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -46,7 +46,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray ReadLibraryFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -110,7 +110,7 @@ struct MethodRun : zv::test::ZorvaneAppRun
         const QString folder = Library() + folderName;
         QDir().mkpath(folder);
         if (readOnly)
-            WriteFile(folder + QStringLiteral("/ProjectVersion.xml"),
+            WriteLibraryFile(folder + QStringLiteral("/ProjectVersion.xml"),
                       "<ProjectProperties><Version>1</Version><Mode>ReadOnly</Mode></ProjectProperties>");
         return folder;
     }
@@ -144,7 +144,7 @@ struct MethodRun : zv::test::ZorvaneAppRun
     {
         QList<CScriptedPromptService::Prompt> found;
         for (const auto& prompt : const_cast<MethodRun*>(this)->prompts->Prompts())
-            if (prompt.kind == Kind::Message)
+            if (prompt.kind == PromptKind::Message)
                 found.append(prompt);
         return found;
     }
@@ -204,7 +204,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, LoadingAFolderMakesItCurrentEverywhere)
         EXPECT_TRUE(QFileInfo(folder + sub).isDir()) << sub.toStdString();
     for (const char* sub : {"FCS Files/Original", "FCS Files/Exported", "FCS Files/Synthesized", "Model Templates/History"})
         EXPECT_TRUE(QFileInfo(folder + sub).isDir()) << sub;
-    EXPECT_TRUE(ReadFile(folder + "ProjectVersion.xml").contains("<Mode>Writeable</Mode>"));
+    EXPECT_TRUE(ReadLibraryFile(folder + "ProjectVersion.xml").contains("<Mode>Writeable</Mode>"));
     ASSERT_TRUE(QFileInfo::exists(folder + "Batch System/BatchSystem.zbv"));
     ASSERT_NE(run.FileList(), nullptr);
     EXPECT_TRUE(run.FileList()->GetItems().isEmpty());
@@ -242,14 +242,14 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, LoadingAFolderMakesItCurrentEverywhere)
     CAppInfo* info = run.Manager()->GetAppInfo();
     ASSERT_NE(info, nullptr);
     bool found = false;
-    const QString settings = ReadFile(info->SettingsFileIn(info->GetAppSettingsPath()));
+    const QString settings = ReadLibraryFile(info->SettingsFileIn(info->GetAppSettingsPath()));
     found = settings.contains("CurrentMethodPathway") && settings.contains("A.zvm");
     EXPECT_TRUE(found) << settings.toStdString();
 
     // Loading again reads the same empty batch.
-    const QByteArray batch = ReadFile(folder + "Batch System/BatchSystem.zbv");
+    const QByteArray batch = ReadLibraryFile(folder + "Batch System/BatchSystem.zbv");
     run.Load(folder);
-    EXPECT_EQ(ReadFile(folder + "Batch System/BatchSystem.zbv"), batch);
+    EXPECT_EQ(ReadLibraryFile(folder + "Batch System/BatchSystem.zbv"), batch);
 }
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, WhatIsNoMethodFolderChangesNothing)
@@ -273,12 +273,12 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AMissingSubFolderIsAddedAndFilesStay)
     const QString a = run.MakeMethod("A.zvm");
     run.Load(a);
     ASSERT_TRUE(QDir(a + "/Model Templates/History").removeRecursively());
-    WriteFile(a + "/Model Templates/TemplateModel.zv", "template");
-    const QByteArray batch = ReadFile(a + "/Batch System/BatchSystem.zbv");
+    WriteLibraryFile(a + "/Model Templates/TemplateModel.zv", "template");
+    const QByteArray batch = ReadLibraryFile(a + "/Batch System/BatchSystem.zbv");
     run.Load(a);
     EXPECT_TRUE(QFileInfo(a + "/Model Templates/History").isDir());
-    EXPECT_EQ(ReadFile(a + "/Model Templates/TemplateModel.zv"), "template");
-    EXPECT_EQ(ReadFile(a + "/Batch System/BatchSystem.zbv"), batch);
+    EXPECT_EQ(ReadLibraryFile(a + "/Model Templates/TemplateModel.zv"), "template");
+    EXPECT_EQ(ReadLibraryFile(a + "/Batch System/BatchSystem.zbv"), batch);
 }
 
 ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ADamagedBatchFileLeavesThePreviousMethodAndItsBatch)
@@ -290,10 +290,10 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ADamagedBatchFileLeavesThePreviousMethodA
     run.Load(damaged);
     run.Load(previous);
     const QString file = damaged + "/Batch System/BatchSystem.zbv";
-    QByteArray bytes = ReadFile(file);
+    QByteArray bytes = ReadLibraryFile(file);
     ASSERT_GT(bytes.size(), 16);
     bytes.truncate(bytes.size() / 2);
-    WriteFile(file, bytes);
+    WriteLibraryFile(file, bytes);
 
     EXPECT_FALSE(run.Manager()->LoadMethodFolder(damaged));
     const QStringList notices = run.TakeNotices();
@@ -305,7 +305,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ADamagedBatchFileLeavesThePreviousMethodA
     // The batch in memory is the previous method's again, and belongs to its file.
     EXPECT_EQ(run.app->GetBatchSystem()->GetStringProperty(CSmartObject::kFileNameKey),
               previous + "/Batch System/BatchSystem.zbv");
-    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(ReadLibraryFile(file), bytes);
     EXPECT_EQ(run.app->GetBusyCount(), 0);
 }
 
@@ -341,7 +341,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, LoadWithoutAFolderAsksForOne)
     run.Exec("LoadMethod");  // the dialog is cancelled: nothing changes
     QList<CScriptedPromptService::Prompt> dialogs;
     for (const auto& prompt : run.prompts->Prompts())
-        if (prompt.kind == Kind::Files)
+        if (prompt.kind == PromptKind::Files)
             dialogs.append(prompt);
     ASSERT_EQ(dialogs.size(), 2);
     EXPECT_EQ(dialogs[0].title, "Choose a Project");
@@ -418,7 +418,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, StartUpWithoutDefaultQueuesTheNewestMetho
     const QString library = WorkspaceRoot() + "Project Library/";
     // With their version files, so that no listing changes the folders' times.
     for (const char* method : {"A.zvm", "B.zvm"})
-        WriteFile(library + method + "/ProjectVersion.xml",
+        WriteLibraryFile(library + method + "/ProjectVersion.xml",
                   "<ProjectProperties><Version>1</Version><Mode>Writeable</Mode></ProjectProperties>");
     SetModified(library + "A.zvm", 600);
     SetModified(library + "B.zvm", 60);
@@ -505,10 +505,10 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ANewMethodTakesTheTemplatesAndTheEmptiedB
     MethodRun run;
     const QString base = run.MakeMethod("Base.zvm");
     run.Load(base);
-    WriteFile(base + "/Model Templates/TemplateModel.zv", "template");
-    WriteFile(base + "/Model Templates/Other.zv", "other");
-    WriteFile(base + "/Model Templates/History/Old1.zv", "1");
-    WriteFile(base + "/Model Templates/History/Old2.zv", "2");
+    WriteLibraryFile(base + "/Model Templates/TemplateModel.zv", "template");
+    WriteLibraryFile(base + "/Model Templates/Other.zv", "other");
+    WriteLibraryFile(base + "/Model Templates/History/Old1.zv", "1");
+    WriteLibraryFile(base + "/Model Templates/History/Old2.zv", "2");
     QStringList files;
     for (const char* name : {"T1.fcs", "T2.fcs", "T3.fcs"}) {
         files.append(base + "/FCS Files/" + name);
@@ -517,22 +517,22 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ANewMethodTakesTheTemplatesAndTheEmptiedB
     ASSERT_EQ(run.FileList()->AddFiles(files, false, false, false, 0), 3);
     const QString baseFile = base + "/Batch System/BatchSystem.zbv";
     ASSERT_TRUE(run.app->GetBatchSystem()->Save(baseFile, false, true, true));
-    const QByteArray baseBatch = ReadFile(baseFile);
+    const QByteArray baseBatch = ReadLibraryFile(baseFile);
     const QString current = run.MakeMethod("Current.zvm");
     run.Load(current);
-    const QByteArray currentBatch = ReadFile(current + "/Batch System/BatchSystem.zbv");
+    const QByteArray currentBatch = ReadLibraryFile(current + "/Batch System/BatchSystem.zbv");
 
     run.AnswerDialog("Assay", run.Library(), "Base");
     ASSERT_TRUE(run.Returned(run.Exec("NewMethod"))) << run.TakeNotices().join("|").toStdString();
     const QString assay = run.Library() + "Assay.zvm";
-    EXPECT_EQ(ReadFile(assay + "/Model Templates/TemplateModel.zv"), "template");
-    EXPECT_EQ(ReadFile(assay + "/Model Templates/Other.zv"), "other");
+    EXPECT_EQ(ReadLibraryFile(assay + "/Model Templates/TemplateModel.zv"), "template");
+    EXPECT_EQ(ReadLibraryFile(assay + "/Model Templates/Other.zv"), "other");
     EXPECT_TRUE(QDir(assay + "/Model Templates/History").isEmpty());
     EXPECT_TRUE(run.FileList()->GetItems().isEmpty());
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), assay);
     // The base and the method that was current kept their batch files.
-    EXPECT_EQ(ReadFile(baseFile), baseBatch);
-    EXPECT_EQ(ReadFile(current + "/Batch System/BatchSystem.zbv"), currentBatch);
+    EXPECT_EQ(ReadLibraryFile(baseFile), baseBatch);
+    EXPECT_EQ(ReadLibraryFile(current + "/Batch System/BatchSystem.zbv"), currentBatch);
     // The base's batch, read again, still lists its three files.
     run.Load(base);
     EXPECT_EQ(run.FileList()->GetItems().size(), 3);
@@ -584,14 +584,14 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedBatchWriteKeepsTheOldFileAndSaysSo
         writes = counting.Counters().writes;
     }
     ASSERT_GT(writes, 0);
-    const QByteArray before = ReadFile(file);
+    const QByteArray before = ReadLibraryFile(file);
     bool saved = true;
     {
         zvtest::CFailingWrites failing(std::min(3, writes));
         saved = run.Returned(run.Exec("SaveMethod"));
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(a + "/Batch System/BatchSystem.zbv"), before);
+    EXPECT_EQ(ReadLibraryFile(a + "/Batch System/BatchSystem.zbv"), before);
     bool shown = false;
     for (const auto& box : run.Boxes())
         shown = shown || (box.title == "Serialization Write Error" && box.text.contains(file));
@@ -608,7 +608,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedSettingsWriteKeepsTheOldFileAndSay
     const QStringList settings = QDir(a + "/Settings").entryList({"A_Settings*"}, QDir::Files);
     ASSERT_EQ(settings.size(), 1);
     const QString file = a + "/Settings/" + settings[0];
-    const QByteArray before = ReadFile(file);
+    const QByteArray before = ReadLibraryFile(file);
     run.prompts->ClearPrompts();
     bool saved = true;
     {
@@ -616,7 +616,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AFailedSettingsWriteKeepsTheOldFileAndSay
         saved = run.Returned(run.Exec("SaveMethod"));
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadLibraryFile(file), before);
     bool named = false;
     for (const auto& box : run.Boxes())
         named = named || (box.title == "Save Project" && box.text.contains(file) && box.text.contains("cannot be written"));
@@ -650,14 +650,14 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, SaveAsCopiesTheCurrentMethodWhereverItWas
     const QString outside = WorkspaceRoot() + "Elsewhere/A.zvm";
     QDir().mkpath(outside);
     run.Load(outside);
-    WriteFile(outside + "/Model Templates/TemplateModel.zv", "outside");
-    WriteFile(outside + "/FCS Files/Original/t.fcs", "fcs");
+    WriteLibraryFile(outside + "/Model Templates/TemplateModel.zv", "outside");
+    WriteLibraryFile(outside + "/FCS Files/Original/t.fcs", "fcs");
 
     run.AnswerDialog("Copy", run.Library());
     ASSERT_TRUE(run.Returned(run.Exec("SaveMethodAs"))) << run.TakeNotices().join("|").toStdString();
     const QString copy = run.Library() + "Copy.zvm/";
     EXPECT_EQ(TreeOf(copy), TreeOf(outside));
-    EXPECT_EQ(ReadFile(copy + "Model Templates/TemplateModel.zv"), "outside");
+    EXPECT_EQ(ReadLibraryFile(copy + "Model Templates/TemplateModel.zv"), "outside");
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodPathwayKey), copy);
     EXPECT_EQ(run.Key(CZV_MethodManager::kCurrentMethodNameKey), "Copy");
 
@@ -675,7 +675,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ACopyThatLosesAFileIsRemoved)
     const QString a = run.MakeMethod("A.zvm");
     run.Load(a);
     for (int i = 0; i < 45; ++i)
-        WriteFile(a + QStringLiteral("/FCS Files/Original/f%1.fcs").arg(i, 2, 10, QChar('0')), "x");
+        WriteLibraryFile(a + QStringLiteral("/FCS Files/Original/f%1.fcs").arg(i, 2, 10, QChar('0')), "x");
     // A copy that fails without a cause names the file; one the system refused (a full disk)
     // names its copy and the cause instead of blaming the user's rights.
     for (const int cause : {0, ENOSPC}) {
@@ -732,11 +732,11 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ModelsAreOpenedNewestFirst)
     QStringList newestFirst;
     for (int i = 0; i < 12; ++i) {
         const QString name = QStringLiteral("Model %1 \"x\".zv").arg(i, 2, 10, QChar('0'));
-        WriteFile(models + name, "model");
+        WriteLibraryFile(models + name, "model");
         SetModified(models + name, 1000 - 50 * i);
         newestFirst.prepend(name);
     }
-    WriteFile(models + "Other.zvx", "not a model");
+    WriteLibraryFile(models + "Other.zvx", "not a model");
 
     const QStringList before = run.Pending();
     auto queuedSince = [&] {
@@ -747,7 +747,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, ModelsAreOpenedNewestFirst)
     run.prompts->Expect(Answer::Choice(2));
     EXPECT_TRUE(run.Returned(run.Exec("OpenMethodModel", {1})));
     const CScriptedPromptService::Prompt menu = run.prompts->Prompts().last();
-    EXPECT_EQ(menu.kind, Kind::Menu);
+    EXPECT_EQ(menu.kind, PromptKind::Menu);
     EXPECT_EQ(menu.items, newestFirst.mid(0, 10));
     EXPECT_EQ(queuedSince(), QStringList{"OpenDocument(" + ScriptQuote(models + newestFirst[2]) + ");"});
 
@@ -787,7 +787,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, TheSourceTemplateIsNamedAfterTheBatchsCur
         list->RemoveChildren(false);
         ASSERT_EQ(list->AddFiles({fcs}, false, false, true, 0), 1);
         QDir(templates).removeRecursively();
-        WriteFile(templates + c.source, "<Template/>");
+        WriteLibraryFile(templates + c.source, "<Template/>");
         run.prompts->ClearPrompts();
         // The model uses no measurement, so the writer refuses: the "Problem" box names the file.
         EXPECT_FALSE(run.Returned(run.Exec("SaveAcquisitionTemplate")));
@@ -797,7 +797,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, TheSourceTemplateIsNamedAfterTheBatchsCur
         EXPECT_EQ(boxes[0].text, "Sorry, there was a problem saving the acquisition template.<br><br>File: A.tem<br>Path: "
                                      + templates);
         for (const auto& prompt : run.prompts->Prompts())
-            EXPECT_NE(prompt.kind, Kind::Files);  // the source was found, no dialog
+            EXPECT_NE(prompt.kind, PromptKind::Files);  // the source was found, no dialog
     }
 
     // No source there: the file dialog; Cancel ends it silently.
@@ -807,7 +807,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, TheSourceTemplateIsNamedAfterTheBatchsCur
     EXPECT_FALSE(run.Returned(run.Exec("SaveAcquisitionTemplate")));
     const QList<CScriptedPromptService::Prompt> prompts = run.prompts->Prompts();
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_EQ(prompts[0].kind, Kind::Files);
+    EXPECT_EQ(prompts[0].kind, PromptKind::Files);
     EXPECT_EQ(prompts[0].title, "Choose a Source Template File");
     EXPECT_EQ(prompts[0].filter, "TEM Files (*.tem);;All Files (*)");
     EXPECT_EQ(prompts[0].folder, templates);
@@ -826,7 +826,7 @@ ZV_OWN_PROCESS_TEST(MethodLibraryRoad, AnUnwrittenTemplateNamesTheFileAndTheCaus
     CAllFileSelectedInformation* list = run.FileList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->AddFiles({fcs}, false, false, true, 0), 1);
-    WriteFile(templates + "Tube1.tem", "<Template/>");
+    WriteLibraryFile(templates + "Tube1.tem", "<Template/>");
     const QString cause = QDir::toNativeSeparators(templates + "A.tem") + " could not be written: the device is full.";
     QString asked;
     CMethodLibraryRegistry::SetTemplateWriter([&](const AcquisitionTemplateRequest& request, QString* failure) {

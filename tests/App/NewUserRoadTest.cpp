@@ -47,7 +47,7 @@ void ExpectRoadStatuses(const CAllFileSelectedInformation* list)
 }
 
 // The files the two runs of the program share: the document, the first PDF's text, the graphs.
-struct Shared
+struct UserRoadFiles
 {
     QString folder;
     QString Document() const { return folder + QStringLiteral("/Lymphocytes Road.zv"); }
@@ -57,7 +57,7 @@ struct Shared
 
 // The first run of the program: from three files and a cut copy of the first to a saved report
 // and document.
-void FirstRun(const Shared& shared)
+void FirstUserRun(const UserRoadFiles& shared)
 {
     UserRoad road;
     ASSERT_NO_FATAL_FAILURE(road.Begin());
@@ -139,7 +139,7 @@ void FirstRun(const Shared& shared)
 // The program started again: the batch is back with its files, their statuses and the level's
 // setting the user changed; the document opened shows the cell-type page again, and its PDF
 // reads as the first one did.
-void SecondRun(const Shared& shared)
+void SecondUserRun(const UserRoadFiles& shared)
 {
     UserRoad road;
     road.files = RoadFiles();
@@ -212,6 +212,6 @@ TEST(NewUserRoad, FromThreeFilesToASavedReportAndBackAfterARestart)
     }
     RunTwice(QStringLiteral("NewUserRoad.FromThreeFilesToASavedReportAndBackAfterARestart"),
              QStringLiteral("ZORVANE_ROAD_PHASE"), QStringLiteral("ZORVANE_ROAD_SHARED"),
-             [](const QString& folder) { FirstRun(Shared{folder}); },
-             [](const QString& folder) { SecondRun(Shared{folder}); });
+             [](const QString& folder) { FirstUserRun(UserRoadFiles{folder}); },
+             [](const QString& folder) { SecondUserRun(UserRoadFiles{folder}); });
 }

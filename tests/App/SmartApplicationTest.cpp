@@ -29,10 +29,10 @@
 
 namespace {
 
-QString OwnRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
+QString ApplicationRoot() { return qEnvironmentVariable("ZORVANE_OWN_PROCESS_ROOT"); }
 
 // The folders of a test application: everything below the child's own root.
-std::unique_ptr<CFakeSpecialFolders> TestFolders() { return CFakeSpecialFolders::Below(OwnRoot() + "/machine"); }
+std::unique_ptr<CFakeSpecialFolders> ApplicationFolders() { return CFakeSpecialFolders::Below(ApplicationRoot() + "/machine"); }
 
 void RunStart()
 {
@@ -41,7 +41,7 @@ void RunStart()
 }
 
 // The texts of the lines of a log file (time, date, text and check value, tab-separated).
-QStringList LogTexts(const QString& path)
+QStringList LogFileTexts(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -69,7 +69,7 @@ QStringList LinesBetween(const QStringList& texts, const QString& first, const Q
 ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheStandardChildren)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments({QStringLiteral("one.zv")});
     CTestApplication app(arguments);
@@ -109,7 +109,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheSta
     const QString logFile = log->GetFileName();
     // The log lies in the "Logs" folder of the configuration folder, the user's documents here.
     EXPECT_EQ(QFileInfo(logFile).absolutePath() + "/", CFileUtils::GetUserDocumentsFolder(false) + "Logs/");
-    QStringList texts = LogTexts(logFile);
+    QStringList texts = LogFileTexts(logFile);
     EXPECT_EQ(LinesBetween(texts, expected.first(), expected.last()), expected);
     // Lines logged before the log existed were dropped: the file begins with the log's own start.
     ASSERT_FALSE(texts.isEmpty());
@@ -118,7 +118,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheSta
     // The start runs once: a second start event changes nothing.
     QCoreApplication::postEvent(&app, new QEvent(CSmartApplication::kStartEvent));
     QCoreApplication::processEvents();
-    texts = LogTexts(logFile);
+    texts = LogFileTexts(logFile);
     EXPECT_EQ(texts.count("StartApplication()"), 1);
 
     QStringList children;
@@ -197,7 +197,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, StartupRunsEveryStepInOrderAndBuildsTheSta
 ZV_OWN_PROCESS_TEST(SmartApplication, BusyNestingRefreshesOnlyOnTheFirstEnterAndTheLastLeave)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     CTestApplication app(arguments);
@@ -223,7 +223,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, BusyNestingRefreshesOnlyOnTheFirstEnterAnd
 ZV_OWN_PROCESS_TEST(SmartApplication, TellsItsMainWindowOfTheStartAndOfBusySpells)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     CTestApplication app(arguments);
@@ -265,7 +265,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, TellsItsMainWindowOfTheStartAndOfBusySpell
 ZV_OWN_PROCESS_TEST(SmartApplication, DestroyingItReleasesTheClassIconsAndThenTheRegistries)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     {
@@ -282,7 +282,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, DestroyingItReleasesTheClassIconsAndThenTh
 ZV_OWN_PROCESS_TEST(SmartApplication, EscapeSetsTheUserAbortAndStillReachesTheDialog)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     CTestApplication app(arguments);
@@ -311,7 +311,7 @@ namespace {
 qint64 SplashSequenceLength(qint64 startMs, bool* splashShown)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     CTestApplication app(arguments);
@@ -349,7 +349,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, SplashOfALongStartDoesNotWait)
 ZV_OWN_PROCESS_TEST(SmartApplication, WithoutASplashPictureThereIsNoSplashAndNoWait)
 {
     CManualClockGuard clock;
-    CSpecialFoldersGuard folders(TestFolders());
+    CSpecialFoldersGuard folders(ApplicationFolders());
     CScriptedPromptGuard prompts;
     CTestArguments arguments;
     CTestApplication app(arguments);
@@ -379,7 +379,7 @@ void WriteEmptyCatalogue(const QString& path)
 ZV_OWN_PROCESS_TEST(SmartApplication, LocaleArgumentInCapitalsPicksTheCatalogueOfThatLocale)
 {
     CManualClockGuard clock;
-    auto folders = TestFolders();
+    auto folders = ApplicationFolders();
     const QString translations = QFileInfo(folders->applicationFilePath).absolutePath() + "/Translations/";
     WriteEmptyCatalogue(translations + "zorvane_de_DE.qm");
     WriteEmptyCatalogue(translations + "zorvane_fr_FR.qm");
@@ -394,7 +394,7 @@ ZV_OWN_PROCESS_TEST(SmartApplication, LocaleArgumentInCapitalsPicksTheCatalogueO
 ZV_OWN_PROCESS_TEST(SmartApplication, WithoutCatalogueNamesNoTranslatorIsInstalled)
 {
     CManualClockGuard clock;
-    auto folders = TestFolders();
+    auto folders = ApplicationFolders();
     WriteEmptyCatalogue(QFileInfo(folders->applicationFilePath).absolutePath() + "/Translations/zorvane_de_DE.qm");
     CSpecialFoldersGuard guard(std::move(folders));
     const QString before = QLocale().name();

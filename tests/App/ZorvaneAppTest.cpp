@@ -80,7 +80,7 @@ bool HasPromptTitled(const CScriptedPromptService& service, const QString& title
     return false;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes = "x")
+void WriteAppFile(const QString& path, const QByteArray& bytes = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -735,8 +735,8 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandLineQueuesOnlyTheFirstExistingDocument)
     const QString folder = WorkspaceRoot() + "Docs/";
     const QString first = folder + "First.zv";
     const QString second = folder + "Second.zv";
-    WriteFile(first);
-    WriteFile(second);
+    WriteAppFile(first);
+    WriteAppFile(second);
     ZorvaneAppRun run({first, second});
     CTestZorvaneApp& app = *run.app;
     run.Start();
@@ -759,7 +759,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandLineQueuesOnlyTheFirstExistingDocument)
     EXPECT_EQ(queuedAfter({windowsStyle}), CZorvaneApp::BuildOpenDocumentLine(second));
     // A name that exists with a backslash is taken as it is.
     const QString withBackslash = folder + "odd\\name.zv";
-    WriteFile(withBackslash);
+    WriteAppFile(withBackslash);
     EXPECT_EQ(queuedAfter({withBackslash}), CZorvaneApp::BuildOpenDocumentLine(withBackslash));
     // Folders, missing files and an empty list are ignored.
     EXPECT_EQ(queuedAfter({folder}), QString());
@@ -768,7 +768,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandLineQueuesOnlyTheFirstExistingDocument)
 
     // A name holding quotes and brackets stays one literal of one statement.
     const QString crafted = folder + "a\"b]c[d;e).zv";
-    WriteFile(crafted);
+    WriteAppFile(crafted);
     const QString line = queuedAfter({crafted});
     ASSERT_TRUE(line.startsWith("CZV_CellTypeMap.OpenDocument(")) << line.toStdString();
     qsizetype position = QStringLiteral("CZV_CellTypeMap.OpenDocument(").size();
@@ -782,7 +782,7 @@ ZV_OWN_PROCESS_TEST(ZorvaneApp, CommandLineQueuesOnlyTheFirstExistingDocument)
 void BlockUserProgramData(ZorvaneAppRun& run)
 {
     const QString blocker = zv::test::OwnRoot() + "/data-is-a-file";
-    WriteFile(blocker);
+    WriteAppFile(blocker);
     run.folders.fake().userProgramData = blocker + "/Zorvane";
 }
 

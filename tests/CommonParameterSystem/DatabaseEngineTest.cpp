@@ -25,7 +25,7 @@ using zvtest::CEngineOwner;
 using Answer = CScriptedPromptService::Answer;
 
 constexpr quint32 kSilent = CPropertyManager::kSilent;
-constexpr qint64 kPaletteRequest = zvtest::kApplicationBase + 9;
+constexpr qint64 kPaletteServiceRequest = zvtest::kApplicationBase + 9;
 
 // The engine's owner answers the engine and palette requests as the application does.
 class CEngineAndDatabaseOwner : public CEngineOwner
@@ -49,7 +49,7 @@ public:
             packet->SetArg(QStringLiteral("ListModeEnginePtr"), ObjectAddress(engine));
             return true;
         }
-        if (packet && id == kPaletteRequest) {
+        if (packet && id == kPaletteServiceRequest) {
             packet->SetArg(CDataTransfer::ReturnName(), ObjectAddress(palette));
             return true;
         }

@@ -14,8 +14,6 @@ namespace {
 
 using dbtest::DatabaseTest;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 // Collects the debugger output while it lives.
 class CDebugOutputCapture
 {
@@ -46,8 +44,8 @@ private:
 CParameterCondition* MakeCondition(const QString& shortName, const QString& longName)
 {
     auto* condition = new CParameterCondition(QStringLiteral("Condition 1"), QString());
-    condition->SetStringProperty(CParameterCondition::kShortNameConditionKey, shortName, kSilent);
-    condition->SetStringProperty(CParameterCondition::kLongNameConditionKey, longName, kSilent);
+    condition->SetStringProperty(CParameterCondition::kShortNameConditionKey, shortName, CPropertyManager::kSilent);
+    condition->SetStringProperty(CParameterCondition::kLongNameConditionKey, longName, CPropertyManager::kSilent);
     return condition;
 }
 

@@ -16,29 +16,29 @@
 
 namespace {
 
-using RowTable = CRowColumn::RowTable;
+using TableRows = CRowColumn::RowTable;
 
-constexpr quint32 kNotify = CPropertyManager::kNotifyAlways;
+constexpr quint32 kNotifyAlways = CPropertyManager::kNotifyAlways;
 
 // Adds a group of the element type with its spare columns and low threshold.
-CRCGroup* AddGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high = 0,
+CRCGroup* AddColumnGroup(CRowColumn& table, const QString& name, qint32 type, qint32 columns, qint32 high = 0,
                    qint32 low = 0, qint32 bits = 0)
 {
     auto* group = new CRCGroup(name, QString());
-    group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, high, kNotify);
-    group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, low, kNotify);
+    group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, high, kNotifyAlways);
+    group->SetIntProperty(CRCGroup::kLowRelativeNumberOfColumnsKey, low, kNotifyAlways);
     table.SetGroupType(group, columns, type, bits);
     return group;
 }
 
-void SetRows(CRowColumn& table, qint32 rows, qint32 spare, qint32 low = 0)
+void SetTableRows(CRowColumn& table, qint32 rows, qint32 spare, qint32 low = 0)
 {
-    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, spare, kNotify);
-    table.SetIntProperty(CRowColumn::kLowRelativeNumberOfRowsKey, low, kNotify);
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+    table.SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, spare, kNotifyAlways);
+    table.SetIntProperty(CRowColumn::kLowRelativeNumberOfRowsKey, low, kNotifyAlways);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotifyAlways);
 }
 
-float& FloatAt(RowTable data, qint32 row, qint32 group, qint32 column)
+float& FloatAt(TableRows data, qint32 row, qint32 group, qint32 column)
 {
     return reinterpret_cast<float*>(data[row][group])[column];
 }
@@ -54,7 +54,7 @@ TEST(RowColumn, NewTableHasNoMemoryAndIsUndeletable)
     EXPECT_EQ(table.GetAllocatedRows(), 0);
     // A table without groups locks; its row entries hold no group pointers.
     qint32 code = -5;
-    RowTable data = table.LockData(&code);
+    TableRows data = table.LockData(&code);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(table.GetAllocatedRows(), 2024);
@@ -70,7 +70,7 @@ TEST(RowColumn, GroupAddedToTableIsUndeletableAndMarksItPending)
     CRowColumn table(QStringLiteral("Table"), QString());
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
     EXPECT_FALSE(table.IsPending());
-    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
+    CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
     EXPECT_TRUE(table.IsPending());
     EXPECT_EQ(group->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
     EXPECT_EQ(group->GetOwningTable(), &table);
@@ -85,11 +85,11 @@ TEST(RowColumn, GroupAddedToTableIsUndeletableAndMarksItPending)
 TEST(RowColumn, LayoutFollowsTheGroupsAndColumnsAreMadeForAllocatedColumns)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 7, 3);
-    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
-    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
-    AddGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 3, 1, 0, 12);
-    RowTable data = table.LockData();
+    SetTableRows(table, 7, 3);
+    AddColumnGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
+    AddColumnGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    AddColumnGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 3, 1, 0, 12);
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetAllocatedRows(), 10);
     EXPECT_EQ(table.GetCurrentRows(), 7);
@@ -142,16 +142,16 @@ TEST(RowColumn, ColumnThresholdsDecideWhetherTheBlockIsRebuilt)
     for (const ColumnChange& c : cases) {
         SCOPED_TRACE(testing::Message() << "low " << c.low << " high " << c.high << " to " << c.newRequested);
         CRowColumn table(QStringLiteral("Table"), QString());
-        SetRows(table, 4, 0);
-        CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 20, c.high, c.low);
+        SetTableRows(table, 4, 0);
+        CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 20, c.high, c.low);
         ASSERT_NE(table.LockData(), nullptr);
         table.UnlockData();
         const qint32 allocatedBefore = group->GetAllocatedColumns();
         EXPECT_EQ(allocatedBefore, 20 + c.high);
         reinterpret_cast<qint32*>(group->GetBlock() + group->GetStride())[1] = 77;
 
-        group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, c.newRequested, kNotify);
-        RowTable data = table.LockData();
+        group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, c.newRequested, kNotifyAlways);
+        TableRows data = table.LockData();
         ASSERT_NE(data, nullptr);
         const qint32 expectedAllocated = c.rebuilds ? c.newRequested + c.high : allocatedBefore;
         EXPECT_EQ(group->GetAllocatedColumns(), expectedAllocated);
@@ -178,8 +178,8 @@ TEST(RowColumn, ForcedRebuildKeepsEveryByteThatStillFits)
     for (const Rebuild& c : cases) {
         SCOPED_TRACE(c.what);
         CRowColumn table(QStringLiteral("Table"), QString());
-        SetRows(table, 5, 2, -1);
-        CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 6, 2, 0);
+        SetTableRows(table, 5, 2, -1);
+        CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kInt32, 6, 2, 0);
         ASSERT_NE(table.LockData(), nullptr);
         table.UnlockData();
         const qint32 rowsBefore = group->GetAllocatedRows();
@@ -190,10 +190,10 @@ TEST(RowColumn, ForcedRebuildKeepsEveryByteThatStillFits)
             before[i] = char(i * 37 + 11);
         std::memcpy(group->GetBlock(), before.constData(), std::size_t(before.size()));
 
-        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotify);
-        SetRows(table, c.rows, 2, -1);
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotifyAlways);
+        SetTableRows(table, c.rows, 2, -1);
         group->SetForcedReallocation(true);
-        RowTable data = table.LockData();
+        TableRows data = table.LockData();
         ASSERT_NE(data, nullptr);
         EXPECT_FALSE(group->IsForcedReallocation());
         EXPECT_EQ(group->GetStride(), qsizetype(6 + c.high) * 4);
@@ -233,8 +233,8 @@ TEST(RowColumn, DiscardedColumnsReadZeroAfterTheNextAllocation)
     for (const Discard& c : cases) {
         SCOPED_TRACE(c.what);
         CRowColumn table(QStringLiteral("Table"), QString());
-        SetRows(table, 7, 0);
-        CRCGroup* group = AddGroup(table, QStringLiteral("G"), c.type, c.columns, 0, 0);
+        SetTableRows(table, 7, 0);
+        CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), c.type, c.columns, 0, 0);
         ASSERT_NE(table.LockData(), nullptr);
         table.UnlockData();
         const qsizetype strideBefore = group->GetStride();
@@ -242,7 +242,7 @@ TEST(RowColumn, DiscardedColumnsReadZeroAfterTheNextAllocation)
         std::memset(group->GetBlock(), 0xA5, std::size_t(rows * strideBefore));
         const qint32 builds = group->GetBlockBuilds();
 
-        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotify);
+        group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, c.high, kNotifyAlways);
         group->DiscardColumnsFrom(c.first);
         ASSERT_NE(table.LockData(), nullptr);
         table.UnlockData();
@@ -269,16 +269,16 @@ TEST(RowColumn, DiscardedColumnsReadZeroAfterTheNextAllocation)
 TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 10, 5);
-    AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
-    RowTable first = table.LockData();
+    SetTableRows(table, 10, 5);
+    AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    TableRows first = table.LockData();
     ASSERT_NE(first, nullptr);
-    RowTable second = table.LockData();
+    TableRows second = table.LockData();
     ASSERT_EQ(second, first);
     EXPECT_EQ(table.GetLockCount(), 2);
     FloatAt(first, 9, 0, 1) = 2.5f;
 
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotifyAlways);
     qint32 code = 0;
     EXPECT_EQ(table.LockData(&code), nullptr);
     EXPECT_EQ(code, CRCException::kDataInUse);
@@ -292,7 +292,7 @@ TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
     EXPECT_EQ(table.UnlockData(), 1);
     EXPECT_EQ(table.LockData(&code), nullptr);
     EXPECT_EQ(table.UnlockData(), 0);
-    RowTable rebuilt = table.LockData(&code);
+    TableRows rebuilt = table.LockData(&code);
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(table.GetAllocatedRows(), 45);
@@ -307,8 +307,8 @@ TEST(RowColumn, LockedTableRefusesANewLayoutUntilTheLastUnlock)
 TEST(RowColumn, ALockOfTheBlocksHoldsTheLayoutAndAnswersTheSpans)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 10, 5);
-    AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    SetTableRows(table, 10, 5);
+    AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
     ASSERT_TRUE(table.LockBlocks());
     EXPECT_EQ(table.GetLockCount(), 1);
     const CRowColumn::GroupSpan span = table.GetGroupSpan(0);
@@ -317,14 +317,14 @@ TEST(RowColumn, ALockOfTheBlocksHoldsTheLayoutAndAnswersTheSpans)
     EXPECT_EQ(span.rows, 15);
     reinterpret_cast<float*>(span.row0 + 14 * span.stride)[1] = 4.5f;
 
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 40, kNotifyAlways);
     qint32 code = 0;
     EXPECT_EQ(table.LockData(&code), nullptr);
     EXPECT_EQ(code, CRCException::kDataInUse);
     EXPECT_FALSE(table.LockBlocks());
     EXPECT_EQ(table.UnlockData(), 0);
 
-    RowTable data = table.LockData(&code);
+    TableRows data = table.LockData(&code);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetAllocatedRows(), 45);
     EXPECT_EQ(FloatAt(data, 14, 0, 1), 4.5f);
@@ -335,9 +335,9 @@ TEST(RowColumn, ALockOfTheBlocksHoldsTheLayoutAndAnswersTheSpans)
 TEST(RowColumn, RowThresholdsAndUsedRows)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 100, 50, 20);
-    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 1);
-    RowTable data = table.LockData();
+    SetTableRows(table, 100, 50, 20);
+    CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 1);
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 r = 0; r < 150; ++r)
         reinterpret_cast<double*>(data[r][0])[0] = r + 0.5;
@@ -348,7 +348,7 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
     EXPECT_EQ(CRowColumn::LowThresholdFor(100, std::numeric_limits<qint32>::max()), 0);
 
     // Within the thresholds: the same memory, the rows requested follow, the used rows stay.
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 140, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 140, kNotifyAlways);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetCurrentRows(), 140);
@@ -357,7 +357,7 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
     table.UnlockData();
 
     // Lowering the requested rows below the used rows lowers them.
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 90, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 90, kNotifyAlways);
     EXPECT_EQ(table.GetUsedRows(), 90);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
@@ -366,7 +366,7 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
 
     // Beyond the thresholds: a new row table empties the table logically but keeps the bytes of
     // the rows that still fit.
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 60, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 60, kNotifyAlways);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetAllocatedRows(), 110);
@@ -377,7 +377,7 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
     table.UnlockData();
 
     // A new element width discards the values.
-    group->SetIntProperty(CRCGroup::kGroupTypeSizeKey, 32, kNotify);
+    group->SetIntProperty(CRCGroup::kGroupTypeSizeKey, 32, kNotifyAlways);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 r = 0; r < 110; ++r)
@@ -388,15 +388,15 @@ TEST(RowColumn, RowThresholdsAndUsedRows)
 TEST(RowColumn, NegativeLowRowsReallocatesOnlyBelowItsMagnitude)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 100, 10, -1);
-    AddGroup(table, QStringLiteral("G"), CRCGroup::kByte, 1);
+    SetTableRows(table, 100, 10, -1);
+    AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kByte, 1);
     ASSERT_NE(table.LockData(), nullptr);
     table.UnlockData();
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 1, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 1, kNotifyAlways);
     ASSERT_NE(table.LockData(), nullptr);
     table.UnlockData();
     EXPECT_EQ(table.GetAllocatedRows(), 110);
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 0, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 0, kNotifyAlways);
     ASSERT_NE(table.LockData(), nullptr);
     table.UnlockData();
     EXPECT_EQ(table.GetAllocatedRows(), 10);
@@ -405,8 +405,8 @@ TEST(RowColumn, NegativeLowRowsReallocatesOnlyBelowItsMagnitude)
 TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, std::numeric_limits<qint32>::max() - 5, 5);
-    AddGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 4);
+    SetTableRows(table, std::numeric_limits<qint32>::max() - 5, 5);
+    AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kDouble, 4);
     qint32 code = 0;
     EXPECT_EQ(table.LockData(&code), nullptr);
     EXPECT_EQ(code, CRCException::kMemoryAllocation);
@@ -414,12 +414,12 @@ TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
     EXPECT_TRUE(table.IsPending());
     // A group whose element width was never set cannot be allocated either.
     CRowColumn other(QStringLiteral("Other"), QString());
-    SetRows(other, 10, 0);
+    SetTableRows(other, 10, 0);
     other.CreateChild();
     EXPECT_EQ(other.LockData(&code), nullptr);
     EXPECT_EQ(code, CRCException::kMemoryAllocation);
     // Sizes fixed: the next lock succeeds.
-    SetRows(table, 10, 5);
+    SetTableRows(table, 10, 5);
     EXPECT_NE(table.LockData(&code), nullptr);
     EXPECT_EQ(code, 0);
     table.UnlockData();
@@ -429,7 +429,7 @@ TEST(RowColumn, ImpossibleSizesFailWithAMemoryError)
 // (and after an earlier lock) are where its rows point, for every row.
 TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
 {
-    const auto expectRowsInBlocks = [](CRowColumn& table, RowTable data) {
+    const auto expectRowsInBlocks = [](CRowColumn& table, TableRows data) {
         ASSERT_EQ(table.GetTableGroupCount(), table.GetChildCount());
         for (qint32 g = 0; g < table.GetTableGroupCount(); ++g) {
             const CRowColumn::GroupSpan span = table.GetGroupSpan(g);
@@ -439,15 +439,15 @@ TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
         }
     };
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 50, 5);
-    CRCGroup* floats = AddGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 2);
+    SetTableRows(table, 50, 5);
+    CRCGroup* floats = AddColumnGroup(table, QStringLiteral("Floats"), CRCGroup::kFloat, 2);
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
     // More columns than the block holds, then another group: the blocks are made again.
-    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 6, kNotify);
+    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 6, kNotifyAlways);
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
-    AddGroup(table, QStringLiteral("Bytes"), CRCGroup::kByte, 3);
+    AddColumnGroup(table, QStringLiteral("Bytes"), CRCGroup::kByte, 3);
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
-    RowTable data = table.LockData();
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetAllocatedRows(), 55);
     expectRowsInBlocks(table, data);
@@ -456,7 +456,7 @@ TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
     table.UnlockData();
 
     // Wider again after the lock: the rows kept their bytes, in the new block.
-    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 40, kNotify);
+    floats->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 40, kNotifyAlways);
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
@@ -466,7 +466,7 @@ TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
     table.UnlockData();
 
     // More rows than allocated: a new row table over the blocks of the new row count.
-    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 500, kNotify);
+    table.SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, 500, kNotifyAlways);
     data = table.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(table.GetAllocatedRows(), 505);
@@ -480,9 +480,9 @@ TEST(RowColumn, TheRowTablePointsIntoTheBlocksOfTheLastLayout)
 TEST(RowColumn, AHugeSpareColumnReserveIsHeldToTheMost)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 20000, 0);
-    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3, 19940, 0);
-    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    SetTableRows(table, 20000, 0);
+    AddColumnGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3, 19940, 0);
+    AddColumnGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
     qint32 code = -1;
     ASSERT_NE(table.LockData(&code), nullptr);
     EXPECT_EQ(code, 0);
@@ -495,7 +495,7 @@ TEST(RowColumn, AHugeSpareColumnReserveIsHeldToTheMost)
 TEST(RowColumn, GroupLookupAndErrorTexts)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    AddGroup(table, QStringLiteral("A"), CRCGroup::kFloat, 1);
+    AddColumnGroup(table, QStringLiteral("A"), CRCGroup::kFloat, 1);
     for (bool withCode : {false, true}) {
         table.SetStringProperty(CDumbObject::kErrorKey, QStringLiteral("No Error"), CPropertyManager::kSilent);
         qint32 code = 0;
@@ -542,9 +542,9 @@ TEST(RowColumn, GroupLookupAndErrorTexts)
 TEST(RowColumn, RenameColumnRenamesSwapsOrRefuses)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 2, 0);
-    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
-    RowTable data = table.LockData();
+    SetTableRows(table, 2, 0);
+    CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 3);
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     FloatAt(data, 0, 0, 0) = 10.0f;
     FloatAt(data, 0, 0, 2) = 12.0f;
@@ -578,7 +578,7 @@ TEST(RowColumn, RenameColumnRenamesSwapsOrRefuses)
 TEST(RowColumn, SetNumberOfColumnsAddsAndDeletesAtTheEnd)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    CRCGroup* group = AddGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
+    CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 2);
     ASSERT_EQ(table.PerformMemoryAllocations(), 0);
     ASSERT_EQ(group->GetChildCount(), 2);
     EXPECT_FALSE(table.IsPending());
@@ -609,7 +609,7 @@ struct Comparison
 };
 
 template <class T>
-std::vector<quint8> Bytes(T value)
+std::vector<quint8> BytesOf(T value)
 {
     std::vector<quint8> bytes(sizeof(T));
     std::memcpy(bytes.data(), &value, sizeof(T));
@@ -620,21 +620,21 @@ TEST(RowColumn, CompareElementsFollowsTheElementType)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Comparison cases[] = {
-        {0, 0, Bytes<qint16>(-2), Bytes<qint16>(1), -1},
-        {0, 0, Bytes<qint16>(7), Bytes<qint16>(7), 0},
-        {1, 0, Bytes<qint32>(-1), Bytes<qint32>(-5), 1},
-        {2, 0, Bytes<qint64>(-(qint64(1) << 40)), Bytes<qint64>(3), -1},
-        {3, 0, Bytes<quint16>(0xFFFF), Bytes<quint16>(1), 1},
-        {4, 0, Bytes<quint32>(0x80000000u), Bytes<quint32>(1), 1},
-        {5, 0, Bytes<quint64>(1), Bytes<quint64>(~quint64(0)), -1},
-        {6, 0, Bytes<float>(-1.5f), Bytes<float>(2.0f), -1},
-        {6, 0, Bytes<float>(2.0f), Bytes<float>(-1.5f), 1},
-        {6, 0, Bytes<float>(nan), Bytes<float>(2.0f), 0},
-        {6, 0, Bytes<float>(2.0f), Bytes<float>(nan), 0},
-        {7, 0, Bytes<double>(1e300), Bytes<double>(-1e300), 1},
-        {7, 0, Bytes<double>(double(nan)), Bytes<double>(0.0), 0},
-        {8, 0, Bytes<quint8>(200), Bytes<quint8>(100), 1},
-        {9, 0, Bytes<quint8>(1), Bytes<quint8>(0), 0},
+        {0, 0, BytesOf<qint16>(-2), BytesOf<qint16>(1), -1},
+        {0, 0, BytesOf<qint16>(7), BytesOf<qint16>(7), 0},
+        {1, 0, BytesOf<qint32>(-1), BytesOf<qint32>(-5), 1},
+        {2, 0, BytesOf<qint64>(-(qint64(1) << 40)), BytesOf<qint64>(3), -1},
+        {3, 0, BytesOf<quint16>(0xFFFF), BytesOf<quint16>(1), 1},
+        {4, 0, BytesOf<quint32>(0x80000000u), BytesOf<quint32>(1), 1},
+        {5, 0, BytesOf<quint64>(1), BytesOf<quint64>(~quint64(0)), -1},
+        {6, 0, BytesOf<float>(-1.5f), BytesOf<float>(2.0f), -1},
+        {6, 0, BytesOf<float>(2.0f), BytesOf<float>(-1.5f), 1},
+        {6, 0, BytesOf<float>(nan), BytesOf<float>(2.0f), 0},
+        {6, 0, BytesOf<float>(2.0f), BytesOf<float>(nan), 0},
+        {7, 0, BytesOf<double>(1e300), BytesOf<double>(-1e300), 1},
+        {7, 0, BytesOf<double>(double(nan)), BytesOf<double>(0.0), 0},
+        {8, 0, BytesOf<quint8>(200), BytesOf<quint8>(100), 1},
+        {9, 0, BytesOf<quint8>(1), BytesOf<quint8>(0), 0},
         // A 12-bit field lowest byte first: byte 1 is the higher one.
         {1024, 12, {0xFF, 0x01}, {0x00, 0x02}, -1},
         {1024, 12, {0x00, 0x02}, {0xFF, 0x01}, 1},
@@ -653,10 +653,10 @@ TEST(RowColumn, CompareElementsFollowsTheElementType)
 TEST(RowColumn, BitsAcrossByteBoundaries)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 3, 0);
-    AddGroup(table, QStringLiteral("Pad"), CRCGroup::kByte, 1);
-    AddGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 20);
-    RowTable data = table.LockData();
+    SetTableRows(table, 3, 0);
+    AddColumnGroup(table, QStringLiteral("Pad"), CRCGroup::kByte, 1);
+    AddColumnGroup(table, QStringLiteral("Bits"), CRCGroup::kBit, 20);
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 column : {0, 7, 8, 15, 16, 19})
         CRowColumn::SetBit(&table, data, 1, 1, column, true);
@@ -679,11 +679,11 @@ TEST(RowColumn, BitsAcrossByteBoundaries)
 // A source table of floats, ints and bits with values that tell row and column.
 void FillSource(CRowColumn& table, qint32 rows, qint32 spare)
 {
-    SetRows(table, rows, spare);
-    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3);
-    AddGroup(table, QStringLiteral("I"), CRCGroup::kInt32, 2);
-    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
-    RowTable data = table.LockData();
+    SetTableRows(table, rows, spare);
+    AddColumnGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 3);
+    AddColumnGroup(table, QStringLiteral("I"), CRCGroup::kInt32, 2);
+    AddColumnGroup(table, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    TableRows data = table.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 r = 0; r < rows; ++r) {
         for (qint32 c = 0; c < 3; ++c)
@@ -726,7 +726,7 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
         CRowColumn destination(QStringLiteral("Destination"), QString());
         ASSERT_EQ(destination.ReallocateAll(&source), 0);
         EXPECT_EQ(destination.GetChildCount(), 3);
-        SetRows(destination, c.destinationRows, 5);
+        SetTableRows(destination, c.destinationRows, 5);
         ASSERT_EQ(destination.PerformMemoryAllocations(), 0);
 
         destination.CopyRowsFrom(&source, c.sourceStart, c.destinationStart, c.count);
@@ -734,7 +734,7 @@ TEST(RowColumn, CopyRowsFromCopiesWhatFitsAndTakesTheSignature)
         EXPECT_EQ(destination.GetSignature(), 0xC0FFEEu);
         EXPECT_EQ(destination.GetLockCount(), 0);
         EXPECT_EQ(source.GetLockCount(), 0);
-        RowTable data = destination.LockData();
+        TableRows data = destination.LockData();
         ASSERT_NE(data, nullptr);
         for (qint32 k = 0; k < c.expectedCopied; ++k) {
             const qint32 r = c.destinationStart + k;
@@ -757,11 +757,11 @@ TEST(RowColumn, LargeCopiesGiveEveryRowAtEveryNumberOfThreads)
 {
     constexpr qint32 kRows = 300000;
     CRowColumn source(QStringLiteral("Source"), QString());
-    SetRows(source, kRows, 0);
-    AddGroup(source, QStringLiteral("Packed"), CRCGroup::kFloat, 16);
-    AddGroup(source, QStringLiteral("Spare"), CRCGroup::kInt32, 8, 4);
+    SetTableRows(source, kRows, 0);
+    AddColumnGroup(source, QStringLiteral("Packed"), CRCGroup::kFloat, 16);
+    AddColumnGroup(source, QStringLiteral("Spare"), CRCGroup::kInt32, 8, 4);
     {
-        RowTable data = source.LockData();
+        TableRows data = source.LockData();
         ASSERT_NE(data, nullptr);
         for (qint32 r = 0; r < kRows; ++r) {
             for (qint32 c = 0; c < 16; ++c)
@@ -778,11 +778,11 @@ TEST(RowColumn, LargeCopiesGiveEveryRowAtEveryNumberOfThreads)
         zv::LimitMachineThreads(threads);
         CRowColumn destination(QStringLiteral("Destination"), QString());
         ASSERT_EQ(destination.ReallocateAll(&source), 0);
-        SetRows(destination, kRows, 0);
+        SetTableRows(destination, kRows, 0);
         ASSERT_EQ(destination.PerformMemoryAllocations(), 0);
         destination.CopyRowsFrom(&source, 7, 3, 0);
         ASSERT_EQ(destination.GetUsedRows(), kRows - 4);
-        RowTable data = destination.LockData();
+        TableRows data = destination.LockData();
         ASSERT_NE(data, nullptr);
         qint32 wrong = 0;
         for (qint32 r = 3; r < kRows - 4; ++r) {
@@ -830,7 +830,7 @@ TEST(RowColumn, ReallocateAllKeepsCountingTheRowsItHolds)
         ASSERT_EQ(table.ReallocateAll(&other), 0);
         EXPECT_EQ(table.GetUsedRows(), c.expectedUsed);
         EXPECT_EQ(other.GetUsedRows(), c.otherUsed);
-        RowTable data = table.LockData();
+        TableRows data = table.LockData();
         ASSERT_NE(data, nullptr);
         for (qint32 r = 0; r < c.expectedUsed; ++r) {
             ASSERT_EQ(FloatAt(data, r, 0, 2), float(r * 10 + 2)) << r;
@@ -849,7 +849,7 @@ TEST(RowColumn, CopyRowsWithinOneTableKeepsTheRowsItCopies)
         table.CopyRowsFrom(&table, from, to, 8);
         EXPECT_EQ(table.GetUsedRows(), to + 8);
         EXPECT_EQ(table.GetLockCount(), 0);
-        RowTable data = table.LockData();
+        TableRows data = table.LockData();
         ASSERT_NE(data, nullptr);
         for (qint32 k = 0; k < 8; ++k) {
             EXPECT_EQ(FloatAt(data, to + k, 0, 1), float((from + k) * 10 + 1)) << k;
@@ -864,13 +864,13 @@ TEST(RowColumn, CopyRowsFromSkipsGroupsThatCannotFillTheDestination)
     CRowColumn source(QStringLiteral("Source"), QString());
     FillSource(source, 10, 0);
     CRowColumn destination(QStringLiteral("Destination"), QString());
-    SetRows(destination, 10, 0);
-    AddGroup(destination, QStringLiteral("F"), CRCGroup::kFloat, 4);  // wider than the source's
-    AddGroup(destination, QStringLiteral("I"), CRCGroup::kUInt32, 2);  // another element type
-    AddGroup(destination, QStringLiteral("B"), CRCGroup::kBit, 3);     // fits: fewer bits
+    SetTableRows(destination, 10, 0);
+    AddColumnGroup(destination, QStringLiteral("F"), CRCGroup::kFloat, 4);  // wider than the source's
+    AddColumnGroup(destination, QStringLiteral("I"), CRCGroup::kUInt32, 2);  // another element type
+    AddColumnGroup(destination, QStringLiteral("B"), CRCGroup::kBit, 3);     // fits: fewer bits
     destination.CopyRowsFrom(&source, 0, 0, 0);
     EXPECT_EQ(destination.GetUsedRows(), 10);
-    RowTable data = destination.LockData();
+    TableRows data = destination.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 r = 0; r < 10; ++r) {
         EXPECT_EQ(FloatAt(data, r, 0, 0), 0.0f);
@@ -891,7 +891,7 @@ TEST(RowColumn, CopyFromCopiesLayoutAndRowsButNotTheSaveSwitch)
     EXPECT_EQ(copy.GetChildCount(), 3);
     EXPECT_EQ(copy.GetUsedRows(), 20);
     EXPECT_EQ(copy.GetAllocatedRows(), 24);
-    RowTable data = copy.LockData();
+    TableRows data = copy.LockData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(FloatAt(data, 19, 0, 1), 191.0f);
     EXPECT_EQ(copy.GetGroup(2)->GetChildCount(), 15);
@@ -906,15 +906,15 @@ TEST(RowColumn, ACopiedTableMakesItsRowTableAnewForTheBlocksOfTheCopy)
     CRowColumn source(QStringLiteral("Source"), QString());
     FillSource(source, 20, 4);
     CRowColumn copy(QStringLiteral("Copy"), QString());
-    SetRows(copy, 20, 4);
-    AddGroup(copy, QStringLiteral("F"), CRCGroup::kFloat, 1);
-    AddGroup(copy, QStringLiteral("I"), CRCGroup::kInt32, 1);
-    AddGroup(copy, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
+    SetTableRows(copy, 20, 4);
+    AddColumnGroup(copy, QStringLiteral("F"), CRCGroup::kFloat, 1);
+    AddColumnGroup(copy, QStringLiteral("I"), CRCGroup::kInt32, 1);
+    AddColumnGroup(copy, QStringLiteral("B"), CRCGroup::kBit, 5, 10, 5);
     ASSERT_NE(copy.LockData(), nullptr);  // the row table of the narrow blocks
     copy.UnlockData();
     copy.CopyFrom(&source);
     ASSERT_EQ(copy.GetUsedRows(), 20);
-    RowTable data = copy.LockData();
+    TableRows data = copy.LockData();
     ASSERT_NE(data, nullptr);
     for (qint32 g = 0; g < 3; ++g) {
         const CRCGroup* group = copy.GetGroup(g);
@@ -939,10 +939,10 @@ TEST(RowColumn, ACopiedTableMakesItsRowTableAnewForTheBlocksOfTheCopy)
 TEST(RowColumn, RowTableStridesAnswerAsTheGroupPointers)
 {
     CRowColumn table(QStringLiteral("Table"), QString());
-    SetRows(table, 9, 4);
-    AddGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
-    AddGroup(table, QStringLiteral("B"), CRCGroup::kBit, 3, 2);
-    AddGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 2, 0, 0, 12);
+    SetTableRows(table, 9, 4);
+    AddColumnGroup(table, QStringLiteral("F"), CRCGroup::kFloat, 5);
+    AddColumnGroup(table, QStringLiteral("B"), CRCGroup::kBit, 3, 2);
+    AddColumnGroup(table, QStringLiteral("W"), CRCGroup::kBitField, 2, 0, 0, 12);
     CRowTable data = CRowTable::Lock(table);
     ASSERT_FALSE(data.IsNull());
     EXPECT_TRUE(data.HasStrides());
@@ -957,7 +957,7 @@ TEST(RowColumn, RowTableStridesAnswerAsTheGroupPointers)
     EXPECT_EQ(reinterpret_cast<float*>(pointers[12][0])[4], 2.5f);
     table.UnlockData();
 
-    AddGroup(table, QStringLiteral("Empty"), CRCGroup::kFloat, 0);
+    AddColumnGroup(table, QStringLiteral("Empty"), CRCGroup::kFloat, 0);
     data = CRowTable::Lock(table);
     ASSERT_FALSE(data.IsNull());
     pointers = data.Rows();

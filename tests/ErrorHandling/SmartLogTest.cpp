@@ -40,13 +40,13 @@ quint16 ReferenceCrc(const QByteArray& bytes, quint16 crc = 0)
     return crc;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadLogFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
+void WriteLogFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -67,7 +67,7 @@ QList<QByteArray> Lines(const QByteArray& bytes)
 }
 
 // The text field of each line.
-QStringList Texts(const QByteArray& bytes)
+QStringList LogLineTexts(const QByteArray& bytes)
 {
     QStringList texts;
     for (const QByteArray& line : Lines(bytes))
@@ -89,7 +89,7 @@ void ExpectChainFromZero(const QByteArray& bytes)
     }
 }
 
-const QString kStart = QStringLiteral("************ START LOGGING **************************************");
+const QString kStartLine = QStringLiteral("************ START LOGGING **************************************");
 QString EndLine(const char* reason)
 {
     return QStringLiteral("************ END LOGGING %1 ***********************").arg(QLatin1String(reason));
@@ -258,7 +258,7 @@ TEST_F(SmartLogTest, NewLogHoldsStartLevelAndReportAndEndsWithTheReason)
     LogMessage(QStringLiteral("hello"), kLogBasic);
     CloseLog();
 
-    const QByteArray bytes = ReadAll(LogPath());
+    const QByteArray bytes = ReadLogFile(LogPath());
     QByteArray expected;
     QByteArray covered;
     for (const char* text : {"************ START LOGGING **************************************", "Logging Level: 0",
@@ -281,7 +281,7 @@ TEST_F(SmartLogTest, LevelAndActivityDecideWhatIsWritten)
     log->SetBoolProperty(CSmartLog::kLogActiveKey, false, kAlways);
     LogMessage(QStringLiteral("while off"), kLogBasic);
 
-    const QStringList texts = Texts(ReadAll(LogPath()));
+    const QStringList texts = LogLineTexts(ReadLogFile(LogPath()));
     EXPECT_FALSE(texts.contains(QStringLiteral("detail at basic")));
     EXPECT_TRUE(texts.contains(QStringLiteral("detail at comprehensive")));
     EXPECT_FALSE(texts.contains(QStringLiteral("while off")));
@@ -298,9 +298,9 @@ TEST_F(SmartLogTest, EndedLogIsContinuedWithOneChain)
     CloseLog();
 
     EXPECT_TRUE(Archives().isEmpty());
-    const QByteArray bytes = ReadAll(LogPath());
-    const QStringList texts = Texts(bytes);
-    EXPECT_EQ(texts.count(kStart), 2);
+    const QByteArray bytes = ReadLogFile(LogPath());
+    const QStringList texts = LogLineTexts(bytes);
+    EXPECT_EQ(texts.count(kStartLine), 2);
     EXPECT_TRUE(texts.contains(QStringLiteral("tab<tab>here, crlf<endL>there, lone<lf>feed")));
     EXPECT_TRUE(texts.contains(QStringLiteral("second run")));
     ExpectChainFromZero(bytes);
@@ -311,26 +311,26 @@ TEST_F(SmartLogTest, ChangedLetterArchivesTheLogAndStartsANewOne)
     StartLog();
     LogMessage(QStringLiteral("the original text"), kLogBasic);
     CloseLog();
-    QByteArray bytes = ReadAll(LogPath());
+    QByteArray bytes = ReadLogFile(LogPath());
     const QList<QByteArray> lines = Lines(bytes);
     const qsizetype damagedLine = lines.indexOf(lines.value(7));
     ASSERT_TRUE(lines.value(7).contains("the original text"));
     bytes.replace("the original text", "the 0riginal text");
-    WriteAll(LogPath(), bytes);
+    WriteLogFile(LogPath(), bytes);
 
     clock.Clock().SetNow(QDateTime(QDate(2026, 12, 15), QTime(7, 1, 2)));
     StartLog();
     CloseLog();
 
     ASSERT_EQ(Archives(), QStringList{QStringLiteral("Zorvane-v5_alice_bench-07_2026-12-15-07-01-02.log")});
-    const QStringList archived = Texts(ReadAll(folder + Archives().first()));
+    const QStringList archived = LogLineTexts(ReadLogFile(folder + Archives().first()));
     ASSERT_GE(archived.size(), 2);
     EXPECT_EQ(archived.at(archived.size() - 2),
               QStringLiteral(">>>>>>>>>> CRC ERROR DETECTED LINE %1 - LOG FILE TERMINATED <<<<<<<<<<<<").arg(damagedLine));
     EXPECT_EQ(archived.last(), EndLine("CRC ERROR"));
 
-    const QByteArray fresh = ReadAll(LogPath());
-    EXPECT_EQ(Texts(fresh).first(), kStart);
+    const QByteArray fresh = ReadLogFile(LogPath());
+    EXPECT_EQ(LogLineTexts(fresh).first(), kStartLine);
     ExpectChainFromZero(fresh);
 }
 
@@ -338,18 +338,18 @@ TEST_F(SmartLogTest, MissingEndLineArchivesAsTruncated)
 {
     StartLog();
     CloseLog();
-    QByteArray bytes = ReadAll(LogPath());
+    QByteArray bytes = ReadLogFile(LogPath());
     bytes.truncate(bytes.lastIndexOf("09:30:05"));  // the END line goes
-    WriteAll(LogPath(), bytes);
+    WriteLogFile(LogPath(), bytes);
 
     StartLog();
     ASSERT_EQ(Archives().size(), 1);
-    const QStringList archived = Texts(ReadAll(folder + Archives().first()));
+    const QStringList archived = LogLineTexts(ReadLogFile(folder + Archives().first()));
     EXPECT_EQ(archived.at(archived.size() - 2),
               QStringLiteral("************ Possible truncated log detected! ********************"));
     EXPECT_EQ(archived.last(), EndLine("Truncation ERROR"));
-    ExpectChainFromZero(ReadAll(folder + Archives().first()));
-    EXPECT_EQ(Texts(ReadAll(LogPath())).first(), kStart);
+    ExpectChainFromZero(ReadLogFile(folder + Archives().first()));
+    EXPECT_EQ(LogLineTexts(ReadLogFile(LogPath())).first(), kStartLine);
 }
 
 TEST_F(SmartLogTest, TwoArchivesInOneSecondTakeTheNextSecond)
@@ -361,9 +361,9 @@ TEST_F(SmartLogTest, TwoArchivesInOneSecondTakeTheNextSecond)
     log->DoNewLog(&packet);
     EXPECT_EQ(Archives(), QStringList({QStringLiteral("Zorvane-v5_alice_bench-07_2026-12-14-09-30-05.log"),
                                       QStringLiteral("Zorvane-v5_alice_bench-07_2026-12-14-09-30-06.log")}));
-    EXPECT_EQ(Texts(ReadAll(folder + Archives().first())).last(), EndLine("NEW_LOG"));
+    EXPECT_EQ(LogLineTexts(ReadLogFile(folder + Archives().first())).last(), EndLine("NEW_LOG"));
     EXPECT_TRUE(log->IsActive());
-    EXPECT_EQ(Texts(ReadAll(LogPath())).first(), kStart);
+    EXPECT_EQ(LogLineTexts(ReadLogFile(LogPath())).first(), kStartLine);
 }
 
 TEST_F(SmartLogTest, NewLogWhileOffArchivesAndStaysOff)
@@ -406,7 +406,7 @@ void WriteValidLog(const QString& path, qint64 size)
     const QDateTime when(QDate(2026, 1, 1), QTime(1, 0));
     QByteArray bytes = zv::logfile::FormatLine(when, QString(QStringLiteral("x")).repeated(int(size)), chain);
     bytes += zv::logfile::FormatLine(when, EndLine("DESTRUCTOR"), chain);
-    WriteAll(path, bytes);
+    WriteLogFile(path, bytes);
 }
 
 TEST_F(SmartLogTest, SizeLimitFollowsTheChoice)
@@ -483,11 +483,11 @@ TEST_F(SmartLogTest, NewFolderEndsTheRunAndGoesOnThere)
     StartLog();
     const QString other = temp.path() + QStringLiteral("/Elsewhere/");
     log->SetStringProperty(CSmartLog::kLogFileFolderKey, other, kAlways);
-    EXPECT_EQ(Texts(ReadAll(LogPath())).last(), EndLine("LOG_LOCATION_CHANGED"));
+    EXPECT_EQ(LogLineTexts(ReadLogFile(LogPath())).last(), EndLine("LOG_LOCATION_CHANGED"));
     const QString moved = other + QStringLiteral("Zorvane-v5_alice_bench-07.log");
     EXPECT_EQ(log->GetStringProperty(CSmartLog::kLogFileLocationKey), moved);
     EXPECT_TRUE(log->IsActive());
-    EXPECT_EQ(Texts(ReadAll(moved)).first(), kStart);
+    EXPECT_EQ(LogLineTexts(ReadLogFile(moved)).first(), kStartLine);
 }
 
 TEST_F(SmartLogTest, OnlyTheFirstLogIsCurrent)
@@ -502,7 +502,7 @@ TEST_F(SmartLogTest, OnlyTheFirstLogIsCurrent)
     EXPECT_FALSE(second->IsActive());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("second.log")));
     LogMessage(QStringLiteral("to the first"), kLogBasic);
-    EXPECT_TRUE(Texts(ReadAll(LogPath())).contains(QStringLiteral("to the first")));
+    EXPECT_TRUE(LogLineTexts(ReadLogFile(LogPath())).contains(QStringLiteral("to the first")));
     root->RemoveChild(second);
     EXPECT_EQ(CSmartLog::CurrentLog(), log);
     CloseLog();
@@ -512,7 +512,7 @@ TEST_F(SmartLogTest, OnlyTheFirstLogIsCurrent)
 // --- The viewer --------------------------------------------------------------------------------------
 
 // The entries of the log in order.
-QList<CSmartLogEntry*> Entries(CSmartLog* log)
+QList<CSmartLogEntry*> LogEntries(CSmartLog* log)
 {
     QList<CSmartLogEntry*> entries;
     for (CDumbObject* child : log->GetChildren())
@@ -526,11 +526,11 @@ TEST_F(SmartLogTest, LoadedLinesMarkWhatAnEditBroke)
     for (int i = 0; i < 3; ++i)
         LogMessage(QStringLiteral("entry %1").arg(i), kLogBasic);
     log->SetBoolProperty(CSmartLog::kLogActiveKey, false, kAlways);
-    const QByteArray original = ReadAll(LogPath());
+    const QByteArray original = ReadLogFile(LogPath());
     const int lineCount = int(Lines(original).size());
 
     ASSERT_TRUE(log->LoadEntries());
-    QList<CSmartLogEntry*> entries = Entries(log);
+    QList<CSmartLogEntry*> entries = LogEntries(log);
     ASSERT_EQ(entries.size(), lineCount);
     for (int i = 0; i < lineCount; ++i) {
         EXPECT_EQ(entries[i]->GetName(), QStringLiteral("LogEntry%1").arg(i + 1));
@@ -538,7 +538,7 @@ TEST_F(SmartLogTest, LoadedLinesMarkWhatAnEditBroke)
     }
     EXPECT_EQ(entries[0]->GetTime(), QStringLiteral("09:30:05"));
     EXPECT_EQ(entries[0]->GetDate(), QStringLiteral("14-Dec-2026"));
-    EXPECT_EQ(entries[0]->GetText(), kStart);
+    EXPECT_EQ(entries[0]->GetText(), kStartLine);
 
     // Line 3 (from 1) is "Date:  14/Dec/2026".
     QList<QByteArray> lines = Lines(original);
@@ -546,25 +546,25 @@ TEST_F(SmartLogTest, LoadedLinesMarkWhatAnEditBroke)
         QByteArray bytes;
         for (int i = 0; i < lines.size(); ++i)
             bytes += (i == 2 ? third : lines[i]) + "\r\n";
-        WriteAll(LogPath(), bytes);
+        WriteLogFile(LogPath(), bytes);
         ASSERT_TRUE(log->LoadEntries());
     };
     QByteArray textEdit = lines[2];
     textEdit.replace("Dec", "Nov");
     rewrite(textEdit);
-    entries = Entries(log);
+    entries = LogEntries(log);
     for (int i = 0; i < lineCount; ++i)
         EXPECT_EQ(entries[i]->IsMatchingCRC(), i < 2) << "text edit, line " << i + 1;
 
     const qsizetype tab = lines[2].lastIndexOf('\t');
     const int value = lines[2].mid(tab + 1).toInt();
     rewrite(lines[2].left(tab + 1) + QByteArray::number(value ^ 1));
-    entries = Entries(log);
+    entries = LogEntries(log);
     for (int i = 0; i < lineCount; ++i)
         EXPECT_EQ(entries[i]->IsMatchingCRC(), i != 2) << "digit edit, line " << i + 1;
 
     rewrite("a line without any tab");
-    entries = Entries(log);
+    entries = LogEntries(log);
     EXPECT_TRUE(entries[2]->GetTime().isEmpty());
     EXPECT_TRUE(entries[2]->GetText().isEmpty());
     EXPECT_FALSE(entries[2]->IsMatchingCRC());
@@ -622,7 +622,7 @@ TEST_F(SmartLogTest, ViewerKeepsNewLinesRefreshesAndNeverDeletesTheFile)
     EXPECT_TRUE(QFileInfo::exists(LogPath()));
     LogMessage(QStringLiteral("after viewing"), kLogBasic);
     EXPECT_EQ(log->GetChildCount(), 0);
-    EXPECT_TRUE(Texts(ReadAll(LogPath())).contains(QStringLiteral("after viewing")));
+    EXPECT_TRUE(LogLineTexts(ReadLogFile(LogPath())).contains(QStringLiteral("after viewing")));
 
     log->PrepareEditProperties(nullptr);
     EXPECT_EQ(log->FindPropertyItem(CSmartLog::kNewLogKey), nullptr) << "the properties dialog never shows New";

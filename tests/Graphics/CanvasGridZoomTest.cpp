@@ -19,7 +19,7 @@ constexpr auto kNotify = CPropertyManager::kNotifyWhenKeyNotifies;
 
 namespace {
 
-QRectF Square(double x, double y, double side = 40)
+QRectF GridSquare(double x, double y, double side = 40)
 {
     return QRectF(x, y, side, side);
 }
@@ -157,7 +157,7 @@ TEST(CanvasGrid, MovesSizesAndTurnsSnapUnlessAltWasHeld)
     tree.canvas->SetIntProperty(K::kAngleSnapSizeKey, 10, kNotify);
     for (bool bypass : {false, true}) {
         SCOPED_TRACE(bypass ? "Alt at the press" : "snapping");
-        CDragWidget* w = tree.Add(bypass ? QStringLiteral("B") : QStringLiteral("A"), 0, Square(0, 0));
+        CDragWidget* w = tree.Add(bypass ? QStringLiteral("B") : QStringLiteral("A"), 0, GridSquare(0, 0));
         w->SetBypassGrid(bypass);
         w->MoveTo(QPointF(30.3, 41.7));
         const QPointF topLeft = w->GetDisplayedRect().topLeft();
@@ -182,11 +182,11 @@ TEST(CanvasConform, RestrictiveObjectsShapeTheRegion)
     tree.canvas->SetMultiPage(true);
     tree.canvas->AddPage(QString(), -1);
     tree.canvas->SetIntProperty(K::kCurrentPageKey, 1, kNotify);
-    CDragWidget* mover = tree.Add(QStringLiteral("Mover"), 1, Square(10, 10));
+    CDragWidget* mover = tree.Add(QStringLiteral("Mover"), 1, GridSquare(10, 10));
     mover->SetBoolProperty(CDragWidget::kConformModeKey, true, kNotify);
-    CDragWidget* wall = tree.Add(QStringLiteral("Wall"), 1, Square(100, 0, 60));
+    CDragWidget* wall = tree.Add(QStringLiteral("Wall"), 1, GridSquare(100, 0, 60));
     wall->SetBoolProperty(CDragWidget::kRestrictiveKey, true, kNotify);
-    CDragWidget* hidden = tree.Add(QStringLiteral("Elsewhere"), 2, Square(200, 0, 60));
+    CDragWidget* hidden = tree.Add(QStringLiteral("Elsewhere"), 2, GridSquare(200, 0, 60));
     hidden->SetBoolProperty(CDragWidget::kRestrictiveKey, true, kNotify);
     ASSERT_TRUE(hidden->isHidden());
 
@@ -216,11 +216,11 @@ TEST(CanvasConform, MovesDeformAtTheBoundaryOrAreRefused)
 {
     CCanvasTree tree;
     tree.canvas->SetBoolProperty(K::kCanvasConformModeKey, true, kNotify);
-    CDragWidget* wall = tree.Add(QStringLiteral("Wall"), 0, Square(100, 0, 60));
+    CDragWidget* wall = tree.Add(QStringLiteral("Wall"), 0, GridSquare(100, 0, 60));
     wall->SetBoolProperty(CDragWidget::kRestrictiveKey, true, kNotify);
     {
         SCOPED_TRACE("a conforming object: the vertices that can move do");
-        CDragWidget* mover = tree.Add(QStringLiteral("Mover"), 0, Square(10, 70, 40));
+        CDragWidget* mover = tree.Add(QStringLiteral("Mover"), 0, GridSquare(10, 70, 40));
         mover->SetBoolProperty(CDragWidget::kConformModeKey, true, kNotify);
         tree.canvas->BuildConformRegion(mover);
         const QList<QPointF> before = mover->GetDisplayedOutline();
@@ -241,11 +241,11 @@ TEST(CanvasConform, MovesDeformAtTheBoundaryOrAreRefused)
     }
     {
         SCOPED_TRACE("an object that does not conform: the move is refused");
-        CDragWidget* plain = tree.Add(QStringLiteral("Plain"), 0, Square(10, 200, 30));
+        CDragWidget* plain = tree.Add(QStringLiteral("Plain"), 0, GridSquare(10, 200, 30));
         tree.canvas->BuildConformRegion(plain);
         ASSERT_FALSE(plain->IsConformActive());
         // The region is empty for it, so build the wall's region through a conforming object.
-        CDragWidget* conforming = tree.Add(QStringLiteral("Conforming"), 0, Square(10, 250, 30));
+        CDragWidget* conforming = tree.Add(QStringLiteral("Conforming"), 0, GridSquare(10, 250, 30));
         conforming->SetBoolProperty(CDragWidget::kConformModeKey, true, kNotify);
         tree.canvas->BuildConformRegion(conforming);
         plain->SetConformActive(false);
@@ -300,8 +300,8 @@ TEST(CanvasZoom, ZoomPercentReachesEveryObjectAndTheBackground)
 {
     CCanvasTree tree;
     CDrawPageBackground* background = tree.AddBackground();
-    CDragWidget* a = tree.Add(QStringLiteral("A"), 0, Square(10, 10));
-    CDragWidget* b = tree.Add(QStringLiteral("B"), 0, Square(80, 10));
+    CDragWidget* a = tree.Add(QStringLiteral("A"), 0, GridSquare(10, 10));
+    CDragWidget* b = tree.Add(QStringLiteral("B"), 0, GridSquare(80, 10));
     tree.canvas->SetDoubleProperty(K::kCanvasZoomPercentKey, 150, kNotify);
     for (CDragWidget* w : {a, b})
         EXPECT_DOUBLE_EQ(w->GetDoubleProperty(CDragObject::kZoomFactorKey), 1.5);

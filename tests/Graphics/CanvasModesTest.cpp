@@ -102,10 +102,10 @@ struct CModeTree
 };
 
 // An object whose editor only counts its openings.
-class CEditCounter : public CSmartObject
+class CModeEditCounter : public CSmartObject
 {
 public:
-    CEditCounter() : CSmartObject(QStringLiteral("Edited"), QString()) {}
+    CModeEditCounter() : CSmartObject(QStringLiteral("Edited"), QString()) {}
     int Edit(bool modal, QWidget* /*parent*/) override
     {
         modalSeen = modal;
@@ -177,7 +177,7 @@ TEST(CanvasModes, ListButtonsAndAnnouncements)
 TEST(CanvasModes, EditModeEditsAndReturns)
 {
     CModeTree tree;
-    CEditCounter edited;
+    CModeEditCounter edited;
     tree.canvas->AddActionMode(new CCanvasSelectionMode(QStringLiteral("Selector")), true);
     auto* edit = tree.canvas->AddActionMode(new CCanvasEditMode(QStringLiteral("Edit"), &edited, nullptr, true), true);
     edit->trigger();

@@ -30,7 +30,7 @@
 
 namespace {
 
-using K = CDrawPageBackground;
+using Background = CDrawPageBackground;
 
 // The canvas stand-in, recording the messages that reach it.
 class CCanvasStandIn : public zvtest::CResolutionCanvas
@@ -39,8 +39,8 @@ public:
     explicit CCanvasStandIn(int dpi = 96) : CResolutionCanvas(dpi) {}
     bool ProcessMessage(CCommonInterface* sender, qint64 id, qint32 parameter, CDataTransfer* packet) override
     {
-        if (id == K::REPAINT || id == K::RESIZE) {
-            messages.emplace_back(id == K::REPAINT ? 0 : 1, parameter);
+        if (id == Background::REPAINT || id == Background::RESIZE) {
+            messages.emplace_back(id == Background::REPAINT ? 0 : 1, parameter);
             return true;
         }
         return CResolutionCanvas::ProcessMessage(sender, id, parameter, packet);
@@ -74,33 +74,33 @@ QRect Inclusive(int l, int t, int r, int b)
 TEST(PageBackground, DefaultsAndPropertySheet)
 {
     CDrawPageBackground background;
-    EXPECT_TRUE(background.GetBoolProperty(K::kShowMatKey));  // although the registered default is false
-    EXPECT_FALSE(CPropertyManager::FindPropertyDescriptor(K::kShowMatKey)->defaultValue.toBool());
+    EXPECT_TRUE(background.GetBoolProperty(Background::kShowMatKey));  // although the registered default is false
+    EXPECT_FALSE(CPropertyManager::FindPropertyDescriptor(Background::kShowMatKey)->defaultValue.toBool());
     EXPECT_EQ(background.GetPageRect(), QRect());
     EXPECT_EQ(background.GetCanvas(), nullptr);
     EXPECT_EQ(background.GetClassVersion(), 0);
     std::vector<qint32> rows;
     for (const CEditPropertyItem* item : background.GetPropertyItems())
         rows.push_back(item->kind == CEditPropertyItem::HeadingRow ? 0 : item->propertyId);
-    EXPECT_EQ(rows, (std::vector<qint32>{K::kUseMetricKey, 0, K::kPageWidthKey, K::kPageHeightKey, K::kLeftMarginKey,
-                                         K::kRightMarginKey, K::kTopMarginKey, K::kBottomMarginKey}));
-    for (const qint32 key : {K::kPageWidthKey, K::kZoomPercentageKey, K::kShowMatKey, K::kTopMatMarginKey,
-                             K::kBottomMarginKey, K::kUseMetricKey})
+    EXPECT_EQ(rows, (std::vector<qint32>{Background::kUseMetricKey, 0, Background::kPageWidthKey, Background::kPageHeightKey, Background::kLeftMarginKey,
+                                         Background::kRightMarginKey, Background::kTopMarginKey, Background::kBottomMarginKey}));
+    for (const qint32 key : {Background::kPageWidthKey, Background::kZoomPercentageKey, Background::kShowMatKey, Background::kTopMatMarginKey,
+                             Background::kBottomMarginKey, Background::kUseMetricKey})
         EXPECT_TRUE(CPropertyManager::FindPropertyDescriptor(key)->notifyChanges) << key;
-    for (const qint32 key : {K::kShadowOffsetKey, K::kPageColorKey, K::kMatColorKey, K::kShadowColorKey,
-                             K::kShowMarginGuideKey})
+    for (const qint32 key : {Background::kShadowOffsetKey, Background::kPageColorKey, Background::kMatColorKey, Background::kShadowColorKey,
+                             Background::kShowMarginGuideKey})
         EXPECT_FALSE(CPropertyManager::FindPropertyDescriptor(key)->notifyChanges) << key;
-    auto* width = dynamic_cast<QDoubleValidator*>(CPropertyManager::FindPropertyDescriptor(K::kPageWidthKey)->GetValidator());
+    auto* width = dynamic_cast<QDoubleValidator*>(CPropertyManager::FindPropertyDescriptor(Background::kPageWidthKey)->GetValidator());
     ASSERT_NE(width, nullptr);
     EXPECT_EQ(width->bottom(), 3.0);
     EXPECT_EQ(width->top(), 100.0);
-    EXPECT_EQ(CPropertyManager::FindPropertyDescriptor(K::kPageWidthKey)->alias, QStringLiteral("Page Width"));
+    EXPECT_EQ(CPropertyManager::FindPropertyDescriptor(Background::kPageWidthKey)->alias, QStringLiteral("Page Width"));
 }
 
 TEST(PageBackground, GeometryAtZoom100And50AndMetric)
 {
     Tree tree;
-    K& b = *tree.background;
+    Background& b = *tree.background;
     ASSERT_EQ(b.GetCanvas(), tree.canvas);
     EXPECT_EQ(b.GetPageRect(), Inclusive(10, 10, 825, 1065));
     EXPECT_EQ(b.GetMatRect(), Inclusive(0, 0, 1593, 1257));
@@ -109,19 +109,19 @@ TEST(PageBackground, GeometryAtZoom100And50AndMetric)
     EXPECT_EQ(b.GetMarginRect(), Inclusive(58, 58, 777, 1017));
     EXPECT_EQ(b.GetDrawingRect(), b.GetMatRect());
 
-    b.SetDoubleProperty(K::kZoomPercentageKey, 50, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetDoubleProperty(Background::kZoomPercentageKey, 50, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(b.GetPageRect(), Inclusive(5, 5, 412, 532));
     EXPECT_EQ(b.GetMatRect(), Inclusive(0, 0, 796, 628));
     EXPECT_EQ(b.GetRightShadowRect(), Inclusive(413, 10, 418, 537));
     EXPECT_EQ(b.GetMarginRect(), Inclusive(29, 29, 388, 508));
     ASSERT_FALSE(tree.canvas->messages.empty());
-    EXPECT_EQ(tree.canvas->messages.back(), std::make_pair(1, int(K::kZoomChanged)));
+    EXPECT_EQ(tree.canvas->messages.back(), std::make_pair(1, int(Background::kZoomChanged)));
 
     // A metric A4 page at zoom 100: 21 x 29.7 cm.
-    b.SetDoubleProperty(K::kZoomPercentageKey, 100, CPropertyManager::kNotifyWhenKeyNotifies);
-    b.SetIntProperty(K::kUseMetricKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
-    b.SetDoubleProperty(K::kPageWidthKey, 21.0, CPropertyManager::kNotifyWhenKeyNotifies);
-    b.SetDoubleProperty(K::kPageHeightKey, 29.7, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetDoubleProperty(Background::kZoomPercentageKey, 100, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetIntProperty(Background::kUseMetricKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetDoubleProperty(Background::kPageWidthKey, 21.0, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetDoubleProperty(Background::kPageHeightKey, 29.7, CPropertyManager::kNotifyWhenKeyNotifies);
     const int left = b.GetPageRect().left();
     EXPECT_EQ(left, 10);  // 0.254 cm
     EXPECT_EQ(b.GetPageRect().width(), 794);   // ceil(21 x 96 / 2.54) = 794
@@ -129,7 +129,7 @@ TEST(PageBackground, GeometryAtZoom100And50AndMetric)
     EXPECT_NEAR(b.GetMarginRect().left(), left + 48, 1);  // 1.27 cm
 
     // Mat off: the page starts at (0, 0) and is the drawing rectangle.
-    b.SetBoolProperty(K::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetBoolProperty(Background::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(b.GetPageRect().topLeft(), QPoint(0, 0));
     EXPECT_EQ(b.GetDrawingRect(), b.GetPageRect());
     EXPECT_EQ(b.GetPageRect().size(), QSize(794, 1123));
@@ -139,30 +139,30 @@ TEST(PageBackground, MessagesToTheCanvas)
 {
     Tree tree;
     auto& messages = tree.canvas->messages;
-    K& b = *tree.background;
+    Background& b = *tree.background;
     struct Change
     {
         const char* what;
         std::function<void()> make;
         std::vector<std::pair<int, int>> expected;
     };
-    const std::vector<std::pair<int, int>> resized = {{1, K::kSizeChanged}};
+    const std::vector<std::pair<int, int>> resized = {{1, Background::kSizeChanged}};
     const std::vector<std::pair<int, int>> repainted = {{0, -1}};
     const Change changes[] = {
-        {"page width", [&] { b.SetDoubleProperty(K::kPageWidthKey, 9, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
-        {"page height", [&] { b.SetDoubleProperty(K::kPageHeightKey, 12, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
-        {"top margin", [&] { b.SetDoubleProperty(K::kTopMarginKey, 1, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
-        {"left mat", [&] { b.SetDoubleProperty(K::kLeftMatMarginKey, 0.2, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
-        {"mat off", [&] { b.SetBoolProperty(K::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
-        {"zoom", [&] { b.SetDoubleProperty(K::kZoomPercentageKey, 75, CPropertyManager::kNotifyWhenKeyNotifies); },
-         {{1, K::kZoomChanged}}},
-        {"page colour", [&] { b.SetUIntProperty(K::kPageColorKey, 0xFFFFFFE0u, CPropertyManager::kNotifyAlways); }, repainted},
-        {"mat colour", [&] { b.SetUIntProperty(K::kMatColorKey, 0xFF808080u, CPropertyManager::kNotifyAlways); }, repainted},
-        {"shadow colour", [&] { b.SetUIntProperty(K::kShadowColorKey, 0xFF202020u, CPropertyManager::kNotifyAlways); }, repainted},
-        {"shadow offset", [&] { b.SetDoubleProperty(K::kShadowOffsetKey, 0.2, CPropertyManager::kNotifyAlways); }, {}},
-        {"margin guide", [&] { b.SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kNotifyAlways); }, {}},
+        {"page width", [&] { b.SetDoubleProperty(Background::kPageWidthKey, 9, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
+        {"page height", [&] { b.SetDoubleProperty(Background::kPageHeightKey, 12, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
+        {"top margin", [&] { b.SetDoubleProperty(Background::kTopMarginKey, 1, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
+        {"left mat", [&] { b.SetDoubleProperty(Background::kLeftMatMarginKey, 0.2, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
+        {"mat off", [&] { b.SetBoolProperty(Background::kShowMatKey, false, CPropertyManager::kNotifyWhenKeyNotifies); }, resized},
+        {"zoom", [&] { b.SetDoubleProperty(Background::kZoomPercentageKey, 75, CPropertyManager::kNotifyWhenKeyNotifies); },
+         {{1, Background::kZoomChanged}}},
+        {"page colour", [&] { b.SetUIntProperty(Background::kPageColorKey, 0xFFFFFFE0u, CPropertyManager::kNotifyAlways); }, repainted},
+        {"mat colour", [&] { b.SetUIntProperty(Background::kMatColorKey, 0xFF808080u, CPropertyManager::kNotifyAlways); }, repainted},
+        {"shadow colour", [&] { b.SetUIntProperty(Background::kShadowColorKey, 0xFF202020u, CPropertyManager::kNotifyAlways); }, repainted},
+        {"shadow offset", [&] { b.SetDoubleProperty(Background::kShadowOffsetKey, 0.2, CPropertyManager::kNotifyAlways); }, {}},
+        {"margin guide", [&] { b.SetBoolProperty(Background::kShowMarginGuideKey, true, CPropertyManager::kNotifyAlways); }, {}},
         {"read from an archive",
-         [&] { b.SetDoubleProperty(K::kPageWidthKey, 10, CPropertyManager::kNotifyLoaded); }, {}},
+         [&] { b.SetDoubleProperty(Background::kPageWidthKey, 10, CPropertyManager::kNotifyLoaded); }, {}},
     };
     for (const Change& change : changes) {
         messages.clear();
@@ -170,20 +170,20 @@ TEST(PageBackground, MessagesToTheCanvas)
         EXPECT_EQ(messages, change.expected) << change.what;
     }
     // The shadow offset takes effect at the next computation.
-    b.SetBoolProperty(K::kShowMatKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
+    b.SetBoolProperty(Background::kShowMatKey, true, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(b.GetRightShadowRect().width(), CUtils::CeilToInt(0.2 * 96 * 0.75) + 1);
 
     // Reading and copying tell the canvas to resize and repaint.
     messages.clear();
     CDrawPageBackground source;
-    source.SetDoubleProperty(K::kPageWidthKey, 5, CPropertyManager::kSilent);
+    source.SetDoubleProperty(Background::kPageWidthKey, 5, CPropertyManager::kSilent);
     b.CopyFrom(&source);
-    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{1, K::kSizeChanged}, {0, -1}}));
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{1, Background::kSizeChanged}, {0, -1}}));
     // The copy takes every value of the source, the default zoom included.
     EXPECT_EQ(b.GetPageRect().width(), 5 * 96);
     messages.clear();
     ASSERT_EQ(archivetest::RoundTrip(&source, &b, CArchive::kBinary), 0);
-    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{1, K::kSizeChanged}, {0, -1}}));
+    EXPECT_EQ(messages, (std::vector<std::pair<int, int>>{{1, Background::kSizeChanged}, {0, -1}}));
 }
 
 TEST(PageBackground, MatIsClippedToAThirdOfThePage)
@@ -193,10 +193,10 @@ TEST(PageBackground, MatIsClippedToAThirdOfThePage)
     QStatusBar* status = window.statusBar();
     tree.root.answers.insert(treetest::kApplicationRequestBase + 0, qulonglong(quintptr(status)));
     tree.root.answers.insert(treetest::kApplicationRequestBase + 6, qulonglong(quintptr(&window)));
-    K& b = *tree.background;
+    Background& b = *tree.background;
 
-    b.SetDoubleProperty(K::kLeftMatMarginKey, 5, CPropertyManager::kNotifyWhenKeyNotifies);
-    EXPECT_DOUBLE_EQ(b.GetDoubleProperty(K::kLeftMatMarginKey), 8.5 / 3);
+    b.SetDoubleProperty(Background::kLeftMatMarginKey, 5, CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_DOUBLE_EQ(b.GetDoubleProperty(Background::kLeftMatMarginKey), 8.5 / 3);
     EXPECT_EQ(status->currentMessage(), QStringLiteral("Mat clipped to 1/3 the width or height."));
     EXPECT_EQ(b.GetPageRect().left(), CUtils::CeilToInt(8.5 / 3 * 96));
 
@@ -208,11 +208,11 @@ TEST(PageBackground, MatIsClippedToAThirdOfThePage)
         bool clipped;
     };
     const Case cases[] = {
-        {K::kRightMatMarginKey, 8.5 / 3, 8.5 / 3, false},  // exactly a third is kept
-        {K::kRightMatMarginKey, 3, 8.5 / 3, true},
-        {K::kTopMatMarginKey, 4, 11.0 / 3, true},
-        {K::kBottomMatMarginKey, 11.0 / 3, 11.0 / 3, false},
-        {K::kBottomMatMarginKey, 3.5, 3.5, false},
+        {Background::kRightMatMarginKey, 8.5 / 3, 8.5 / 3, false},  // exactly a third is kept
+        {Background::kRightMatMarginKey, 3, 8.5 / 3, true},
+        {Background::kTopMatMarginKey, 4, 11.0 / 3, true},
+        {Background::kBottomMatMarginKey, 11.0 / 3, 11.0 / 3, false},
+        {Background::kBottomMatMarginKey, 3.5, 3.5, false},
     };
     for (const Case& c : cases) {
         status->clearMessage();
@@ -223,36 +223,36 @@ TEST(PageBackground, MatIsClippedToAThirdOfThePage)
     // The registered default of the right mat exceeds a third of the default page and stays until
     // it is edited.
     CDrawPageBackground fresh;
-    EXPECT_EQ(fresh.GetDoubleProperty(K::kRightMatMarginKey), 8.0);
+    EXPECT_EQ(fresh.GetDoubleProperty(Background::kRightMatMarginKey), 8.0);
 }
 
 TEST(PageBackground, SwitchingUnitsKeepsThePage)
 {
     Tree tree;
-    K& b = *tree.background;
+    Background& b = *tree.background;
     const QSize inches = b.GetPageRect().size();
-    b.SetIntProperty(K::kUseMetricKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kPageWidthKey), 21.59, 1e-12);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kPageHeightKey), 27.94, 1e-12);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kLeftMarginKey), 1.27, 1e-12);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kShadowOffsetKey), 0.254, 1e-12);
+    b.SetIntProperty(Background::kUseMetricKey, 1, CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kPageWidthKey), 21.59, 1e-12);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kPageHeightKey), 27.94, 1e-12);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kLeftMarginKey), 1.27, 1e-12);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kShadowOffsetKey), 0.254, 1e-12);
     EXPECT_NEAR(b.GetPageRect().width(), inches.width(), 1);
     EXPECT_NEAR(b.GetPageRect().height(), inches.height(), 1);
     // Setting the same unit again converts nothing.
-    b.SetIntProperty(K::kUseMetricKey, 1, CPropertyManager::kNotifyAlways);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kPageWidthKey), 21.59, 1e-12);
-    b.SetIntProperty(K::kUseMetricKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
-    EXPECT_NEAR(b.GetDoubleProperty(K::kPageWidthKey), 8.5, 1e-12);
+    b.SetIntProperty(Background::kUseMetricKey, 1, CPropertyManager::kNotifyAlways);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kPageWidthKey), 21.59, 1e-12);
+    b.SetIntProperty(Background::kUseMetricKey, 0, CPropertyManager::kNotifyWhenKeyNotifies);
+    EXPECT_NEAR(b.GetDoubleProperty(Background::kPageWidthKey), 8.5, 1e-12);
     EXPECT_NEAR(b.GetPageRect().width(), inches.width(), 1);
 }
 
 TEST(PageBackground, WhatEachPainterGets)
 {
     Tree tree;
-    K& b = *tree.background;
-    b.SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kSilent);
+    Background& b = *tree.background;
+    b.SetBoolProperty(Background::kShowMarginGuideKey, true, CPropertyManager::kSilent);
     // An alpha byte below 0xFF is drawn opaque.
-    b.SetUIntProperty(K::kMatColorKey, 0x40A0A0A4u, CPropertyManager::kSilent);
+    b.SetUIntProperty(Background::kMatColorKey, 0x40A0A0A4u, CPropertyManager::kSilent);
 
     // On a widget: mat, page, shadows and the dashed guide.
     CBackgroundHost host(&b);
@@ -308,7 +308,7 @@ TEST(PageBackground, WhatEachPainterGets)
 TEST(PageBackground, NothingIsComputedBeforeTheCanvasIsKnown)
 {
     CDrawPageBackground background;
-    background.SetDoubleProperty(K::kPageWidthKey, 6, CPropertyManager::kNotifyWhenKeyNotifies);
+    background.SetDoubleProperty(Background::kPageWidthKey, 6, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(background.GetPageRect(), QRect());
     CCanvasStandIn canvas;
     canvas.AddChild(&background);
@@ -323,9 +323,9 @@ TEST(PageBackground, APrinterGetsThePageColourOnly)
     if (pdftoppm.isEmpty())
         GTEST_SKIP() << "pdftoppm is missing (scripts/install-deps.sh installs it)";
     Tree tree;
-    K& b = *tree.background;
-    b.SetBoolProperty(K::kShowMarginGuideKey, true, CPropertyManager::kSilent);
-    b.SetUIntProperty(K::kPageColorKey, 0xFFFFFF00u, CPropertyManager::kSilent);  // yellow, to tell it from the paper
+    Background& b = *tree.background;
+    b.SetBoolProperty(Background::kShowMarginGuideKey, true, CPropertyManager::kSilent);
+    b.SetUIntProperty(Background::kPageColorKey, 0xFFFFFF00u, CPropertyManager::kSilent);  // yellow, to tell it from the paper
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString pdf = folder.filePath(QStringLiteral("page.pdf"));

@@ -14,7 +14,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStatusBar>
 
-using S = CScrollableFrame;
+using Scrollable = CScrollableFrame;
 using K = CCanvasWidget;
 
 namespace {
@@ -64,8 +64,8 @@ struct CChangeCounter : CCommonInterface
 TEST(ScrollableFrame, HoldsItsCanvasOnAPageInTheScrollArea)
 {
     CScrollTree tree;
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kCanvasFrameTypeKey), 1);
-    EXPECT_FALSE(tree.frame->GetBoolProperty(S::kShowStatusBarKey));
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kCanvasFrameTypeKey), 1);
+    EXPECT_FALSE(tree.frame->GetBoolProperty(Scrollable::kShowStatusBarKey));
     EXPECT_FALSE(tree.frame->GetStatusBar()->isVisible());
     ASSERT_NE(tree.canvas, nullptr);
     EXPECT_EQ(tree.frame->GetScrollArea()->widget(), tree.canvas);
@@ -106,8 +106,8 @@ TEST(ScrollableFrame, ZoomToABandAndBack)
     const QSize viewport = tree.frame->GetScrollArea()->viewport()->size();
     tree.ZoomMessage(QRect(100, 80, 2 * viewport.width(), viewport.height()));
     EXPECT_DOUBLE_EQ(tree.Zoom(), 50.0);
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kHorizontalScrollValueKey), 50);
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kVerticalScrollValueKey), 40);
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kHorizontalScrollValueKey), 50);
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kVerticalScrollValueKey), 40);
     EXPECT_EQ(tree.Horizontal()->value(), 50);
     EXPECT_EQ(tree.Vertical()->value(), 40);
 
@@ -125,7 +125,7 @@ TEST(ScrollableFrame, ZoomToABandAndBack)
     CDataTransfer none;
     EXPECT_TRUE(tree.frame->ProcessMessage(tree.canvas, K::ZOOM_RESET, -1, &none));
     EXPECT_DOUBLE_EQ(tree.Zoom(), 100.0);
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kHorizontalScrollValueKey), 0);
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kHorizontalScrollValueKey), 0);
 }
 
 TEST(ScrollableFrame, BarsSetTheKeysSilentlyAndScriptsMoveTheBars)
@@ -137,13 +137,13 @@ TEST(ScrollableFrame, BarsSetTheKeysSilentlyAndScriptsMoveTheBars)
     changes.CIRegisterNotify(tree.frame, CPropertyManager::PROPERTY_CHANGED);
     tree.Horizontal()->setValue(33);
     tree.Vertical()->setValue(21);
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kHorizontalScrollValueKey), 33);
-    EXPECT_EQ(tree.frame->GetIntProperty(S::kVerticalScrollValueKey), 21);
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kHorizontalScrollValueKey), 33);
+    EXPECT_EQ(tree.frame->GetIntProperty(Scrollable::kVerticalScrollValueKey), 21);
     EXPECT_EQ(changes.count, 0);
     changes.RemoveAllNotify(tree.frame, true);
 
-    tree.frame->SetIntProperty(S::kHorizontalScrollValueKey, 44, CPropertyManager::kNotifyWhenKeyNotifies);
-    tree.frame->SetIntProperty(S::kVerticalScrollValueKey, 55, CPropertyManager::kNotifyWhenKeyNotifies);
+    tree.frame->SetIntProperty(Scrollable::kHorizontalScrollValueKey, 44, CPropertyManager::kNotifyWhenKeyNotifies);
+    tree.frame->SetIntProperty(Scrollable::kVerticalScrollValueKey, 55, CPropertyManager::kNotifyWhenKeyNotifies);
     EXPECT_EQ(tree.Horizontal()->value(), 44);
     EXPECT_EQ(tree.Vertical()->value(), 55);
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr quint32 kRed = 0xffff0000u;
-constexpr quint32 kBlue = 0xff0000ffu;
-constexpr quint32 kGreen = 0xff00ff00u;
+constexpr quint32 kPieRed = 0xffff0000u;
+constexpr quint32 kPieBlue = 0xff0000ffu;
+constexpr quint32 kPieGreen = 0xff00ff00u;
 
 // A pie of diameter 2r centred at (c, c) in an image of side 2c.
 QImage DrawPie(CDrawSuperPie& pie, double c, double r, bool labels = false)
@@ -41,14 +41,14 @@ QRgb At(const QImage& image, double c, double radius, double degreesClockwiseFro
 TEST(SuperPie, SlicesBecomePercentagesDrawnClockwiseFromTwelve)
 {
     CDrawSuperPie pie;
-    pie.AddSlice(1, kRed, 1);
-    pie.AddSlice(3, kBlue, 1);
+    pie.AddSlice(1, kPieRed, 1);
+    pie.AddSlice(3, kPieBlue, 1);
     const QImage image = DrawPie(pie, 150, 100);
     EXPECT_DOUBLE_EQ(pie.slices[0]->value, 25);
     EXPECT_DOUBLE_EQ(pie.slices[1]->value, 75);
-    EXPECT_EQ(At(image, 150, 60, 45), kRed) << "12 to 3 o'clock";
-    EXPECT_EQ(At(image, 150, 60, 135), kBlue);
-    EXPECT_EQ(At(image, 150, 60, 315), kBlue);
+    EXPECT_EQ(At(image, 150, 60, 45), kPieRed) << "12 to 3 o'clock";
+    EXPECT_EQ(At(image, 150, 60, 135), kPieBlue);
+    EXPECT_EQ(At(image, 150, 60, 315), kPieBlue);
     EXPECT_EQ(qAlpha(At(image, 150, 110, 45)), 0) << "nothing outside the pie";
     pie.NormalizeSlices();
     EXPECT_DOUBLE_EQ(pie.slices[0]->value, 25) << "a second normalisation changes nothing";
@@ -58,38 +58,38 @@ TEST(SuperPie, SevenEqualSlicesLeaveSixSixteenthsBareBeforeTwelve)
 {
     CDrawSuperPie pie;
     for (int i = 0; i < 7; ++i)
-        pie.AddSlice(1, i % 2 ? kRed : kBlue, 1);
+        pie.AddSlice(1, i % 2 ? kPieRed : kPieBlue, 1);
     // A large pie, so that 6/16 degree is several pixels wide at its rim.
     const double c = 1550;
     const double r = 1500;
     const QImage image = DrawPie(pie, c, r);
     const int y = int(c - 1400);
-    EXPECT_EQ(image.pixel(int(c) + 4, y), kBlue) << "the first slice starts at 12 o'clock";
+    EXPECT_EQ(image.pixel(int(c) + 4, y), kPieBlue) << "the first slice starts at 12 o'clock";
     EXPECT_EQ(qAlpha(image.pixel(int(c) - 4, y)), 0) << "the bare sliver";
-    EXPECT_EQ(image.pixel(int(c) - 16, y), kBlue) << "the seventh slice ends 6 sixteenths before 12";
+    EXPECT_EQ(image.pixel(int(c) - 16, y), kPieBlue) << "the seventh slice ends 6 sixteenths before 12";
     // The seventh slice spans 822 sixteenths: it starts 822 / 16 degrees before its end.
     const double end = 360 - 6.0 / 16;
-    EXPECT_EQ(At(image, c, 1000, end - 822.0 / 16 + 0.5), kBlue);
-    EXPECT_EQ(At(image, c, 1000, end - 822.0 / 16 - 0.5), kRed);
+    EXPECT_EQ(At(image, c, 1000, end - 822.0 / 16 + 0.5), kPieBlue);
+    EXPECT_EQ(At(image, c, 1000, end - 822.0 / 16 - 0.5), kPieRed);
 }
 
 TEST(SuperPie, PartsAreConcentricOverTheBaseColour)
 {
     CDrawSuperPie pie;
     pie.baseColour = 0x80ffffffu;
-    CDrawSuperPie::Slice* slice = pie.AddSlice(2, kRed, 1);
-    slice->parts.push_back({kGreen, 1});
-    slice->parts.push_back({kBlue, Qt::Dense6Pattern});
+    CDrawSuperPie::Slice* slice = pie.AddSlice(2, kPieRed, 1);
+    slice->parts.push_back({kPieGreen, 1});
+    slice->parts.push_back({kPieBlue, Qt::Dense6Pattern});
     const QImage image = DrawPie(pie, 150, 120);
-    EXPECT_EQ(At(image, 150, 110, 100), kRed) << "outer part at the full size";
-    EXPECT_EQ(At(image, 150, 60, 100), kGreen) << "two thirds";
+    EXPECT_EQ(At(image, 150, 110, 100), kPieRed) << "outer part at the full size";
+    EXPECT_EQ(At(image, 150, 60, 100), kPieGreen) << "two thirds";
     // The inner third is a sparse pattern over the opaque base colour.
     bool base = false;
     bool pattern = false;
     for (int dx = -10; dx <= 10; ++dx) {
         const QRgb p = image.pixel(150 + dx, 150 - 10);
         base |= p == 0xffffffffu;
-        pattern |= p == kBlue;
+        pattern |= p == kPieBlue;
     }
     EXPECT_TRUE(base);
     EXPECT_TRUE(pattern);
@@ -103,7 +103,7 @@ TEST(SuperPie, TextsAndClearing)
     pie.font = QFont(QStringLiteral("Liberation Sans"));
     pie.font.setPointSize(12);
     EXPECT_EQ(pie.TextPixelSize(), 166);
-    pie.AddSlice(1, kRed, 1);
+    pie.AddSlice(1, kPieRed, 1);
     pie.width = 50;
     pie.ClearSlices();
     EXPECT_TRUE(pie.slices.empty());
@@ -117,8 +117,8 @@ TEST(SuperPie, ZeroTotalDrawsOnlyThePercentLabel)
     for (const double value : {0.0, -1.0}) {
         CDrawSuperPie pie;
         pie.font.setPointSizeF(1.5);
-        pie.AddSlice(value, kRed, 1)->label = QStringLiteral("x");
-        pie.AddSlice(-value, kBlue, 1);
+        pie.AddSlice(value, kPieRed, 1)->label = QStringLiteral("x");
+        pie.AddSlice(-value, kPieBlue, 1);
         pie.percentLabel = QStringLiteral("0%");
         const QImage image = DrawPie(pie, 100, 80, true);
         EXPECT_EQ(qAlpha(image.pixel(100, 100)), 0);
@@ -135,18 +135,18 @@ TEST(SuperPie, LabelsGoOutsideAndDoNotOverlapOnOneSide)
 {
     CDrawSuperPie one;
     one.font.setPointSizeF(0.8);
-    one.AddSlice(5, kRed, 1)->label = QStringLiteral("All");
+    one.AddSlice(5, kPieRed, 1)->label = QStringLiteral("All");
     DrawPie(one, 200, 80, true);
     ASSERT_EQ(one.GetLabelBoxes().size(), 1u);
     EXPECT_GT(one.GetLabelBoxes()[0].left(), 200) << "a full slice's middle is 6 o'clock: the label goes right";
 
     CDrawSuperPie crowded;
     crowded.font.setPointSizeF(0.8);
-    crowded.AddSlice(60, kBlue, 1)->label = QStringLiteral("Big");
+    crowded.AddSlice(60, kPieBlue, 1)->label = QStringLiteral("Big");
     for (int i = 0; i < 6; ++i)
-        crowded.AddSlice(2, i % 2 ? kRed : kGreen, 1)->label = QStringLiteral("Small %1").arg(i);
+        crowded.AddSlice(2, i % 2 ? kPieRed : kPieGreen, 1)->label = QStringLiteral("Small %1").arg(i);
     for (int i = 0; i < 6; ++i)
-        crowded.AddSlice(2, i % 2 ? kRed : kGreen, 1)->label = QStringLiteral("Left %1").arg(i);
+        crowded.AddSlice(2, i % 2 ? kPieRed : kPieGreen, 1)->label = QStringLiteral("Left %1").arg(i);
     DrawPie(crowded, 200, 80, true);
     const std::vector<QRectF>& boxes = crowded.GetLabelBoxes();
     ASSERT_EQ(boxes.size(), 13u);

@@ -27,7 +27,7 @@ constexpr Wanted kWanted[] = {
     {"General", "Count"}, {"general", "MEAN"}, {"Keywords", "Datasets"}, {"Keywords", "Missing"}, {"Nowhere", "Count"},
 };
 
-struct Step
+struct CacheStep
 {
     const char* what;
     std::function<void()> change;
@@ -53,7 +53,7 @@ TEST(InformationUnitCache, AnswersTheCollectionsLookUpAfterEveryChange)
         slotIds.push_back(cache.Add(QString::fromLatin1(wanted.section), QString::fromLatin1(wanted.unit)));
     EXPECT_EQ(cache.Add(QStringLiteral("General"), QStringLiteral("Count")), slotIds[0]) << "a pair keeps its slot";
 
-    const Step steps[] = {
+    const CacheStep steps[] = {
         {"nothing published yet", [] {}},
         {"first units", [&] {
              info->AddInformation(QStringLiteral("Count"), 1, QStringLiteral("General"), QString());
@@ -101,7 +101,7 @@ TEST(InformationUnitCache, AnswersTheCollectionsLookUpAfterEveryChange)
          }},
         {"a section is deleted", [&] { info->DeleteSection(QStringLiteral("General")); }},
     };
-    for (const Step& step : steps) {
+    for (const CacheStep& step : steps) {
         step.change();
         for (std::size_t i = 0; i < slotIds.size(); ++i) {
             SCOPED_TRACE(std::string(step.what) + ": " + kWanted[i].section + "/" + kWanted[i].unit);

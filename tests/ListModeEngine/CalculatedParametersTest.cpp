@@ -22,8 +22,6 @@ namespace {
 
 using namespace zvtest;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 class CalculatedParameters : public testing::Test
 {
 protected:
@@ -33,7 +31,8 @@ protected:
         group = dynamic_cast<CCalculatedParamGroup*>(engine->GetCalculatedParamGroup());
         ASSERT_NE(group, nullptr);
         ASSERT_EQ(group->GetIndexInParent(), CListModeEngine::kCalculatedGroup);
-        engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, kSilent);
+        engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false,
+                                                       CPropertyManager::kSilent);
     }
 
     // A file of the given events and parameters; parameter p of event e is 1 + p + e % 7.
@@ -44,7 +43,7 @@ protected:
             columns.push_back([p](qint64 e) { return float(1 + p + e % 7); });
         if (!file.Open(FloatPlan(events, columns, 1024)))
             return false;
-        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, packetEvents, kSilent);
+        engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, packetEvents, CPropertyManager::kSilent);
         engine->SetDataSetObject(file.dataSet.get());
         return engine->ProcessAllPackets();
     }
@@ -68,12 +67,12 @@ TEST_F(CalculatedParameters, TheSameNameReturnsTheFirstParameter)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->GetBoolProperty(CGroupChild::kEnableKey));
     const QString code = first->GetStringProperty(CCalculatedParam::kCompiledEquationKey);
-    first->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
+    first->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(group->AddCalculatedParameter(QStringLiteral("Ratio"), QStringLiteral("L2"), false), first);
     EXPECT_EQ(first->GetStringProperty(CCalculatedParam::kParameterEquationKey), QStringLiteral("L1"));
     EXPECT_EQ(first->GetStringProperty(CCalculatedParam::kCompiledEquationKey), code);
     EXPECT_TRUE(first->GetBoolProperty(CGroupChild::kUpdateFlagKey));
-    first->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
+    first->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(group->AddCalculatedParameter(QStringLiteral("Ratio"), QStringLiteral("L2"), true), first);
     EXPECT_EQ(first->GetStringProperty(CCalculatedParam::kParameterEquationKey), QStringLiteral("L2"));
     EXPECT_EQ(first->GetStringProperty(CCalculatedParam::kCompiledEquationKey),
@@ -124,7 +123,7 @@ TEST_F(CalculatedParameters, DisabledParametersAreClearedUnlessTheirValuesAreKep
 TEST_F(CalculatedParameters, TheTransformResolutionLimitsTheValues)
 {
     engine->GetTransformedParamGroup()->SetDoubleProperty(CTransformedParamGroup::kTransformResolutionKey, 1024.0,
-                                                          kSilent);
+                                                          CPropertyManager::kSilent);
     CCalculatedParam* p = group->AddCalculatedParameter(QStringLiteral("Big"), QStringLiteral("L1*1000-5000"), false);
     EXPECT_EQ(p->GetDoubleProperty(CCalculatedParam::kParameterResolutionKey), 1024.0);
     EXPECT_EQ(p->GetDoubleProperty(CGroupChild::kLMDataMinLowRangeKey), -1024.0);
@@ -145,11 +144,11 @@ TEST_F(CalculatedParameters, TheObservedRangeSpansEveryBlockOfThePacket)
     // 700 rows are evaluated in several blocks; the lowest value sits in the first block, the
     // highest in the last.
     engine->GetTransformedParamGroup()->SetDoubleProperty(CTransformedParamGroup::kTransformResolutionKey, 1024.0,
-                                                          kSilent);
+                                                          CPropertyManager::kSilent);
     CCalculatedParam* p = group->AddCalculatedParameter(QStringLiteral("Ramp"), QStringLiteral("L1-300"), false);
     const auto ramp = [](qint64 e) { return float(e); };
     ASSERT_TRUE(file.Open(FloatPlan(700, {ramp}, 1024)));
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, kSilent);
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, 1000, CPropertyManager::kSilent);
     engine->SetDataSetObject(file.dataSet.get());
     ASSERT_TRUE(engine->ProcessAllPackets());
     const std::vector<float> values = Column(0);

@@ -29,7 +29,7 @@ using namespace zvtest;
 namespace {
 
 using Answer = CScriptedPromptService::Answer;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 
 constexpr quint32 kSilent = CPropertyManager::kSilent;
 
@@ -57,7 +57,7 @@ struct LinkRun
     {
         qint32 count = 0;
         for (const auto& prompt : prompts->Prompts())
-            count += prompt.kind == Kind::Dialog && prompt.title == QLatin1String("Duplicate Matching") ? 1 : 0;
+            count += prompt.kind == PromptKind::Dialog && prompt.title == QLatin1String("Duplicate Matching") ? 1 : 0;
         return count;
     }
 

@@ -25,13 +25,11 @@ namespace {
 using namespace zvtest;
 using Answer = CScriptedPromptService::Answer;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 // The application's answer for the local parameter database.
-class COwner : public CEngineOwner
+class CStatusOwner : public CEngineOwner
 {
 public:
-    COwner()
+    CStatusOwner()
     {
         database = new CAllCommonParameters(QStringLiteral("Local Parameter Database"), QString());
         database->SetKind(CAllCommonParameters::kLocal);
@@ -66,7 +64,7 @@ std::unique_ptr<CSmartListMode> Store(int linear, int compensated, const QString
 TEST(EngineStatus, WithoutDataSetEveryGroupIsListed)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     CListModeEngine* engine = owner.engine;
     engine->DeleteChild(engine->GetChild(QStringLiteral("GateStateGroup")), false, false);
     const QString text = engine->StatusText();
@@ -89,10 +87,10 @@ TEST(EngineStatus, WithoutDataSetEveryGroupIsListed)
 TEST(EngineStatus, ColumnsAreNumberedLinesBehindTheirHeader)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
-    engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, kSilent);
+    engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, false, CPropertyManager::kSilent);
     TestFile file;
     ASSERT_TRUE(file.Open(FloatPlan(20, {[](qint64 e) { return float(e); }, [](qint64) { return 3.0f; }}, 1024,
                                     {{"$P1N", "FL1"}, {"$P2N", "FL2"}})));
@@ -142,7 +140,7 @@ TEST(EngineStatus, ColumnsAreNumberedLinesBehindTheirHeader)
 TEST(EngineStatus, ParameterLinksAreRebuiltFromTheStore)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
     const auto store = Store(4, 4, {"T1", "T2", "T3", "T4", "T5", "T6"});
@@ -168,13 +166,14 @@ TEST(EngineStatus, ParameterLinksAreRebuiltFromTheStore)
 TEST(EngineStatus, ADatabaseLookupNameRenamesTheColumnsAlike)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     CListModeEngine* engine = owner.engine;
     ASSERT_EQ(engine->GetParameterDatabase(), owner.database);
     CCommonParameter* entry = owner.database->FindOrCreateParameter(QStringLiteral("CD4"), QStringLiteral("FL1-H"));
     ASSERT_EQ(owner.database->FindParameter(QStringLiteral("FL1-H")), entry);
-    SetLookupParamName(entry, QStringLiteral("CD4"), kSilent);
-    entry->GetNewLinearTransform()->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 4096.0, kSilent);
+    SetLookupParamName(entry, QStringLiteral("CD4"), CPropertyManager::kSilent);
+    entry->GetNewLinearTransform()->SetDoubleProperty(CSmartTransform::kMaxLinearRangeKey, 4096.0,
+                                                      CPropertyManager::kSilent);
     const auto store = Store(2, 2, {"FL1-H", "FL2-H"});
     engine->UpdateParameterLinks(store.get());
     CTransformedParam* column = engine->GetTransformedParamGroup()->GetColumn(0);
@@ -196,7 +195,7 @@ TEST(EngineStatus, ADatabaseLookupNameRenamesTheColumnsAlike)
 TEST(EngineStatus, GroupNamesListLinearThenCalculatedLinearThenCalculated)
 {
     CScriptedPromptGuard prompts;
-    COwner owner;
+    CStatusOwner owner;
     owner.answerDatabase = false;
     CListModeEngine* engine = owner.engine;
     const auto store = Store(3, 3, {"A", "B", "C", "X", "Y"});

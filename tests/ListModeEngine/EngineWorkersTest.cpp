@@ -30,8 +30,7 @@ namespace {
 
 using namespace zvtest;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-constexpr qint32 kPacketEvents = 40000;
+constexpr qint32 kWorkerPacketEvents = 40000;
 
 // Everything a run leaves that the workers could change: the stored rows of every group, byte for
 // byte, and every column's range and median as bits.
@@ -93,7 +92,7 @@ void Interval(CRegionDefinition& interval, int parameter, double low, double hig
     vertices[1][0] = high;
     vertices[0][1] = vertices[1][1] = 0;
     interval.SetVertices(vertices);
-    interval.SetDoubleProperty(CRegionDefinition::kParameterDynamicRangeKey, 1024, kSilent);
+    interval.SetDoubleProperty(CRegionDefinition::kParameterDynamicRangeKey, 1024, CPropertyManager::kSilent);
 }
 
 // The middle part of the observed range of a transformed column.
@@ -139,7 +138,7 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     CEngineOwner owner;
     CListModeEngine* engine = owner.engine;
     engine->SetWorkerCount(workers);
-    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
+    engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents, CPropertyManager::kSilent);
     const FcsKeywordPairs spill = {{"$P1N", "FL1"},
                                    {"$P2N", "FL2"},
                                    {"$P3N", "FL3"},
@@ -148,7 +147,7 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
     if (auto* linearCalculated = dynamic_cast<CCalculatedLinParamGroup*>(engine->GetCalculatedLinParamGroup())) {
         auto* ratio = dynamic_cast<CCalculatedLinParam*>(linearCalculated->CreateChild());
         ratio->SetStringProperty(CCalculatedLinParam::kParameterEquationKey, QStringLiteral("L1/(L2+3000)*100"),
-                                 kSilent);
+                                 CPropertyManager::kSilent);
         EXPECT_NE(linearCalculated->AddChild(ratio), nullptr);
     }
     TestFile file;
@@ -203,8 +202,8 @@ TEST(EngineWorkers, BlocksOfAPassDependOnTheRowsAlone)
     EXPECT_EQ(zv::lm::EngineBlockCount(zv::lm::kEngineBlockRows), 1);
     EXPECT_EQ(zv::lm::EngineBlockCount(zv::lm::kEngineBlockRows + 1), 2);
     for (const qint32 workers : {1, 3, 16}) {
-        std::vector<std::pair<qint32, qint32>> seen(std::size_t(zv::lm::EngineBlockCount(kPacketEvents + 7)));
-        zv::lm::RunEngineBlocks(kPacketEvents + 7, workers, [&](qint32 block, qint32 first, qint32 end) {
+        std::vector<std::pair<qint32, qint32>> seen(std::size_t(zv::lm::EngineBlockCount(kWorkerPacketEvents + 7)));
+        zv::lm::RunEngineBlocks(kWorkerPacketEvents + 7, workers, [&](qint32 block, qint32 first, qint32 end) {
             seen[std::size_t(block)] = {first, end};
         });
         qint32 next = 0;
@@ -213,7 +212,7 @@ TEST(EngineWorkers, BlocksOfAPassDependOnTheRowsAlone)
             EXPECT_GT(end, first) << workers;
             next = end;
         }
-        EXPECT_EQ(next, kPacketEvents + 7) << workers;
+        EXPECT_EQ(next, kWorkerPacketEvents + 7) << workers;
     }
 }
 
@@ -224,14 +223,14 @@ TEST(EngineWorkers, EveryWorkerCountGivesTheSameBytesRangesAndMedians)
         const char* name;
         qint64 events;
     } files[] = {
-        {"three packets, sampled", 2 * kPacketEvents + 20003},
-        {"one packet, kept whole", kPacketEvents - 9989},
+        {"three packets, sampled", 2 * kWorkerPacketEvents + 20003},
+        {"one packet, kept whole", kWorkerPacketEvents - 9989},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::vector<Outcome> reference = RunAt(1, f.events);
         ASSERT_EQ(reference.size(), 3u);
-        EXPECT_EQ(reference[1].usedRows, std::min<qint64>(f.events, kPacketEvents));
+        EXPECT_EQ(reference[1].usedRows, std::min<qint64>(f.events, kWorkerPacketEvents));
         // The regions and the gate split the rows (neither all nor none inside), so the bits tell.
         EXPECT_NE(reference[1].rows.at("LinCalculated").count('\0'), reference[1].rows.at("LinCalculated").size());
         const QByteArray& gateRows = reference[1].rows.at("GateStates");
@@ -269,10 +268,10 @@ TEST(EngineWorkers, AFileAfterAnotherLeavesWhatItLeavesAlone)
         qint64 events;
         int columns;
     } cases[] = {
-        {"fewer events, same layout", 3 * kPacketEvents + 11, 4, 2 * kPacketEvents + 20003, 4},
-        {"more events, same layout", kPacketEvents + 5003, 4, 3 * kPacketEvents + 17, 4},
-        {"another layout", 2 * kPacketEvents + 20003, 4, 2 * kPacketEvents + 7001, 6},
-        {"one packet between", kPacketEvents - 9989, 4, 2 * kPacketEvents + 3, 4},
+        {"fewer events, same layout", 3 * kWorkerPacketEvents + 11, 4, 2 * kWorkerPacketEvents + 20003, 4},
+        {"more events, same layout", kWorkerPacketEvents + 5003, 4, 3 * kWorkerPacketEvents + 17, 4},
+        {"another layout", 2 * kWorkerPacketEvents + 20003, 4, 2 * kWorkerPacketEvents + 7001, 6},
+        {"one packet between", kWorkerPacketEvents - 9989, 4, 2 * kWorkerPacketEvents + 3, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,20 +282,22 @@ TEST(EngineWorkers, AFileAfterAnotherLeavesWhatItLeavesAlone)
                 CScriptedPromptGuard prompts;
                 CEngineOwner owner;
                 owner.engine->SetWorkerCount(workers);
-                owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
+                owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents,
+                                             CPropertyManager::kSilent);
                 alone = ProcessFile(owner.engine, c.events, c.columns, 2);
             }
             CScriptedPromptGuard prompts;
             CEngineOwner owner;
             owner.engine->SetWorkerCount(workers);
-            owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kPacketEvents, kSilent);
+            owner.engine->SetIntProperty(CListModeEngine::kNumPacketEventsKey, kWorkerPacketEvents,
+                                         CPropertyManager::kSilent);
             // A file of several packets first, so that a sample is left over, then the case's
             // first file, then the file itself.
-            ProcessFile(owner.engine, 2 * kPacketEvents + 20003, 4, 7);
+            ProcessFile(owner.engine, 2 * kWorkerPacketEvents + 20003, 4, 7);
             ProcessFile(owner.engine, c.firstEvents, c.firstColumns, 1);
             const Outcome after = ProcessFile(owner.engine, c.events, c.columns, 2);
             EXPECT_EQ(after.usedRows, alone.usedRows);
-            EXPECT_EQ(after.usedRows, std::min<qint64>(c.events, kPacketEvents));
+            EXPECT_EQ(after.usedRows, std::min<qint64>(c.events, kWorkerPacketEvents));
             ASSERT_EQ(after.rows.size(), alone.rows.size());
             for (const auto& [group, bytes] : alone.rows)
                 EXPECT_TRUE(after.rows.at(group) == bytes) << group;

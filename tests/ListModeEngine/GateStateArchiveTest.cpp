@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRows = 64;
+constexpr int kArchivedRows = 64;
 
 // An engine-shaped tree: the store with one transformed column holding the row number, two
 // interval regions R1 = [0, 20) and R2 = [10, 40) and a gate group.
@@ -24,7 +24,7 @@ struct StateTree
 {
     explicit StateTree(CGateStateGroup* gateGroup = nullptr)
     {
-        store = new CSmartListMode(QStringLiteral("SmartListModeName"), kRows, 1, 0, 0, 0);
+        store = new CSmartListMode(QStringLiteral("SmartListModeName"), kArchivedRows, 1, 0, 0, 0);
         engine.AddChild(store);
         store->CreateChildren();
         regions = new CRegionStateGroup(QStringLiteral("RegionStateGroup"), QString());
@@ -32,8 +32,8 @@ struct StateTree
         gates = gateGroup ? gateGroup : new CGateStateGroup(QStringLiteral("GateStateGroup"), QString());
         engine.AddChild(gates);
         CRowColumn::RowTable data = store->LockData();
-        store->SetUsedRows(kRows);
-        for (int r = 0; r < kRows; ++r)
+        store->SetUsedRows(kArchivedRows);
+        for (int r = 0; r < kArchivedRows; ++r)
             reinterpret_cast<float*>(data[r][store->GetTransformedIndex()])[0] = float(r);
         store->UnlockData();
         AddInterval(QStringLiteral("R1"), 0, 20);
@@ -65,7 +65,7 @@ struct StateTree
     {
         std::vector<bool> bits;
         CRowColumn::RowTable data = store->LockData();
-        for (int r = 0; r < kRows; ++r)
+        for (int r = 0; r < kArchivedRows; ++r)
             bits.push_back(CRowColumn::GetBit(store, data, r, store->GetGateStatesIndex(), column));
         store->UnlockData();
         return bits;
@@ -77,10 +77,10 @@ struct StateTree
     CGateStateGroup* gates = nullptr;
 };
 
-std::vector<bool> Rows(int low, int high)
+std::vector<bool> RowRange(int low, int high)
 {
     std::vector<bool> bits;
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kArchivedRows; ++r)
         bits.push_back(r >= low && r < high);
     return bits;
 }
@@ -109,20 +109,20 @@ TEST(GateStateArchive, GatesReadFromADocumentCompileAndFollowLaterChanges)
     EXPECT_TRUE(g1->GetBoolProperty(CGroupChild::kEnableKey));
     EXPECT_TRUE(g2->GetBoolProperty(CGroupChild::kEnableKey));
     read.Pass();
-    EXPECT_EQ(read.GateBits(0), Rows(0, 10));
-    EXPECT_EQ(read.GateBits(1), Rows(0, 40));
+    EXPECT_EQ(read.GateBits(0), RowRange(0, 10));
+    EXPECT_EQ(read.GateBits(1), RowRange(0, 40));
 
     // A new equation is compiled: the gate follows it, and a gate it may not use fails.
     EXPECT_EQ(read.gates->SetGateEquation(QStringLiteral("G1"), QStringLiteral("R2&!R1")), g1);
     read.Pass();
-    EXPECT_EQ(read.GateBits(0), Rows(20, 40));
+    EXPECT_EQ(read.GateBits(0), RowRange(20, 40));
     EXPECT_TRUE(prompts->Prompts().isEmpty());
     read.gates->SetGateEquation(QStringLiteral("G1"), QStringLiteral("G2"));
     EXPECT_FALSE(g1->GetBoolProperty(CGroupChild::kEnableKey));
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_TRUE(prompts->Prompts()[0].text.endsWith(QStringLiteral("Cannot use a gate that has not yet been evaluated.")));
     read.Pass();
-    EXPECT_EQ(read.GateBits(0), Rows(0, kRows));
+    EXPECT_EQ(read.GateBits(0), RowRange(0, kArchivedRows));
 }
 
 TEST(GateStateArchive, AGateReadWithABrokenEquationIsDisabled)
@@ -141,5 +141,5 @@ TEST(GateStateArchive, AGateReadWithABrokenEquationIsDisabled)
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_TRUE(prompts->Prompts()[0].text.endsWith(QStringLiteral("No right parenthesis found")));
     read.Pass();
-    EXPECT_EQ(read.GateBits(0), Rows(0, kRows));
+    EXPECT_EQ(read.GateBits(0), RowRange(0, kArchivedRows));
 }

@@ -20,7 +20,7 @@ namespace {
 using zv::lmeq::Compile;
 using zv::lmeq::Program;
 
-std::vector<int> Units(const QString& code)
+std::vector<int> EquationUnits(const QString& code)
 {
     std::vector<int> units;
     for (const QChar c : code)
@@ -67,7 +67,7 @@ TEST(LMEquationCompiler, EmitsPostfixUnits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Units(CompileOrFail(QString::fromLatin1(c.text))), c.units);
+        EXPECT_EQ(EquationUnits(CompileOrFail(QString::fromLatin1(c.text))), c.units);
     }
 }
 
@@ -146,7 +146,7 @@ TEST(LMEquations, CompileErrorIsShownWithTheMarkedText)
     EXPECT_EQ(prompts->Prompts()[1].text, QStringLiteral("f<--log(L1)\nIllegal function in equation (Flog)"));
     EXPECT_TRUE(equations.Compile(QStringLiteral("L1"), code, false));
     EXPECT_EQ(prompts->Prompts().size(), 2);
-    EXPECT_EQ(Units(code), (std::vector<int>{12, 1, 0}));
+    EXPECT_EQ(EquationUnits(code), (std::vector<int>{12, 1, 0}));
 }
 
 TEST(LMEquationProgram, StoredCodesAreCheckedBeforeUse)
@@ -169,7 +169,7 @@ TEST(LMEquationProgram, StoredCodesAreCheckedBeforeUse)
         QString(QChar(0x100)) + QChar(0),           // a character above U+00FF
     };
     for (const QString& code : bad) {
-        SCOPED_TRACE(testing::PrintToString(Units(code)));
+        SCOPED_TRACE(testing::PrintToString(EquationUnits(code)));
         Program program;
         EXPECT_FALSE(program.Load(code));
         zv::lmeq::Sources none;

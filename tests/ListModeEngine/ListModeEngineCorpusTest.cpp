@@ -21,9 +21,9 @@ using namespace zvtest;
 
 namespace {
 
-struct CorpusRun
+struct EngineCorpusRun
 {
-    explicit CorpusRun(const QString& file, qint32 packet = 300000, bool dither = false)
+    explicit EngineCorpusRun(const QString& file, qint32 packet = 300000, bool dither = false)
     {
         engine = owner.engine;
         engine->GetLinearParamGroup()->SetBoolProperty(CLinearParamGroup::kDitherDataKey, dither,
@@ -56,7 +56,7 @@ TEST(ListModeEngineCorpus, EveryListModeFileRunsThroughProcessFile)
     for (const FcsCorpusRow& row : FcsCorpusManifest()) {
         if (row.Value("$MODE") != QLatin1String("L") || row.Value("dataset") != QLatin1String("1"))
             continue;
-        CorpusRun run(row.Value("file"));
+        EngineCorpusRun run(row.Value("file"));
         if (!run.opened)
             continue;
         CDataTransfer packet;
@@ -80,7 +80,7 @@ TEST(ListModeEngineCorpus, EveryListModeFileRunsThroughProcessFile)
 TEST(ListModeEngineCorpus, LogChannelsOfACalibur)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    CorpusRun run(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
+    EngineCorpusRun run(QStringLiteral("RGLab__flowCore/inst/extdata/0877408774.B08"));
     ASSERT_TRUE(run.opened);
     ASSERT_TRUE(run.engine->ProcessAllPackets());
     auto* list = dynamic_cast<CFCSListData*>(run.data.dataSet->GetData());
@@ -105,7 +105,7 @@ TEST(ListModeEngineCorpus, CompensatedRowsAreTheScaledInverseProduct)
 {
     ZV_REQUIRE_FCS_CORPUS();
     for (const QString& file : {kSaeys, kComp}) {
-        CorpusRun run(file);
+        EngineCorpusRun run(file);
         ASSERT_TRUE(run.opened) << file.toStdString();
         ASSERT_TRUE(run.engine->ProcessAllPackets());
         CCompensatedParamGroup* group = run.engine->GetCompensatedParamGroup();
@@ -163,10 +163,10 @@ TEST(ListModeEngineCorpus, CompensatedRowsAreTheScaledInverseProduct)
 TEST(ListModeEngineCorpus, ASmallPacketHoldsEveryFiftiethEvent)
 {
     ZV_REQUIRE_FCS_CORPUS();
-    CorpusRun full(kSaeys);
+    EngineCorpusRun full(kSaeys);
     ASSERT_TRUE(full.opened);
     ASSERT_TRUE(full.engine->ProcessAllPackets());
-    CorpusRun sampled(kSaeys, 1000);
+    EngineCorpusRun sampled(kSaeys, 1000);
     ASSERT_TRUE(sampled.engine->ProcessAllPackets());
     for (qint32 c : {0, 7, 19}) {
         const std::vector<float> all = StoreColumn(full.engine->GetStore(), "LinParams", c);

@@ -14,9 +14,9 @@ using namespace zvtest;
 
 namespace {
 
-struct EngineRun
+struct EngineRunTree
 {
-    EngineRun()
+    EngineRunTree()
     {
         engine = owner.engine;
         linear = engine->GetLinearParamGroup();
@@ -56,7 +56,7 @@ std::vector<float> Expected(qint64 count, double step)
 
 TEST(ListModeEngineRun, AFileWithinOnePacketIsKeptWhole)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(60));
     ASSERT_TRUE(run.engine->ProcessAllPackets());
     EXPECT_EQ(run.engine->GetIntProperty(CListModeEngine::kTotalNumberOfEventsKey), 60);
@@ -79,7 +79,7 @@ TEST(ListModeEngineRun, TheStoreTakesTheRowsOfAFileSmallerThanAPacket)
         double step;
     };
     const Case cases[] = {{60, 60, 1.0}, {1000, 100, 10.0}, {60, 60, 1.0}};
-    EngineRun run;
+    EngineRunTree run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.events);
         ASSERT_TRUE(run.Attach(c.events));
@@ -94,7 +94,7 @@ TEST(ListModeEngineRun, TheStoreTakesTheRowsOfAFileSmallerThanAPacket)
 
 TEST(ListModeEngineRun, TenPacketsAreSampledAtStepTenWithProgress)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(1000));
     ASSERT_TRUE(run.engine->ProcessAllPackets());
     EXPECT_EQ(StoreColumn(run.engine->GetStore(), "LinParams", 0), Expected(100, 10.0));
@@ -111,14 +111,14 @@ TEST(ListModeEngineRun, TenPacketsAreSampledAtStepTenWithProgress)
 TEST(ListModeEngineRun, FewPacketsShowNoProgressAndFractionalStepsCarry)
 {
     {
-        EngineRun run;
+        EngineRunTree run;
         ASSERT_TRUE(run.Attach(400));
         ASSERT_TRUE(run.engine->ProcessAllPackets());
         EXPECT_EQ(run.owner.progressRequests, 0);
         EXPECT_EQ(StoreColumn(run.engine->GetStore(), "LinParams", 0), Expected(100, 4.0));
     }
     {
-        EngineRun run;
+        EngineRunTree run;
         ASSERT_TRUE(run.Attach(1050));
         ASSERT_TRUE(run.engine->ProcessAllPackets());
         EXPECT_EQ(StoreColumn(run.engine->GetStore(), "LinParams", 0), Expected(100, 10.5));
@@ -128,7 +128,7 @@ TEST(ListModeEngineRun, FewPacketsShowNoProgressAndFractionalStepsCarry)
 TEST(ListModeEngineRun, PassesFollowMaxProcessIterations)
 {
     for (const auto& [iterations, passes] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {3, 3}, {10, 10}}) {
-        EngineRun run;
+        EngineRunTree run;
         ASSERT_TRUE(run.Attach(250));
         run.recorder->alwaysAnotherPass = true;
         run.engine->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, iterations, CPropertyManager::kSilent);
@@ -144,7 +144,7 @@ TEST(ListModeEngineRun, PassesFollowMaxProcessIterations)
 
 TEST(ListModeEngineRun, NotificationsInOrderAndTheFinishAlsoWithoutPartners)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(250));
     CRunListener listener(run.engine);
     ASSERT_TRUE(run.engine->ProcessAllPackets());
@@ -160,7 +160,7 @@ TEST(ListModeEngineRun, NotificationsInOrderAndTheFinishAlsoWithoutPartners)
 
 TEST(ListModeEngineRun, AStopAfterTheFirstPacketEndsEveryPass)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(1000));
     run.recorder->alwaysAnotherPass = true;
     run.engine->SetIntProperty(CListModeEngine::kMaxProcessIterationsKey, 3, CPropertyManager::kSilent);
@@ -179,7 +179,7 @@ TEST(ListModeEngineRun, AStopAfterTheFirstPacketEndsEveryPass)
 
 TEST(ListModeEngineRun, ProcessFileFromAPartnerReturnsAtOnce)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(250));
     CRunListener listener(run.engine);
     int reentries = 0;
@@ -197,7 +197,7 @@ TEST(ListModeEngineRun, ProcessFileFromAPartnerReturnsAtOnce)
 
 TEST(ListModeEngineRun, AChangedPacketSizeProcessesTheFileAgain)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(1000));
     ASSERT_TRUE(run.engine->ProcessAllPackets());
     CRunListener listener(run.engine);
@@ -209,7 +209,7 @@ TEST(ListModeEngineRun, AChangedPacketSizeProcessesTheFileAgain)
 
 TEST(ListModeEngineRun, ARewindFailureFailsTheCommandEmptiesTheStoreAndEndsThePartners)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(250));
     ASSERT_TRUE(run.engine->ProcessAllPackets());
     ASSERT_EQ(run.engine->GetStore()->GetUsedRows(), 100);
@@ -230,7 +230,7 @@ TEST(ListModeEngineRun, ARewindFailureFailsTheCommandEmptiesTheStoreAndEndsThePa
 
 TEST(ListModeEngineRun, CommandFailuresAndTheStoreReturned)
 {
-    EngineRun run;
+    EngineRunTree run;
     const auto command = [&](const char* name, const QVariantList& args) {
         CDataTransfer packet;
         for (int i = 0; i < args.size(); ++i)
@@ -287,7 +287,7 @@ TEST(ListModeEngineRun, FixedChildrenAndTheMissingOnesLogged)
 
 TEST(ListModeEngineRun, OneParameterHistogramBecomesSyntheticEvents)
 {
-    EngineRun run;
+    EngineRunTree run;
     FcsDataSetPlan plan;
     plan.keywords = FcsFixture::HistogramKeywords("U", {16}, {"3"}, "1,2,3,4");
     plan.data = FcsFixture::IntegerData({{5}, {0}, {3}}, {16}, {1, 2, 3, 4});
@@ -305,7 +305,7 @@ TEST(ListModeEngineRun, OneParameterHistogramBecomesSyntheticEvents)
 
 TEST(ListModeEngineRun, AnUnsupportedDataTypeRunsOnePassWithoutPackets)
 {
-    EngineRun run;
+    EngineRunTree run;
     ASSERT_TRUE(run.Attach(250));
     // The reader refuses the types it cannot decode; a data set whose parameter list names none of
     // integer, float or double gets here only by a change after reading.

@@ -38,7 +38,7 @@ using editortest::Messages;
 using Scripted = CScriptedPromptService;
 
 // A partner that hears the edit-finished notification of the object it listens to.
-class Listener : public CCommonInterface
+class DialogListener : public CCommonInterface
 {
 public:
     bool OnNotify(CCommonInterface*, qint64 id, qint32 code, CDataTransfer*) override
@@ -64,7 +64,7 @@ public:
     QStringList submitted;
 };
 
-QStringList ButtonTexts(const QWidget* dialog)
+QStringList SortedButtonTexts(const QWidget* dialog)
 {
     QStringList texts;
     for (const QPushButton* button : dialog->findChildren<QPushButton*>())
@@ -157,7 +157,7 @@ TEST_F(EditSmartDialogTest, TheMaskDecidesWhichButtonsExist)
         collection->SetBoolProperty(CSmartObject::kCreateChildEnabledKey, c.createChild, CPropertyManager::kSilent);
         CEditSmartDialog* dialog = Open();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(ButtonTexts(dialog), c.buttons) << c.mask;
+        EXPECT_EQ(SortedButtonTexts(dialog), c.buttons) << c.mask;
         EXPECT_EQ(dialog->HasWorkingCopy(), (c.mask & 256) != 0) << "a working copy only for Cancel";
         dialog->OnOK();
         Flush();
@@ -185,7 +185,7 @@ TEST_F(EditSmartDialogTest, TheTitleUsesTheDisplayNameAndHasNoCloseButton)
 TEST_F(EditSmartDialogTest, WithoutCancelEscapeDoesNothingAndClosingRunsOk)
 {
     AddChild(QStringLiteral("A"), QStringLiteral("alpha"), 1);
-    Listener listener;
+    DialogListener listener;
     listener.CIRegisterNotify(collection, CEditSmartDialog::kEditFinishedNotification);
     CEditSmartDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
@@ -209,7 +209,7 @@ TEST_F(EditSmartDialogTest, CancelPutsTheChildrenBackAndEscapeCancels)
     AddChild(QStringLiteral("A"), QStringLiteral("alpha"), 1);
     AddChild(QStringLiteral("B"), QStringLiteral("beta"), 2);
     SetMask(1024 | 256 | 16);
-    Listener listener;
+    DialogListener listener;
     listener.CIRegisterNotify(collection, CEditSmartDialog::kEditFinishedNotification);
     CEditSmartDialog* dialog = Open();
     ASSERT_TRUE(dialog->HasWorkingCopy());

@@ -72,7 +72,7 @@ public:
 };
 
 // One row of the exercised object and what a step that picks it must do.
-struct Row
+struct RandomizeRow
 {
     enum class Does { Nothing, Integer, Real, Choice };
     Does does;
@@ -106,14 +106,14 @@ protected:
         object->AddProperty(kInt, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow);
 
         rows = {
-            {Row::Does::Nothing, 0, QString()},
-            {Row::Does::Integer, kInt, QStringLiteral("Own caption"), kIntBottom, kIntTop},
-            {Row::Does::Real, kReal, QStringLiteral("Real Alias"), kRealBottom, kRealTop},
-            {Row::Does::Choice, kChoice, QStringLiteral("RndTestChoice"), 0, kChoices},
-            {Row::Does::Nothing, kText, QStringLiteral("RndTestText")},
-            {Row::Does::Nothing, kLockedInt, QString()},
-            {Row::Does::Integer, kOwnRangeInt, QStringLiteral("RndTestOwnRangeInt"), kOwnBottom, kOwnTop},
-            {Row::Does::Nothing, kInt, QString()},
+            {RandomizeRow::Does::Nothing, 0, QString()},
+            {RandomizeRow::Does::Integer, kInt, QStringLiteral("Own caption"), kIntBottom, kIntTop},
+            {RandomizeRow::Does::Real, kReal, QStringLiteral("Real Alias"), kRealBottom, kRealTop},
+            {RandomizeRow::Does::Choice, kChoice, QStringLiteral("RndTestChoice"), 0, kChoices},
+            {RandomizeRow::Does::Nothing, kText, QStringLiteral("RndTestText")},
+            {RandomizeRow::Does::Nothing, kLockedInt, QString()},
+            {RandomizeRow::Does::Integer, kOwnRangeInt, QStringLiteral("RndTestOwnRangeInt"), kOwnBottom, kOwnTop},
+            {RandomizeRow::Does::Nothing, kInt, QString()},
         };
     }
 
@@ -129,7 +129,7 @@ protected:
     QStatusBar statusBar;
     treetest::CTestRoot root;
     CExercised* object = nullptr;
-    QList<Row> rows;
+    QList<RandomizeRow> rows;
 };
 
 TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
@@ -146,7 +146,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
         const float r = CNRPlus::UniformRandom();
         const int index = int(std::floor(double(pick) * rows.size()));
         ASSERT_LT(index, rows.size());
-        const Row& row = rows[index];
+        const RandomizeRow& row = rows[index];
         picked.insert(index);
 
         CTestLogSink log;
@@ -156,7 +156,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
         const QString label = row.label + QStringLiteral(" in class CDumbObject");
         QString text;
         switch (row.does) {
-        case Row::Does::Integer: {
+        case RandomizeRow::Does::Integer: {
             const int value = object->GetIntProperty(row.key);
             EXPECT_GE(value, int(row.bottom));
             EXPECT_LT(value, int(row.top));
@@ -165,7 +165,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             text = QString::number(value);
             break;
         }
-        case Row::Does::Real: {
+        case RandomizeRow::Does::Real: {
             const double value = object->GetDoubleProperty(row.key);
             EXPECT_DOUBLE_EQ(value, row.bottom + (row.top - row.bottom) * double(r));
             EXPECT_GE(value, row.bottom);
@@ -175,7 +175,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             text = QString::fromLatin1(buffer);
             break;
         }
-        case Row::Does::Choice: {
+        case RandomizeRow::Does::Choice: {
             const int value = object->GetIntProperty(row.key);
             EXPECT_EQ(value, int(std::floor(double(r) * kChoices)));
             EXPECT_GE(value, 0);
@@ -183,14 +183,14 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             text = QString::number(value);
             break;
         }
-        case Row::Does::Nothing:
+        case RandomizeRow::Does::Nothing:
             break;
         }
         // Rows not picked, and picked rows that are not exercised, keep their values.
         for (int other = 0; other < rows.size(); ++other) {
-            if (rows[other].key == 0 || (other == index && row.does != Row::Does::Nothing))
+            if (rows[other].key == 0 || (other == index && row.does != RandomizeRow::Does::Nothing))
                 continue;
-            if (row.does != Row::Does::Nothing && rows[other].key == row.key)
+            if (row.does != RandomizeRow::Does::Nothing && rows[other].key == row.key)
                 continue;
             if (rows[other].key == kText)
                 EXPECT_EQ(object->GetStringProperty(kText), QStringLiteral("untouched"));
@@ -205,7 +205,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             if (line.text.startsWith(QStringLiteral("SetProperty")))
                 lines.push_back(line);
         }
-        if (row.does == Row::Does::Nothing) {
+        if (row.does == RandomizeRow::Does::Nothing) {
             EXPECT_TRUE(lines.empty());
             // A heading, a read-only row or an action row is not even examined.
             if (row.key != kText) {
@@ -217,7 +217,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             EXPECT_EQ(lines[0].level, 1);
             EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Examining property: ") + label);
         }
-        if (row.key == kInt && row.does == Row::Does::Integer) {
+        if (row.key == kInt && row.does == RandomizeRow::Does::Integer) {
             EXPECT_GE(object->changes, 1) << "the key announces its changes";
         }
     }

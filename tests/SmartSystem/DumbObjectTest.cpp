@@ -84,7 +84,7 @@ class CFakeEditor : public QObject, public CCommonInterface
 {
 };
 
-CDataTransfer RunCommand(CActionManager* object, const char* command, const QVariantList& args = {})
+CDataTransfer RunDumbCommand(CActionManager* object, const char* command, const QVariantList& args = {})
 {
     CDataTransfer packet;
     for (int i = 0; i < args.size(); ++i)
@@ -496,7 +496,7 @@ TEST(DumbObject, EditCommandArguments)
         SCOPED_TRACE(QVariant(test.args).toStringList().join(QLatin1Char(',')).toStdString());
         CRecordingLeaf object(QStringLiteral("E"), QString());
         object.SetIntProperty(CDumbObject::kSmartSystemTypeKey, test.systemType, CPropertyManager::kSilent);
-        const CDataTransfer packet = RunCommand(&object, "Edit", test.args);
+        const CDataTransfer packet = RunDumbCommand(&object, "Edit", test.args);
         if (test.error.isEmpty()) {
             EXPECT_EQ(packet.m_errorCode, CDataTransfer::kSuccess);
             EXPECT_EQ(object.calls, QStringList{test.call});
@@ -509,10 +509,10 @@ TEST(DumbObject, EditCommandArguments)
     }
 
     CRecordingLeaf object(QStringLiteral("E"), QString());
-    EXPECT_EQ(RunCommand(&object, "EditProperties", {QStringLiteral("Modeless"), QStringLiteral("ignored")})
+    EXPECT_EQ(RunDumbCommand(&object, "EditProperties", {QStringLiteral("Modeless"), QStringLiteral("ignored")})
                   .GetArg(CDataTransfer::ReturnName())->toInt(), 8);
-    EXPECT_EQ(RunCommand(&object, "AnimateEditProperties").GetArg(CDataTransfer::ReturnName())->toInt(), 9);
-    EXPECT_EQ(RunCommand(&object, "AnimateEditProperties", {QStringLiteral("Modal ")}).m_errorMessage, firstArg);
+    EXPECT_EQ(RunDumbCommand(&object, "AnimateEditProperties").GetArg(CDataTransfer::ReturnName())->toInt(), 9);
+    EXPECT_EQ(RunDumbCommand(&object, "AnimateEditProperties", {QStringLiteral("Modal ")}).m_errorMessage, firstArg);
     EXPECT_EQ(object.calls, (QStringList{QStringLiteral("EditProperties modeless"), QStringLiteral("AnimateEditProperties modal")}));
 }
 
@@ -534,7 +534,7 @@ TEST(DumbObject, GetParentWalksUpTheAncestors)
         {leaf, {}, node}, {leaf, {0}, node}, {leaf, {-3}, node}, {leaf, {1}, &root}, {leaf, {2}, nullptr}, {&root, {}, nullptr},
     };
     for (const Case& test : cases) {
-        const CDataTransfer packet = RunCommand(test.object, "GetParent", test.args);
+        const CDataTransfer packet = RunDumbCommand(test.object, "GetParent", test.args);
         ASSERT_NE(packet.GetArg(CDataTransfer::ReturnName()), nullptr);
         EXPECT_EQ(packet.GetArg(CDataTransfer::ReturnName())->toULongLong(), AddressOf(test.expected));
         EXPECT_EQ(packet.m_errorCode, test.expected ? CDataTransfer::kSuccess : CDataTransfer::kCriticalError);
@@ -570,7 +570,7 @@ TEST(DumbObject, LinkObjectTakesOnlyTheAddressOfALiveObject)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         CDumbObject object(QStringLiteral("Link"), QString());
-        const CDataTransfer packet = RunCommand(&object, "LinkObject", test.arg ? QVariantList{*test.arg} : QVariantList{});
+        const CDataTransfer packet = RunDumbCommand(&object, "LinkObject", test.arg ? QVariantList{*test.arg} : QVariantList{});
         EXPECT_EQ(packet.m_errorMessage, test.error);
         EXPECT_EQ(object.GetLinkTarget(), test.error.isEmpty() ? &target : nullptr);
     }
@@ -584,7 +584,7 @@ TEST(DumbObject, LinkObjectOnALinkedObjectDependsOnItsKind)
         SCOPED_TRACE(systemType);
         CDumbObject link(&first);
         link.SetIntProperty(CDumbObject::kSmartSystemTypeKey, systemType, CPropertyManager::kSilent);
-        const CDataTransfer packet = RunCommand(&link, "LinkObject", {AddressOf(&second)});
+        const CDataTransfer packet = RunDumbCommand(&link, "LinkObject", {AddressOf(&second)});
         if (systemType > 0) {
             EXPECT_EQ(packet.m_errorMessage, QStringLiteral("Cannot convert this object to a linked object."));
             EXPECT_EQ(link.GetLinkTarget(), &first);
@@ -606,12 +606,12 @@ TEST(DumbObject, TraceAndConfirmDeleteAskThroughThePromptService)
 
     for (int i = 0; i < 3; ++i)
         prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok));
-    RunCommand(&object, "Trace", {QStringLiteral("x"), QVariant(), 5});
+    RunDumbCommand(&object, "Trace", {QStringLiteral("x"), QVariant(), 5});
     CDataTransfer gap;
     gap.SetArg(CDataTransfer::ArgName(1), QStringLiteral("one"));
     gap.SetArg(CDataTransfer::ArgName(3), QStringLiteral("three"));
     CActionManager::ExecuteAction(&object, QStringLiteral("CDumbObject"), QStringLiteral("Trace"), &gap);
-    RunCommand(&object, "Trace");
+    RunDumbCommand(&object, "Trace");
 
     prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Yes));
     EXPECT_TRUE(object.ConfirmDelete());

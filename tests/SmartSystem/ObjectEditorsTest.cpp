@@ -45,7 +45,7 @@ CDataTransfer Packet(const QVariantList& args)
     return packet;
 }
 
-QVariant Result(const CDataTransfer& packet)
+QVariant EditorResult(const CDataTransfer& packet)
 {
     const QVariant* value = packet.GetArg(CDataTransfer::ReturnName());
     return value ? *value : QVariant();
@@ -123,7 +123,7 @@ TEST_F(ObjectEditors, WrongArgumentsStopBeforeAnyEditorIsMade)
         const CDataTransfer result = c.tree ? RunTree(c.args) : RunTab(c.args);
         EXPECT_EQ(result.m_errorCode, CDataTransfer::kCriticalError);
         EXPECT_EQ(result.m_errorMessage, c.message);
-        EXPECT_FALSE(Result(result).isValid());
+        EXPECT_FALSE(EditorResult(result).isValid());
     }
     EXPECT_EQ(g_editorLog.made, 0);
     EXPECT_TRUE(prompts->Prompts().isEmpty());
@@ -153,7 +153,7 @@ TEST_F(ObjectEditors, AModalTabEditorAnswersItsRunAndIsClosedAfter)
         prompts->Expect(Answer::DialogResult(c.dialogResult));
         const CDataTransfer result = RunTab(c.args);
         EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess);
-        EXPECT_EQ(Result(result), QVariant(c.expected));
+        EXPECT_EQ(EditorResult(result), QVariant(c.expected));
         ASSERT_EQ(g_editorLog.made, 1);
         EXPECT_TRUE(g_editorLog.modal);
         EXPECT_EQ(g_editorLog.object, object);
@@ -175,7 +175,7 @@ TEST_F(ObjectEditors, AnOpenModelessEditorIsAcceptedBeforeTheNextOneOpens)
         const qint64 id = tree ? CSmartObject::TREE_EDITOR : CSmartObject::TAB_EDITOR;
         const QVariantList args{QStringLiteral("Modeless")};
         const CDataTransfer first = tree ? RunTree(args) : RunTab(args);
-        EXPECT_EQ(Result(first), tree ? QVariant(-1) : QVariant(true));
+        EXPECT_EQ(EditorResult(first), tree ? QVariant(-1) : QVariant(true));
         const QPointer<QDialog> firstEditor = g_editorLog.last;
         ASSERT_NE(firstEditor, nullptr);
         EXPECT_FALSE(g_editorLog.modal);
@@ -201,7 +201,7 @@ TEST_F(ObjectEditors, TheTreeEditorTakesItsParentTitleAndDeleteChoice)
     const CDataTransfer result = RunTree({QStringLiteral("Modal"), QStringLiteral("Cancel"), QStringLiteral("Reset"),
                                           Address(&host), QStringLiteral("Delete"), QStringLiteral("Pick a gate")});
     EXPECT_EQ(result.m_errorCode, CDataTransfer::kSuccess) << result.m_errorMessage.toStdString();
-    EXPECT_EQ(Result(result), QVariant(1));
+    EXPECT_EQ(EditorResult(result), QVariant(1));
     EXPECT_EQ(g_editorLog.parent, &host);
     ASSERT_NE(g_editorLog.last, nullptr);
     auto* editor = dynamic_cast<CTreeEditProperties*>(g_editorLog.last.data());
@@ -213,7 +213,7 @@ TEST_F(ObjectEditors, TheTreeEditorTakesItsParentTitleAndDeleteChoice)
     // By default no Delete, and a rejected run answers 0.
     g_editorLog.Reset();
     prompts->Expect(Answer::DialogResult(QDialog::Rejected));
-    EXPECT_EQ(Result(RunTree({})), QVariant(0));
+    EXPECT_EQ(EditorResult(RunTree({})), QVariant(0));
     ASSERT_NE(g_editorLog.last, nullptr);
     EXPECT_FALSE(dynamic_cast<CTreeEditProperties*>(g_editorLog.last.data())->IsShowDelete());
 }

@@ -13,7 +13,7 @@
 namespace {
 
 using Answer = CScriptedPromptService::Answer;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 
 constexpr qint32 kColourKey = zv::KeyIdOf("PropBrowseTestColour");
 constexpr qint32 kFontKey = zv::KeyIdOf("PropBrowseTestFont");
@@ -81,7 +81,7 @@ TEST(PropertyBrowse, FilePathModes)
               QVariant(folder + QStringLiteral("/b.fcs")));
     ASSERT_EQ(prompts->Prompts().size(), 1);
     const auto& open = prompts->Prompts()[0];
-    EXPECT_EQ(open.kind, Kind::Files);
+    EXPECT_EQ(open.kind, PromptKind::Files);
     EXPECT_EQ(open.fileMode, CPromptService::FileMode::Open);
     EXPECT_EQ(open.title, QStringLiteral("Choose a directory and file to open"));
     EXPECT_EQ(open.filter, QStringLiteral("FCS (*.fcs);;All (*)"));
@@ -123,7 +123,7 @@ TEST(PropertyBrowse, WebAddressOpensTheLinkAndOtherTypesNothing)
     EXPECT_FALSE(object.BrowseForPath(kLinkKey, QStringLiteral("https://example.org/help"), nullptr).isValid());
     EXPECT_FALSE(object.BrowseForPath(kLinkKey, QString(), nullptr).isValid());
     ASSERT_EQ(prompts->Prompts().size(), 1) << "an empty address opens nothing";
-    EXPECT_EQ(prompts->Prompts()[0].kind, Kind::Url);
+    EXPECT_EQ(prompts->Prompts()[0].kind, PromptKind::Url);
     EXPECT_EQ(prompts->Prompts()[0].url, QUrl(QStringLiteral("https://example.org/help")));
 
     EXPECT_FALSE(object.BrowseForPath(kTextKey, QStringLiteral("x"), nullptr).isValid());

@@ -14,7 +14,7 @@
 
 namespace {
 
-qulonglong AddressOf(const void* pointer) { return qulonglong(reinterpret_cast<quintptr>(pointer)); }
+qulonglong WindowAddress(const void* pointer) { return qulonglong(reinterpret_cast<quintptr>(pointer)); }
 
 // A program without the widgets layer: no window service entered for the test's run.
 class CNoWindowServices
@@ -36,7 +36,7 @@ TEST(WindowServices, WithoutTheWidgetsLayerNoBarIsFoundOrMadeAndNoWindowOpens)
     bar.setValue(4);
 
     CNoWindowServices headless;
-    EXPECT_EQ(CWidgetServices::ProgressBarAt(AddressOf(&bar)), nullptr);
+    EXPECT_EQ(CWidgetServices::ProgressBarAt(WindowAddress(&bar)), nullptr);
     EXPECT_EQ(CWidgetServices::AddProgressBar(&statusBar, 10), nullptr);
     EXPECT_TRUE(statusBar.findChildren<QProgressBar*>().isEmpty());
     // A bar handed on anyway is told nothing.
@@ -56,11 +56,11 @@ TEST(WindowServices, AProgressBarIsFoundByAddressOnlyWhileItLives)
 {
     QStatusBar statusBar;
     auto bar = std::make_unique<QProgressBar>();
-    const qulonglong address = AddressOf(bar.get());
+    const qulonglong address = WindowAddress(bar.get());
     EXPECT_EQ(CWidgetServices::ProgressBarAt(address), bar.get());
     // A widget that is no progress bar is none, nor is an address where no widget lives, and no
     // address is a bar.
-    EXPECT_EQ(CWidgetServices::ProgressBarAt(AddressOf(&statusBar)), nullptr);
+    EXPECT_EQ(CWidgetServices::ProgressBarAt(WindowAddress(&statusBar)), nullptr);
     EXPECT_EQ(CWidgetServices::ProgressBarAt(0x10), nullptr);
     EXPECT_EQ(CWidgetServices::ProgressBarAt(0), nullptr);
     bar.reset();

@@ -4,6 +4,7 @@
 // worst), both signs, zero, subnormals, the hand-over at 1e150, huge values, infinities and NaN.
 
 #include "Transforms/CTransformation.h"
+#include "support/SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,6 @@ std::vector<double> Magnitudes(double b)
     }
     std::sort(u.begin(), u.end());
     return u;
-}
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // y with e^y - 1 + beta y = u in long double, by Newton steps from above (f is convex).

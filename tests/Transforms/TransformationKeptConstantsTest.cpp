@@ -3,6 +3,7 @@
 // change, after a change of each field the constants were made from, and after a change of type.
 
 #include "Transforms/CTransformation.h"
+#include "support/SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <vector>
 
 namespace {
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 CTransformation MakeCurve(CTransformation::Type type, bool prepared)
 {
@@ -34,7 +30,7 @@ CTransformation MakeCurve(CTransformation::Type type, bool prepared)
 }
 
 // Both signs of magnitudes over many decades, and the values no instrument gives.
-std::vector<double> Values()
+std::vector<double> KeptValues()
 {
     std::vector<double> v = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
@@ -73,7 +69,7 @@ TEST(TransformationKeptConstants, VLogAndHyperbolicSineGiveTheResultsOfTheFields
             change.apply(kept);
             change.apply(plain);
             int failures = 0;
-            for (const double x : Values())
+            for (const double x : KeptValues())
                 if (!SameBits(kept.Transform(x), plain.Transform(x)) && ++failures <= 5)
                     ADD_FAILURE() << "x = " << x << ": " << kept.Transform(x) << " against " << plain.Transform(x);
             EXPECT_EQ(failures, 0);

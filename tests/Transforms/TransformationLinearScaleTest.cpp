@@ -3,6 +3,7 @@
 // other types give no such map.
 
 #include "Transforms/CTransformation.h"
+#include "support/SameBits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-bool SameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Edges, the values no instrument gives, and random floats over many decades.
 std::vector<float> Floats()

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kVLogEps = std::numeric_limits<double>::epsilon();
 
 CTransformation MakeVLog(double alpha, double beta)
 {
@@ -52,7 +52,7 @@ struct Coefficients
 const Coefficients kCoefficients[] = {{0, 10}, {1, 10}, {50, 2}, {2, 25}, {0, 300}, {1e-3, 1e-3}, {1e4, 0.5}};
 
 // Magnitudes up to the hand-over, ascending: 16 per decade, 0 and subnormals, and 200 around beta.
-std::vector<double> Magnitudes(double beta)
+std::vector<double> VLogMagnitudes(double beta)
 {
     std::vector<double> u = {0.0, std::numeric_limits<double>::denorm_min(), 1e-320,
                              std::numeric_limits<double>::min()};
@@ -64,7 +64,7 @@ std::vector<double> Magnitudes(double beta)
     return u;
 }
 
-bool SameBits(double a, double b)
+bool SameBitsOrBothNaN(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
 }
@@ -77,13 +77,13 @@ TEST(VLogTransform, MatchesTheCurveWithLibraryLogarithms)
         const double factor = t.maxTransform / LibraryCurve(t.maxQuant, c.alpha, c.beta);
         int failures = 0;
         double previous = -1;
-        for (const double u : Magnitudes(c.beta)) {
+        for (const double u : VLogMagnitudes(c.beta)) {
             for (const double x : {u, -u}) {
                 const double expected = LibraryCurve(u, c.alpha, c.beta) * factor * (x < 0 ? -1 : 1);
                 const double got = t.Transform(x);
                 // Both forms are within about an ulp of the curve.
-                const bool ok = std::fabs(got - expected) <= 4 * kEps * std::fabs(expected) + 1e-320
-                                && (x == 0 ? SameBits(got, 0.0) : got == -t.Transform(-x));
+                const bool ok = std::fabs(got - expected) <= 4 * kVLogEps * std::fabs(expected) + 1e-320
+                                && (x == 0 ? SameBitsOrBothNaN(got, 0.0) : got == -t.Transform(-x));
                 if (!ok && ++failures <= 5)
                     ADD_FAILURE() << "x = " << x << ": " << got << " against " << expected;
             }
@@ -119,14 +119,14 @@ TEST(VLogTransform, InverseMatchesTheHyperbolicSines)
                 const double got = t.InverseTransform(x);
                 // Near the largest double a hyperbolic sine may overflow before beta scales it
                 // down: there the infinity of the value's sign is right too.
-                const bool close = std::fabs(got - expected) <= 8 * kEps * std::fabs(expected) + 1e-310L;
+                const bool close = std::fabs(got - expected) <= 8 * kVLogEps * std::fabs(expected) + 1e-310L;
                 const bool overflowed = std::fabs(expected) > 1e300L && got == (x < 0 ? -inf : inf);
                 bool ok = std::isinf(static_cast<double>(expected)) ? got == static_cast<double>(expected)
                                                                      : close || overflowed;
                 // Odd, and the curve leads back to the value on the axis.
                 ok = ok && got == -t.InverseTransform(-x);
                 if (std::fabs(got) < 1e140 && std::fabs(x) > 1e-3)
-                    ok = ok && std::fabs(t.Transform(got) - x) <= 64 * kEps * std::fabs(x);
+                    ok = ok && std::fabs(t.Transform(got) - x) <= 64 * kVLogEps * std::fabs(x);
                 if (!ok && ++failures <= 5)
                     ADD_FAILURE() << "t = " << x << ": " << got << " against " << static_cast<double>(expected);
             }
@@ -149,7 +149,7 @@ TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
         t.quantIntercept = -2;
         t.scaleFactor = 0.75;
         std::vector<double> in;
-        for (const double u : Magnitudes(c.beta))
+        for (const double u : VLogMagnitudes(c.beta))
             in.push_back(in.size() % 2 ? -u : u);
         for (const double special : {-0.0, 1e150, std::nextafter(1e150, inf), 1e200, -1e300,
                                      std::numeric_limits<double>::max(), inf, -inf, nan, -nan})
@@ -161,7 +161,7 @@ TEST(VLogTransform, ColumnsEqualSingleValuesForEveryKindOfValue)
             int failures = 0;
             for (std::size_t i = 0; i < in.size(); ++i) {
                 const double expected = single(in[i]);
-                if (!SameBits(out[i], expected) && ++failures <= 5)
+                if (!SameBitsOrBothNaN(out[i], expected) && ++failures <= 5)
                     ADD_FAILURE() << what << " of " << in[i] << ": " << out[i] << " against " << expected;
             }
             EXPECT_EQ(failures, 0) << what;

@@ -21,7 +21,7 @@
 namespace {
 
 using Answer = CScriptedPromptService::Answer;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 using SB = CPromptService;
 
 QString Show(const std::optional<QString>& value)
@@ -259,7 +259,7 @@ TEST(ScriptedPromptService, RecordsWhatWasAsked)
 
     const QList<CScriptedPromptService::Prompt>& asked = prompts->Prompts();
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[0].kind, Kind::Message);
+    EXPECT_EQ(asked[0].kind, PromptKind::Message);
     EXPECT_EQ(asked[0].title, "Changing Linked Profile");
     EXPECT_EQ(asked[0].text, "Changing Linked Profile text");
     EXPECT_EQ(asked[0].informativeText, "info");
@@ -268,12 +268,12 @@ TEST(ScriptedPromptService, RecordsWhatWasAsked)
     EXPECT_EQ(asked[0].buttons, SB::Yes | SB::No);
     EXPECT_EQ(asked[0].defaultButton, SB::No);
     EXPECT_EQ(asked[0].parent, &parent);
-    EXPECT_EQ(asked[1].kind, Kind::Files);
+    EXPECT_EQ(asked[1].kind, PromptKind::Files);
     EXPECT_EQ(asked[1].fileMode, CPromptService::FileMode::Save);
     EXPECT_EQ(asked[1].title, "Export Measurement Info");
     EXPECT_EQ(asked[1].folder, "Measurements.txt");
     EXPECT_EQ(asked[1].filter, "Text (*.txt);;All (*)");
-    EXPECT_EQ(asked[2].kind, Kind::Text);
+    EXPECT_EQ(asked[2].kind, PromptKind::Text);
     EXPECT_EQ(asked[2].label, "Enter the unique description");
     EXPECT_EQ(asked[2].initialText, "proposed");
     EXPECT_TRUE(asked[2].multiLine);
@@ -366,7 +366,7 @@ TEST(ScriptedPromptService, DialogsCloseThroughTheirOwnCode)
         EXPECT_EQ(dialog.acceptCalls, 1);
         EXPECT_EQ(prompts->PendingAnswers(), 0);
         ASSERT_EQ(prompts->Prompts().size(), 2);
-        EXPECT_EQ(prompts->Prompts()[0].kind, Kind::Dialog);
+        EXPECT_EQ(prompts->Prompts()[0].kind, PromptKind::Dialog);
         EXPECT_EQ(prompts->Prompts()[0].title, "Name");
         EXPECT_FALSE(prompts->Prompts()[0].answered);
         EXPECT_TRUE(prompts->Prompts()[0].note.contains("did not close"));

@@ -19,7 +19,7 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void WriteLinkedFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -52,10 +52,10 @@ TEST(ZipLinks, LinksAreLeftOutWithALineAndNeverFollowed)
     // end), a link to a folder elsewhere and a link to a file elsewhere.
     const QString method = dir.filePath("Loop.zvm");
     const QString elsewhere = dir.filePath("elsewhere");
-    WriteFile(method + "/ProjectVersion.xml", "<ProjectProperties><Version>1</Version></ProjectProperties>");
-    WriteFile(method + "/Batch System/BatchSystem.zbv", "batch");
-    WriteFile(elsewhere + "/system/secret.conf", "not the method's");
-    WriteFile(elsewhere + "/passwd", "root:x:0:0");
+    WriteLinkedFile(method + "/ProjectVersion.xml", "<ProjectProperties><Version>1</Version></ProjectProperties>");
+    WriteLinkedFile(method + "/Batch System/BatchSystem.zbv", "batch");
+    WriteLinkedFile(elsewhere + "/system/secret.conf", "not the method's");
+    WriteLinkedFile(elsewhere + "/passwd", "root:x:0:0");
     ASSERT_TRUE(QDir().mkpath(method + "/Graphics"));
     ASSERT_TRUE(QDir().mkpath(method + "/Reports"));
     struct Link
@@ -100,7 +100,7 @@ TEST(ZipLinks, AFolderPastTheLimitsIsRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(dir.isValid());
     const QString source = dir.filePath("Method.zvm");
     for (int i = 0; i < 6; ++i)
-        WriteFile(source + QStringLiteral("/FCS Files/tube%1.fcs").arg(i), QByteArray(100, char('a' + i)));
+        WriteLinkedFile(source + QStringLiteral("/FCS Files/tube%1.fcs").arg(i), QByteArray(100, char('a' + i)));
     struct Case
     {
         const char* what;

@@ -19,7 +19,7 @@ using namespace batchtest;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadSavedFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -65,7 +65,7 @@ protected:
     {
         const QString other = folder.filePath(QStringLiteral("Explicit.zbv"));
         EXPECT_TRUE(document->Save(other, false, true, false)) << document->GetLastSaveFailure().toStdString();
-        return ReadAll(other);
+        return ReadSavedFile(other);
     }
     void SetStatus(qint32 index, qint32 status, const QString& message = QString())
     {
@@ -85,7 +85,7 @@ TEST_F(BatchBackgroundSave, AfterARunTheFileHoldsWhatAnExplicitSaveWrites)
         ASSERT_TRUE(document->SaveInBackground());
     }
     document->WaitForBackgroundSave();
-    const QByteArray written = ReadAll(batchFile);
+    const QByteArray written = ReadSavedFile(batchFile);
     EXPECT_EQ(written, ExplicitBytes());
     // And it reads back as the batch it was.
     list->RemoveChildren(false);
@@ -109,7 +109,7 @@ TEST_F(BatchBackgroundSave, ASnapshotTakenAfterAChangeWinsOverAnOlderOne)
     gate.OpenGate();
     document->WaitForBackgroundSave();
     const QByteArray newest = ExplicitBytes();
-    EXPECT_EQ(ReadAll(batchFile), newest);
+    EXPECT_EQ(ReadSavedFile(batchFile), newest);
     const QList<QByteArray> committed = gate.Committed();
     ASSERT_GE(committed.size(), 2);
     EXPECT_EQ(committed.size(), 3) << "the first write, the newest snapshot and the explicit save";
@@ -143,7 +143,7 @@ TEST_F(BatchBackgroundSave, AnOpenAndAnExplicitSaveWaitForTheWriter)
         // The older snapshot landed first and the explicit save replaced it.
         const QList<QByteArray> committed = gate.Committed();
         ASSERT_EQ(committed.size(), 2);
-        EXPECT_EQ(ReadAll(batchFile), committed[1]);
+        EXPECT_EQ(ReadSavedFile(batchFile), committed[1]);
         EXPECT_NE(committed[0], committed[1]);
     }
 }
@@ -158,7 +158,7 @@ TEST_F(BatchBackgroundSave, TheExitWritesTheLastSnapshotAndNothingAfterIt)
     {
         LateOpener opener(gate);
         root->Notify(APP_EXITING, CCommonInterface::kNotifyBroadcast, nullptr);
-        atExit = ReadAll(batchFile);
+        atExit = ReadSavedFile(batchFile);
     }
     EXPECT_EQ(atExit, gate.Committed().value(0));
     EXPECT_EQ(atExit, ExplicitBytes());
@@ -166,7 +166,7 @@ TEST_F(BatchBackgroundSave, TheExitWritesTheLastSnapshotAndNothingAfterIt)
     SetStatus(0, CFileSelectedInformation::kFailed, QStringLiteral("too late"));
     EXPECT_FALSE(document->SaveInBackground());
     document->WaitForBackgroundSave();
-    EXPECT_EQ(ReadAll(batchFile), atExit);
+    EXPECT_EQ(ReadSavedFile(batchFile), atExit);
 }
 
 TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownInTheStatusBarAndTheLogOnce)
@@ -189,7 +189,7 @@ TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownInTheStatusBarAndTheLog
         prompts->ClearPrompts();
         statusBar.clearMessage();
         log.Clear();
-        const QByteArray old = ReadAll(batchFile);
+        const QByteArray old = ReadSavedFile(batchFile);
         std::unique_ptr<zvtest::CFailingWrites> refusing;
         if (c.blockFolder) {
             QDir(QFileInfo(batchFile).absolutePath()).removeRecursively();
@@ -217,7 +217,7 @@ TEST_F(BatchBackgroundSave, AFailedBackgroundWriteIsShownInTheStatusBarAndTheLog
         ASSERT_EQ(logged().size(), 1) << logged().join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(logged().first().contains(message)) << logged().first().toStdString();
         if (c.keepsOldFile) {
-            EXPECT_EQ(ReadAll(batchFile), old);
+            EXPECT_EQ(ReadSavedFile(batchFile), old);
         }
         // Reported once: waiting again shows nothing more.
         document->WaitForBackgroundSave();
@@ -244,7 +244,7 @@ TEST_F(BatchBackgroundSave, EverySnapshotHoldsTheBytesOfAWholeWrite)
         SCOPED_TRACE(after);
         ASSERT_TRUE(document->SaveInBackground());
         document->WaitForBackgroundSave();
-        EXPECT_EQ(ReadAll(batchFile), ExplicitBytes());
+        EXPECT_EQ(ReadSavedFile(batchFile), ExplicitBytes());
     };
     // A first snapshot keeps every item's bytes; each step then changes its own item only.
     expectWholeWrite("the first snapshot");

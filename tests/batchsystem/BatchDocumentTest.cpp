@@ -20,7 +20,7 @@ using namespace batchtest;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadBatchFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -168,7 +168,7 @@ TEST_F(BatchDocument, TheExportWritesTheGoldenBytesAndTheCopyTheSame)
     SetArgs(packet, {path, QString(), QStringLiteral("NoShow"), QStringLiteral("ALL"), QStringLiteral("CREATE")});
     runState->DoExportBatchDatabase(&packet);
     EXPECT_EQ(packet.m_errorCode, 0) << packet.m_errorMessage.toStdString();
-    EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
+    EXPECT_EQ(ReadBatchFile(path), QByteArray(kGolden));
     EXPECT_EQ(runState->GetStringProperty(CGroupSelectedFiles::kExportDatabaseFileNameKey), "Database.txt");
 
     runState->CopyDatabaseToClipboard();
@@ -177,14 +177,14 @@ TEST_F(BatchDocument, TheExportWritesTheGoldenBytesAndTheCopyTheSame)
     // Appending under the same header adds the data lines only; "Single" only the current row.
     list->SetIntProperty(CAllFileSelectedInformation::kCurrentFileIndexKey, 1, CPropertyManager::kSilent);
     ASSERT_TRUE(runState->ExportDatabase(path, false, true, true));
-    EXPECT_EQ(ReadAll(path), QByteArray(kGolden) + "second\t3.00\t\r\n");
+    EXPECT_EQ(ReadBatchFile(path), QByteArray(kGolden) + "second\t3.00\t\r\n");
 }
 
 TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
 {
     MakeTable();
     const QString path = WriteFile(QStringLiteral("Database.txt"), "Old\tHeader\r\nkept\tline\r\n");
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = ReadBatchFile(path);
 
     // Back up, then cancel the name.
     prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Backup")));
@@ -194,7 +194,7 @@ TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
     runState->DoExportBatchDatabase(&packet);
     EXPECT_EQ(packet.m_errorCode, 2);
     EXPECT_EQ(packet.m_errorMessage, "Could not export the database");
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(ReadBatchFile(path), old);
 
     // A backup name that is taken: the rename fails, the user is told, the old file stays.
     const QString taken = WriteFile(QStringLiteral("Database_backup.txt"), "taken");
@@ -202,13 +202,13 @@ TEST_F(BatchDocument, AnExportWhoseBackupIsRefusedOrFailsKeepsTheOldFile)
     prompts->Expect(CScriptedPromptService::Answer::Files({taken}));
     prompts->Expect(CScriptedPromptService::Answer::Button(CPromptService::Ok).ForTitle("Database Export Error"));
     EXPECT_FALSE(runState->ExportDatabase(path, false, false, true));
-    EXPECT_EQ(ReadAll(path), old);
-    EXPECT_EQ(ReadAll(taken), "taken");
+    EXPECT_EQ(ReadBatchFile(path), old);
+    EXPECT_EQ(ReadBatchFile(taken), "taken");
 
     // Replace writes the new table in place of the old one.
     prompts->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Replace")));
     EXPECT_TRUE(runState->ExportDatabase(path, false, false, true));
-    EXPECT_EQ(ReadAll(path), QByteArray(kGolden));
+    EXPECT_EQ(ReadBatchFile(path), QByteArray(kGolden));
     EXPECT_EQ(prompts->PendingAnswers(), 0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(BatchDocument, AppendingToAFileThatCannotBeReadKeepsItsRows)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(unreadable);
     EXPECT_TRUE(exported);
-    EXPECT_EQ(ReadAll(path), old + "first row\t12.50\tok\r\nsecond\t3.00\t\r\n");
+    EXPECT_EQ(ReadBatchFile(path), old + "first row\t12.50\tok\r\nsecond\t3.00\t\r\n");
     EXPECT_TRUE(prompts->Prompts().isEmpty()) << prompts->Prompts().first().text.toStdString();
 }
 

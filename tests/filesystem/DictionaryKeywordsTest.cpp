@@ -30,12 +30,12 @@ bool IsRegistered(const char* className)
 }
 
 // The name under which the recognition object holds the family's dictionary.
-QString Expected(const CDictionaryKeywords&, const QString& family)
+QString ExpectedKeywords(const CDictionaryKeywords&, const QString& family)
 {
     return family.toUpper();
 }
 
-void SetKeywords(CFCSDataSet& dataSet, const Keywords& keywords)
+void SetDictionaryKeywords(CFCSDataSet& dataSet, const Keywords& keywords)
 {
     dataSet.CreateChildren();
     for (const auto& [name, value] : keywords)
@@ -152,10 +152,10 @@ TEST(DictionaryKeywords, RecognisesTheInstrumentFromItsKeywords)
     for (const RecognitionCase& c : cases) {
         SCOPED_TRACE(c.what);
         CFCSDataSet dataSet(0);
-        SetKeywords(dataSet, c.keywords);
+        SetDictionaryKeywords(dataSet, c.keywords);
         CCytometerDictionary* dictionary = recognition.SelectDictionary(&dataSet);
         ASSERT_NE(dictionary, nullptr);
-        EXPECT_EQ(dictionary->GetName(), Expected(recognition, c.family));
+        EXPECT_EQ(dictionary->GetName(), ExpectedKeywords(recognition, c.family));
         EXPECT_EQ(dictionary->GetDataSet(), &dataSet);
         EXPECT_EQ(recognition.GetTargetCytometer(), dictionary->GetName());
         if (!c.byName) {
@@ -172,7 +172,7 @@ TEST(DictionaryKeywords, AttachesAndRepairsTheDataSetRecognised)
 {
     CDictionaryKeywords recognition;
     CFCSDataSet accuri(0);
-    SetKeywords(accuri, {{"$CYT", "Accuri C6"}, {"$MODE", "U"}, {"$PAR", "1"}});
+    SetDictionaryKeywords(accuri, {{"$CYT", "Accuri C6"}, {"$MODE", "U"}, {"$PAR", "1"}});
     CCytometerDictionary* chosen = recognition.SelectDictionary(&accuri);
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->GetName(), "ACCURI");
@@ -183,7 +183,7 @@ TEST(DictionaryKeywords, AttachesAndRepairsTheDataSetRecognised)
     // Repairs that fail reach the caller; the generic dictionary is attached to the new data set
     // all the same, and the latest successful choice stays recorded.
     CFCSDataSet ascii(1);
-    SetKeywords(ascii, {{"$CYT", "LSRFortessa"}, {"$MODE", "L"}, {"$DATATYPE", "A"}, {"$PAR", "1"}, {"$P1B", "8"}});
+    SetDictionaryKeywords(ascii, {{"$CYT", "LSRFortessa"}, {"$MODE", "L"}, {"$DATATYPE", "A"}, {"$PAR", "1"}, {"$P1B", "8"}});
     EXPECT_EQ(zvtest::ThrownCode([&] { recognition.SelectDictionary(&ascii); }),
               CErrorCodes::DATATYPEUnimplementedValue);
     EXPECT_EQ(recognition.GetTargetCytometer(), "ACCURI");
@@ -191,9 +191,9 @@ TEST(DictionaryKeywords, AttachesAndRepairsTheDataSetRecognised)
 
     // The texts of the converter and the exporters: both empty, and the data set's own keywords.
     CFCSDataSet built(2);
-    SetKeywords(built, {{"@CHECKSUM", "1"}, {"@BARCODE", "2"}, {"@CYTOMETERID", "3"}, {"$CYT", "Accuri C6"}});
+    SetDictionaryKeywords(built, {{"@CHECKSUM", "1"}, {"@BARCODE", "2"}, {"@CYTOMETERID", "3"}, {"$CYT", "Accuri C6"}});
     CCytometerDictionary* identified = recognition.IdentifyCytometer(QString(), QString(), &built);
-    EXPECT_EQ(identified->GetName(), Expected(recognition, "FC500"));
+    EXPECT_EQ(identified->GetName(), ExpectedKeywords(recognition, "FC500"));
     EXPECT_EQ(identified->GetDataSet(), &built);
 }
 
@@ -203,9 +203,9 @@ TEST(DictionaryKeywords, TextsOfTheFirstDataSetThroughTheFileManager)
     {
         // A data set without texts is read as the first data set of its file says.
         CFileManagerStandIn manager;
-        SetKeywords(*manager.AddDataSet(), {{"$CYT", "Accuri C6"}, {"$DATATYPE", "I"}});
+        SetDictionaryKeywords(*manager.AddDataSet(), {{"$CYT", "Accuri C6"}, {"$DATATYPE", "I"}});
         CFCSDataSet* second = manager.AddDataSet();
-        SetKeywords(*second, plain);
+        SetDictionaryKeywords(*second, plain);
         CCytometerDictionary* dictionary = manager.Recognition()->SelectDictionary(second);
         EXPECT_EQ(manager.requests, 1);
         ASSERT_NE(dictionary, nullptr);
@@ -217,32 +217,32 @@ TEST(DictionaryKeywords, TextsOfTheFirstDataSetThroughTheFileManager)
 
         // A data set with a text of its own asks nobody.
         CFCSDataSet* third = manager.AddDataSet();
-        SetKeywords(*third, {{"$SYS", "Windows"}, {"$MODE", "U"}, {"$PAR", "1"}});
+        SetDictionaryKeywords(*third, {{"$SYS", "Windows"}, {"$MODE", "U"}, {"$PAR", "1"}});
         EXPECT_EQ(manager.Recognition()->SelectDictionary(third)->GetName(), "GENERIC");
         EXPECT_EQ(manager.requests, 1);
     }
     {
         // The first data set's CONVERTED is not consulted.
         CFileManagerStandIn manager;
-        SetKeywords(*manager.AddDataSet(), {{"CONVERTED", "Accuri C6"}});
+        SetDictionaryKeywords(*manager.AddDataSet(), {{"CONVERTED", "Accuri C6"}});
         CFCSDataSet* second = manager.AddDataSet();
-        SetKeywords(*second, plain);
+        SetDictionaryKeywords(*second, plain);
         EXPECT_EQ(manager.Recognition()->SelectDictionary(second)->GetName(), "GENERIC");
     }
     {
         // A file manager without data sets cannot serve.
         CFileManagerStandIn manager;
         CFCSDataSet loose(0);
-        SetKeywords(loose, plain);
+        SetDictionaryKeywords(loose, plain);
         EXPECT_EQ(zvtest::ThrownCode([&] { manager.Recognition()->SelectDictionary(&loose); }),
                   CErrorCodes::IllegalConfiguration);
     }
     {
         // Nobody answers: the texts stay empty.
         CFileManagerStandIn silent(false);
-        SetKeywords(*silent.AddDataSet(), {{"$CYT", "Accuri C6"}});
+        SetDictionaryKeywords(*silent.AddDataSet(), {{"$CYT", "Accuri C6"}});
         CFCSDataSet* second = silent.AddDataSet();
-        SetKeywords(*second, plain);
+        SetDictionaryKeywords(*second, plain);
         EXPECT_EQ(silent.Recognition()->SelectDictionary(second)->GetName(), "GENERIC");
         EXPECT_EQ(silent.requests, 0);
     }

@@ -43,7 +43,7 @@ namespace {
 using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
-FcsDataSetPlan Plan(qint64 events, const QList<QPair<QByteArray, QByteArray>>& extra = {})
+FcsDataSetPlan CommandsPlan(qint64 events, const QList<QPair<QByteArray, QByteArray>>& extra = {})
 {
     FcsDataSetPlan plan;
     plan.keywords = FcsFixture::ListModeKeywords(2, events, "I", {16, 16});
@@ -92,12 +92,12 @@ void FillInMemory(CFCSFileManager* manager, const QList<double>& ranges, const Q
     dataSet->GetTextKeywords()->SetKeyword("$TOT", QString::number(events.size()), true, true);
 }
 
-QVariant Ref(const CCommonInterface* object)
+QVariant ObjectRef(const CCommonInterface* object)
 {
     return QVariant::fromValue<qulonglong>(ObjectAddress(object));
 }
 
-CScriptedPromptService::Answer PickRow(int row, int* asked)
+CScriptedPromptService::Answer PickCommandRow(int row, int* asked)
 {
     return CScriptedPromptService::Answer::Dialog([row, asked](QDialog* dialog) {
         ++*asked;
@@ -125,7 +125,7 @@ protected:
         ASSERT_NE(root->AddChild(manager), nullptr);
         manager->GetAllErrors()->SetIntProperty(CAllErrors::kErrorMessageTypeKey, CAllErrors::kShowMessageBox,
                                                 CPropertyManager::kSilent);
-        processor->SubmitPacket().SetArg(QStringLiteral("fm"), Ref(manager));
+        processor->SubmitPacket().SetArg(QStringLiteral("fm"), ObjectRef(manager));
     }
     void TearDown() override { root.reset(); }
 
@@ -167,7 +167,7 @@ protected:
 
 TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
 {
-    const QString path = Write("three.fcs", {Plan(3, {{"TUBE NAME", "CD4"}}), Plan(4), Plan(5)});
+    const QString path = Write("three.fcs", {CommandsPlan(3, {{"TUBE NAME", "CD4"}}), CommandsPlan(4), CommandsPlan(5)});
     const QString quoted = ScriptQuote(path);
     manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 1, CPropertyManager::kSilent);
 
@@ -181,7 +181,7 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
     }
     QByteArray damagedBytes;
     {
-        const QString good = Write("good.fcs", {Plan(3)});
+        const QString good = Write("good.fcs", {CommandsPlan(3)});
         QFile file(good);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         damagedBytes = file.readAll();
@@ -274,7 +274,7 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
     ASSERT_EQ(Run("fm.FCSChangeDataset(\"x\");").m_errorCode, CDataTransfer::kSuccess);
     EXPECT_EQ(CurrentIndex(), 0);
     int asked = 0;
-    prompts->Expect(PickRow(1, &asked));
+    prompts->Expect(PickCommandRow(1, &asked));
     ASSERT_EQ(Run("fm.FCSChangeDataset();").m_errorCode, CDataTransfer::kSuccess);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CurrentIndex(), 1);
@@ -286,7 +286,7 @@ TEST_F(FileManagerCommands, OpenFindCloseAndChangeThroughScripts)
 
 TEST_F(FileManagerCommands, WriteRecordsTheFileNamesAndFailsInAFolderWithoutAccess)
 {
-    const QString path = Write("source.fcs", {Plan(4)});
+    const QString path = Write("source.fcs", {CommandsPlan(4)});
     ASSERT_EQ(Run("fm.FCSOpen(" + ScriptQuote(path) + ");").m_errorCode, CDataTransfer::kSuccess);
     const QString first = dir.filePath("first.fcs");
     ASSERT_EQ(Run("r = fm.FCSWrite(" + ScriptQuote(first) + ");").m_errorCode, CDataTransfer::kSuccess);
@@ -342,7 +342,7 @@ TEST_F(FileManagerCommands, AWriteWithNothingToWriteFailsAndWritesNothing)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the user's file");
     }
-    const QString path = Write("two.fcs", {Plan(2), Plan(3)});
+    const QString path = Write("two.fcs", {CommandsPlan(2), CommandsPlan(3)});
     for (const bool opened : {true, false}) {
         SCOPED_TRACE(opened ? "no data set taken" : "no measurement");
         if (opened) {
@@ -375,9 +375,9 @@ TEST_F(FileManagerCommands, AWriteWithNothingToWriteFailsAndWritesNothing)
 
 TEST_F(FileManagerCommands, CopyDataSetsChangesTheChosenDataSet)
 {
-    FcsDataSetPlan first = Plan(3, {{"COLOUR", "red"}, {"DROPME", "gone"}});
+    FcsDataSetPlan first = CommandsPlan(3, {{"COLOUR", "red"}, {"DROPME", "gone"}});
     first.otherSegments = {QByteArray("other bytes of the first")};
-    FcsDataSetPlan second = Plan(5, {{"COLOUR", "blue"}, {"DROPME", "stays"}});
+    FcsDataSetPlan second = CommandsPlan(5, {{"COLOUR", "blue"}, {"DROPME", "stays"}});
     second.otherSegments = {QByteArray("other bytes of the second")};
     const QString source = Write("source.fcs", {first, second});
     manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
@@ -424,7 +424,7 @@ TEST_F(FileManagerCommands, CopyDataSetsChangesTheChosenDataSet)
 TEST_F(FileManagerCommands, WriteRoadFaultsOfASave)
 {
     // Stale supplemental-TEXT offsets become 0.
-    FcsDataSetPlan supplemental = Plan(3);
+    FcsDataSetPlan supplemental = CommandsPlan(3);
     supplemental.supplementalKeywords = {{"EXTRA", "from the supplemental TEXT"}};
     const QString source = Write("supplemental.fcs", {supplemental});
     ASSERT_TRUE(manager->OpenFile(source));

@@ -40,7 +40,7 @@ namespace {
 using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
-FcsDataSetPlan Plan(qint64 events, const QList<QPair<QByteArray, QByteArray>>& extra = {})
+FcsDataSetPlan InformationPlan(qint64 events, const QList<QPair<QByteArray, QByteArray>>& extra = {})
 {
     FcsDataSetPlan plan;
     plan.keywords = FcsFixture::ListModeKeywords(2, events, "I", {16, 16});
@@ -214,8 +214,8 @@ TEST(FcsFileInformation, KeywordSectionFollowsTheCurrentDataSet)
 {
     Manager m;
     CScriptedPromptGuard prompts;
-    const QString path = m.Write("two.fcs", {Plan(3, {{"$CYT", "generic"}, {"Alpha", "first"}, {"zeta", "1"}}),
-                                              Plan(4, {{"$CYT", "XL"}, {"beta", "second"}})});
+    const QString path = m.Write("two.fcs", {InformationPlan(3, {{"$CYT", "generic"}, {"Alpha", "first"}, {"zeta", "1"}}),
+                                              InformationPlan(4, {{"$CYT", "XL"}, {"beta", "second"}})});
     m.manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 1, CPropertyManager::kSilent);
     ASSERT_TRUE(m.manager->OpenFile(path));
     ASSERT_EQ(m.manager->GetCurrentDataSet()->GetDataSetIndex(), 1);
@@ -242,7 +242,7 @@ TEST(FcsFileInformation, KeywordSectionFollowsTheCurrentDataSet)
 
     // The next file's section holds none of the previous file's keywords.
     m.manager->SetBoolProperty(CFCSFileManager::kAllKeywordsToInformationKey, false, CPropertyManager::kSilent);
-    const QString other = m.Write("other.fcs", {Plan(2, {{"$CYT", "generic"}, {"gamma", "g"}})});
+    const QString other = m.Write("other.fcs", {InformationPlan(2, {{"$CYT", "generic"}, {"gamma", "g"}})});
     ASSERT_TRUE(m.manager->OpenFile(other));
     EXPECT_EQ(m.Unit("FCS Keywords", "GAMMA"), "g");
     EXPECT_EQ(m.Unit("FCS Keywords", "ALPHA"), "<none>");
@@ -256,7 +256,7 @@ TEST(FcsFileInformation, KeywordSectionFollowsTheCurrentDataSet)
 TEST(FcsFileInformation, ExternalKeywordsBesideTheFile)
 {
     Manager m;
-    const QString path = m.Write("sample.fcs", {Plan(2)});
+    const QString path = m.Write("sample.fcs", {InformationPlan(2)});
     const auto writeText = [&](const QString& name, const QByteArray& text) {
         QFile file(m.dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -286,7 +286,7 @@ TEST(FcsFileInformation, ExternalKeywordsBesideTheFile)
     // No keyword file: empty and silent.
     m.manager->SetBoolProperty(CFCSFileManager::kReadExternalXMLFileKey, true, CPropertyManager::kSilent);
     CScriptedPromptGuard prompts;
-    const QString lonely = m.Write("lonely.fcs", {Plan(2)});
+    const QString lonely = m.Write("lonely.fcs", {InformationPlan(2)});
     ASSERT_TRUE(m.manager->OpenFile(lonely));
     EXPECT_TRUE(m.UnitNames("External Information").isEmpty());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
@@ -296,7 +296,7 @@ TEST(FcsFileInformation, ReadRequestByMode)
 {
     Manager m;
     CStandInEditorsGuard editors;
-    const QString path = m.Write("request.fcs", {Plan(5, {{"Marker", "m1"}})});
+    const QString path = m.Write("request.fcs", {InformationPlan(5, {{"Marker", "m1"}})});
     {
         QFile xml(path + ".xml");
         ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
@@ -335,7 +335,7 @@ TEST(FcsFileInformation, ReadRequestByMode)
     }
 
     // Mode 2 changes only "File Attribs".
-    const QString second = m.Write("second.fcs", {Plan(7, {{"Marker", "m2"}})});
+    const QString second = m.Write("second.fcs", {InformationPlan(7, {{"Marker", "m2"}})});
     CDataTransfer two = m.Request(2, second);
     EXPECT_TRUE(two.GetArg("Success")->toBool());
     EXPECT_EQ(m.Unit("File Attribs", "FileName"), "second.fcs");
@@ -407,7 +407,7 @@ TEST(FcsFileInformation, ErrorTypeLabelGovernsLaterErrors)
 {
     Manager m;
     CScriptedPromptGuard prompts;
-    FcsDataSetPlan broken = Plan(4);
+    FcsDataSetPlan broken = InformationPlan(4);
     broken.headerFieldOverride[1] = "99999";
     const QString bad = m.WriteBytes("bad.fcs", FcsFixture::Build(broken));
 
@@ -425,7 +425,7 @@ TEST(FcsFileInformation, ErrorTypeLabelGovernsLaterErrors)
     QString path = bad;
     EXPECT_TRUE(m.Selection()->ReadFileInformation(path, 2, false, false, true));  // attributes only
     EXPECT_EQ(m.MessageType(), 2);
-    const QString good = m.Write("good.fcs", {Plan(3)});
+    const QString good = m.Write("good.fcs", {InformationPlan(3)});
     path = good;
     EXPECT_TRUE(m.Selection()->ReadFileInformation(path, 1, false, false, false));
     EXPECT_EQ(m.MessageType(), 1);
@@ -445,7 +445,7 @@ TEST(FcsFileInformation, ErrorTypeLabelGovernsLaterErrors)
 TEST(FcsFileInformation, UniqueFileIdentifier)
 {
     Manager m;
-    const QString path = m.Write("id.fcs", {Plan(3, {{"Note", "abc"}}), Plan(4)});
+    const QString path = m.Write("id.fcs", {InformationPlan(3, {{"Note", "abc"}}), InformationPlan(4)});
     m.manager->SetIntProperty(CFCSFileManager::kDesiredDataSetKey, 0, CPropertyManager::kSilent);
     ASSERT_TRUE(m.manager->OpenFile(path));
     const qint32 id = m.manager->GetUniqueFileID();
@@ -480,8 +480,8 @@ TEST(FcsFileInformation, HeldFileIdentityRespectsLetterCaseAndResolvesLinks)
 {
     Manager m;
     QDir().mkpath(m.dir.filePath("sub"));
-    const QString lower = m.Write("a.fcs", {Plan(3, {{"WHICH", "lower"}})});
-    const QString upper = m.Write("A.fcs", {Plan(3, {{"WHICH", "upper"}})});
+    const QString lower = m.Write("a.fcs", {InformationPlan(3, {{"WHICH", "lower"}})});
+    const QString upper = m.Write("A.fcs", {InformationPlan(3, {{"WHICH", "upper"}})});
     // The same size and time: only the name tells them apart.
     const QDateTime when(QDate(2022, 1, 2), QTime(3, 4, 5));
     for (const QString& path : {lower, upper}) {
@@ -529,7 +529,7 @@ TEST(FcsFileInformation, TruncatedDataWarningReachesTheKeywordSection)
         Manager m;
         QList<FcsDataSetPlan> plans;
         for (int i = 0; i < c.dataSets; ++i)
-            plans.append(Plan(10, {{"Tube", QByteArray::number(i + 1)}}));
+            plans.append(InformationPlan(10, {{"Tube", QByteArray::number(i + 1)}}));
         QByteArray bytes = FcsFixture::Build(plans);
         bytes.chop(8 + 12);
         const QString path = m.WriteBytes("short.fcs", bytes);
@@ -635,7 +635,7 @@ TEST(FcsFileInformation, ADataSetNoDictionaryReadsIsRefusedAlone)
 {
     Manager m;
     CScriptedPromptGuard prompts;
-    QList<FcsDataSetPlan> plans{Plan(3, {{"WHICH", "first"}}), Plan(4, {{"WHICH", "second"}})};
+    QList<FcsDataSetPlan> plans{InformationPlan(3, {{"WHICH", "first"}}), InformationPlan(4, {{"WHICH", "second"}})};
     for (auto& [name, value] : plans[0].keywords) {
         if (name == "$P1B")
             value = "13";

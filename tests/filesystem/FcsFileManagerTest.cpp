@@ -34,7 +34,7 @@ using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 
 // A list-mode data set of two 16-bit parameters and `events` events.
-FcsDataSetPlan Plan(qint64 events, const QByteArray& system = "System")
+FcsDataSetPlan ManagerPlan(qint64 events, const QByteArray& system = "System")
 {
     FcsDataSetPlan plan;
     plan.keywords = FcsFixture::ListModeKeywords(2, events, "I", {16, 16});
@@ -50,7 +50,7 @@ QList<FcsDataSetPlan> Plans(int count)
 {
     QList<FcsDataSetPlan> plans;
     for (int i = 0; i < count; ++i)
-        plans.append(Plan(10 + i, "System " + QByteArray::number(i + 1)));
+        plans.append(ManagerPlan(10 + i, "System " + QByteArray::number(i + 1)));
     return plans;
 }
 
@@ -137,7 +137,7 @@ struct ManagerUnderTest
     }
 };
 
-void PressOk(QDialog* dialog)
+void PressDialogOk(QDialog* dialog)
 {
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
         if (button->text() == "OK")
@@ -146,13 +146,13 @@ void PressOk(QDialog* dialog)
 }
 
 // A dialog answer that picks the row of the data-set choice and records that it was asked.
-CScriptedPromptService::Answer PickRow(int row, int* asked = nullptr)
+CScriptedPromptService::Answer PickListRow(int row, int* asked = nullptr)
 {
     return CScriptedPromptService::Answer::Dialog([row, asked](QDialog* dialog) {
         if (asked)
             ++*asked;
         dialog->findChild<QTableWidget*>()->selectRow(row);
-        PressOk(dialog);
+        PressDialogOk(dialog);
         return dialog->result();
     });
 }
@@ -280,7 +280,7 @@ TEST(FcsFileManager, OpensAFileByNameAndAnnouncesIt)
     EXPECT_EQ(m.listener.Count(CFCSFileManager::FILE_CLOSED), 1);
 
     // Changed on disk, it is read again.
-    m.Write("sample 1.fcs", {Plan(25)});
+    m.Write("sample 1.fcs", {ManagerPlan(25)});
     ASSERT_TRUE(m.manager->OpenFile(path));
     EXPECT_EQ(m.listener.Count(CFCSFileManager::FILE_OPENED), 2);
     EXPECT_EQ(m.listener.Count(CFCSFileManager::FILE_CLOSED), 2);
@@ -320,9 +320,9 @@ TEST(FcsFileManager, FailedOpensShowTheirErrorAndLeaveTheManagerEmpty)
     const QString good = m.Write("good.fcs", Plans(2));
 
     // A HEADER pointing TEXT beyond the end of the file.
-    FcsDataSetPlan beyond = Plan(4);
+    FcsDataSetPlan beyond = ManagerPlan(4);
     beyond.headerFieldOverride[1] = "99999";
-    QByteArray truncated = FcsFixture::Build(Plan(4));
+    QByteArray truncated = FcsFixture::Build(ManagerPlan(4));
     truncated.truncate(70);
 
     struct Case
@@ -374,7 +374,7 @@ TEST(FcsFileManager, AClosedFileLeavesNoAnalysisKeywordsToTheNext)
     // A file cut short that the fuzzer found: its open fails in the read of its ANALYSIS
     // segment, which lies beyond the end, once that read has begun.
     const QString first = QStringLiteral(ZORVANE_TEST_DATA "/fcs/analysis-beyond-0ac67.fcs");
-    const QString next = m.Write("plain.fcs", {Plan(3)});
+    const QString next = m.Write("plain.fcs", {ManagerPlan(3)});
 
     CScriptedPromptGuard prompts;
     EXPECT_FALSE(m.manager->OpenFile(first));
@@ -406,7 +406,7 @@ TEST(FcsFileManager, RemembersTheChosenDataSetForFilesOfTheSameCount)
     const QString one = m.Write("one.fcs", Plans(1));
 
     int asked = 0;
-    prompts->Expect(PickRow(2, &asked));
+    prompts->Expect(PickListRow(2, &asked));
     ASSERT_TRUE(m.manager->OpenFile(first));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m.CurrentIndex(), 2);
@@ -420,7 +420,7 @@ TEST(FcsFileManager, RemembersTheChosenDataSetForFilesOfTheSameCount)
     EXPECT_EQ(m.CurrentIndex(), 2);
 
     // A file of three asks again, because the count differs.
-    prompts->Expect(PickRow(0, &asked));
+    prompts->Expect(PickListRow(0, &asked));
     ASSERT_TRUE(m.manager->OpenFile(three));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(m.CurrentIndex(), 0);
@@ -435,7 +435,7 @@ TEST(FcsFileManager, RemembersTheChosenDataSetForFilesOfTheSameCount)
     m.manager->CloseFile();
     m.manager->SetIntProperty(CFCSFileManager::kLastNumberDataSetsKey, -1, CPropertyManager::kSilent);
     m.SetDesired(5);
-    prompts->Expect(PickRow(1, &asked));
+    prompts->Expect(PickListRow(1, &asked));
     ASSERT_TRUE(m.manager->OpenFile(three));
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(m.CurrentIndex(), 1);
@@ -455,7 +455,7 @@ TEST(FcsFileManager, RefusedChoiceOpensNothingAndShowsNoError)
     ASSERT_EQ(prompts->Prompts().size(), 1);  // the choice only
     EXPECT_EQ(prompts->Prompts().first().kind, CScriptedPromptService::Kind::Dialog);
 
-    prompts->Expect(PickRow(1));
+    prompts->Expect(PickListRow(1));
     ASSERT_TRUE(m.manager->OpenFile(path));
     EXPECT_EQ(m.CurrentIndex(), 1);
 }
@@ -486,7 +486,7 @@ TEST(FcsFileManager, ChangesTheDataSetOfTheHeldFile)
     EXPECT_EQ(m.Desired(), 2);
 
     int asked = 0;
-    prompts->Expect(PickRow(1, &asked));
+    prompts->Expect(PickListRow(1, &asked));
     m.manager->ChangeDataset(-1);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m.CurrentIndex(), 1);

@@ -16,18 +16,18 @@
 
 namespace {
 
-using Sections = QList<CFCSSectionOffsets>;
+using SectionList = QList<CFCSSectionOffsets>;
 
-QByteArray Field(const QByteArray& text) { return text.rightJustified(8, ' '); }
-QByteArray Field(qint64 value) { return Field(QByteArray::number(value)); }
+QByteArray PaddedField(const QByteArray& text) { return text.rightJustified(8, ' '); }
+QByteArray PaddedField(qint64 value) { return PaddedField(QByteArray::number(value)); }
 
 // "FCS3.0", four blanks and the six fields, then the tail (OTHER pairs, blanks ...).
-QByteArray Header(const QList<QByteArray>& fields, const QByteArray& tail = QByteArray(),
+QByteArray HeaderBytes(const QList<QByteArray>& fields, const QByteArray& tail = QByteArray(),
                   const QByteArray& version = "FCS3.0    ")
 {
     QByteArray bytes = version;
     for (const QByteArray& f : fields)
-        bytes.append(Field(f));
+        bytes.append(PaddedField(f));
     return bytes + tail;
 }
 
@@ -41,7 +41,7 @@ struct ReadOutcome
     CFCSConfigHeader header;
 };
 
-ReadOutcome ReadBytes(const QByteArray& bytes, qint64 offset = 0)
+ReadOutcome ReadHeaderBytes(const QByteArray& bytes, qint64 offset = 0)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -61,34 +61,34 @@ TEST(FcsHeaderRead, FieldsAndOtherPairs)
     {
         const char* what;
         QByteArray bytes;
-        Sections sections;
+        SectionList sections;
     } cases[] = {
-        {"standard fields", Header({"58", "1000", "1001", "5000", "0", "0"}) + Blanks(100),
+        {"standard fields", HeaderBytes({"58", "1000", "1001", "5000", "0", "0"}) + Blanks(100),
          {{58, 1000}, {1001, 5000}, {0, 0}}},
-        {"DATA offsets only in the keywords", Header({"58", "1000", "0", "0", "0", "0"}), {{58, 1000}, {0, 0}, {0, 0}}},
-        {"-1 reads as 0", Header({"58", "1000", "-1", "-1", "-1", "-1"}), {{58, 1000}, {0, 0}, {0, 0}}},
-        {"a negative ANALYSIS is no ANALYSIS", Header({"58", "1000", "1001", "5000", "-7", "-3"}),
+        {"DATA offsets only in the keywords", HeaderBytes({"58", "1000", "0", "0", "0", "0"}), {{58, 1000}, {0, 0}, {0, 0}}},
+        {"-1 reads as 0", HeaderBytes({"58", "1000", "-1", "-1", "-1", "-1"}), {{58, 1000}, {0, 0}, {0, 0}}},
+        {"a negative ANALYSIS is no ANALYSIS", HeaderBytes({"58", "1000", "1001", "5000", "-7", "-3"}),
          {{58, 1000}, {1001, 5000}, {0, 0}}},
-        {"blank and non-numeric fields read as 0", Header({"58", "1000", "", "x12", "", ""}),
+        {"blank and non-numeric fields read as 0", HeaderBytes({"58", "1000", "", "x12", "", ""}),
          {{58, 1000}, {0, 0}, {0, 0}}},
-        {"blanks before TEXT end the OTHER scan", Header({"256", "1000", "1001", "5000", "0", "0"}, Blanks(198)),
+        {"blanks before TEXT end the OTHER scan", HeaderBytes({"256", "1000", "1001", "5000", "0", "0"}, Blanks(198)),
          {{256, 1000}, {1001, 5000}, {0, 0}}},
-        {"one OTHER pair before TEXT", Header({"256", "1000", "1001", "5000", "0", "0"}, Field(100) + Field(199) + Blanks(182)),
+        {"one OTHER pair before TEXT", HeaderBytes({"256", "1000", "1001", "5000", "0", "0"}, PaddedField(100) + PaddedField(199) + Blanks(182)),
          {{256, 1000}, {1001, 5000}, {0, 0}, {100, 199}}},
-        {"an OTHER pair that ends right before TEXT", Header({"74", "1000", "1001", "5000", "0", "0"}, Field(5001) + Field(6000)),
+        {"an OTHER pair that ends right before TEXT", HeaderBytes({"74", "1000", "1001", "5000", "0", "0"}, PaddedField(5001) + PaddedField(6000)),
          {{74, 1000}, {1001, 5000}, {0, 0}, {5001, 6000}}},
         {"zero and one-byte pairs are kept, a reversed pair stops",
-         Header({"256", "1000", "1001", "5000", "0", "0"},
-                Field(0) + Field(0) + Field(150) + Field(150) + Field(200) + Field(100) + Field(300) + Field(400) + Blanks(118)),
+         HeaderBytes({"256", "1000", "1001", "5000", "0", "0"},
+                PaddedField(0) + PaddedField(0) + PaddedField(150) + PaddedField(150) + PaddedField(200) + PaddedField(100) + PaddedField(300) + PaddedField(400) + Blanks(118)),
          {{256, 1000}, {1001, 5000}, {0, 0}, {0, 0}, {150, 150}}},
-        {"FCS with a blank before the version", Header({"58", "1000", "1001", "5000", "0", "0"}, {}, "FCS 3.0   "),
+        {"FCS with a blank before the version", HeaderBytes({"58", "1000", "1001", "5000", "0", "0"}, {}, "FCS 3.0   "),
          {{58, 1000}, {1001, 5000}, {0, 0}}},
-        {"DATA starting on the last TEXT byte", Header({"58", "1000", "1000", "5000", "0", "0"}),
+        {"DATA starting on the last TEXT byte", HeaderBytes({"58", "1000", "1000", "5000", "0", "0"}),
          {{58, 1000}, {1000, 5000}, {0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReadOutcome outcome = ReadBytes(c.bytes);
+        const ReadOutcome outcome = ReadHeaderBytes(c.bytes);
         ASSERT_FALSE(outcome.code.has_value()) << *outcome.code;
         EXPECT_TRUE(outcome.result);
         EXPECT_EQ(outcome.header.sections, c.sections);
@@ -97,9 +97,9 @@ TEST(FcsHeaderRead, FieldsAndOtherPairs)
 
 TEST(FcsHeaderRead, VersionTextKeepsSixCharacters)
 {
-    EXPECT_EQ(ReadBytes(Header({"58", "1000", "0", "0", "0", "0"})).header.version, QStringLiteral("FCS3.0"));
+    EXPECT_EQ(ReadHeaderBytes(HeaderBytes({"58", "1000", "0", "0", "0", "0"})).header.version, QStringLiteral("FCS3.0"));
     // A blank after FCS costs the last digit: the text no longer names a known version.
-    EXPECT_EQ(ReadBytes(Header({"58", "1000", "0", "0", "0", "0"}, {}, "FCS 3.0   ")).header.version,
+    EXPECT_EQ(ReadHeaderBytes(HeaderBytes({"58", "1000", "0", "0", "0", "0"}, {}, "FCS 3.0   ")).header.version,
               QStringLiteral("FCS 3."));
 }
 
@@ -113,15 +113,15 @@ TEST(FcsHeaderRead, BytesThatAreNoHeader)
     } cases[] = {
         {"an HTML page", "<!DOCTYPE html><html><head><title>Not Found</title></head><body>gone</body></html>", 0},
         {"ten bytes", "oi21j08cn\n", 0},
-        {"a HEADER cut short", Header({"58", "1000", "0", "0", "0", "0"}).left(57), 0},
-        {"no version number", Header({"58", "1000", "0", "0", "0", "0"}, {}, "FCSX.0    "), 0},
-        {"lower-case prefix", Header({"58", "1000", "0", "0", "0", "0"}, {}, "fcs3.0    "), 0},
-        {"offset beyond the end", Header({"58", "1000", "0", "0", "0", "0"}), 500},
-        {"negative offset", Header({"58", "1000", "0", "0", "0", "0"}), -1},
+        {"a HEADER cut short", HeaderBytes({"58", "1000", "0", "0", "0", "0"}).left(57), 0},
+        {"no version number", HeaderBytes({"58", "1000", "0", "0", "0", "0"}, {}, "FCSX.0    "), 0},
+        {"lower-case prefix", HeaderBytes({"58", "1000", "0", "0", "0", "0"}, {}, "fcs3.0    "), 0},
+        {"offset beyond the end", HeaderBytes({"58", "1000", "0", "0", "0", "0"}), 500},
+        {"negative offset", HeaderBytes({"58", "1000", "0", "0", "0", "0"}), -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReadOutcome outcome = ReadBytes(c.bytes, c.offset);
+        const ReadOutcome outcome = ReadHeaderBytes(c.bytes, c.offset);
         EXPECT_FALSE(outcome.code.has_value());
         EXPECT_FALSE(outcome.result);
     }
@@ -134,36 +134,36 @@ TEST(FcsHeaderRead, ImpossibleOffsetsAreIllegalConfiguration)
         const char* what;
         QByteArray bytes;
     } cases[] = {
-        {"TEXT starting at 0", Header({"0", "1000", "1001", "5000", "0", "0"})},
-        {"TEXT not before its end", Header({"58", "58", "1001", "5000", "0", "0"})},
-        {"negative DATA", Header({"58", "1000", "-5", "5000", "0", "0"})},
-        {"ANALYSIS with only an end", Header({"58", "1000", "1001", "5000", "0", "500"})},
-        {"ANALYSIS inside DATA", Header({"58", "1000", "1001", "5000", "4000", "6000"})},
-        {"OTHER inside TEXT", Header({"256", "1000", "1001", "5000", "0", "0"}, Field(300) + Field(400) + Blanks(182))},
+        {"TEXT starting at 0", HeaderBytes({"0", "1000", "1001", "5000", "0", "0"})},
+        {"TEXT not before its end", HeaderBytes({"58", "58", "1001", "5000", "0", "0"})},
+        {"negative DATA", HeaderBytes({"58", "1000", "-5", "5000", "0", "0"})},
+        {"ANALYSIS with only an end", HeaderBytes({"58", "1000", "1001", "5000", "0", "500"})},
+        {"ANALYSIS inside DATA", HeaderBytes({"58", "1000", "1001", "5000", "4000", "6000"})},
+        {"OTHER inside TEXT", HeaderBytes({"256", "1000", "1001", "5000", "0", "0"}, PaddedField(300) + PaddedField(400) + Blanks(182))},
         // A zero byte ends the HEADER text; the fields then shift and TEXT reads as 0.
-        {"a zero byte in the HEADER", QByteArray("FCS3.0\0   ", 10) + Header({"58", "1000", "0", "0", "0", "0"}).mid(10)},
+        {"a zero byte in the HEADER", QByteArray("FCS3.0\0   ", 10) + HeaderBytes({"58", "1000", "0", "0", "0", "0"}).mid(10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const ReadOutcome outcome = ReadBytes(c.bytes);
+        const ReadOutcome outcome = ReadHeaderBytes(c.bytes);
         ASSERT_TRUE(outcome.code.has_value());
         EXPECT_EQ(*outcome.code, CErrorCodes::IllegalConfiguration);
     }
     // DATA that runs into TEXT alone is set aside for the TEXT keywords to give; a HEADER that
     // is damaged beyond that is refused.
-    const ReadOutcome inside = ReadBytes(Header({"58", "1000", "500", "5000", "0", "0"}));
+    const ReadOutcome inside = ReadHeaderBytes(HeaderBytes({"58", "1000", "500", "5000", "0", "0"}));
     ASSERT_FALSE(inside.code.has_value());
     EXPECT_TRUE(inside.result);
     EXPECT_TRUE(inside.header.sections.at(CFCSConfigHeader::Data).IsEmpty());
     EXPECT_EQ(inside.header.setAsideData, (CFCSSectionOffsets{500, 5000}));
-    const ReadOutcome both = ReadBytes(Header({"58", "1000", "500", "5000", "900", "1200"}));
+    const ReadOutcome both = ReadHeaderBytes(HeaderBytes({"58", "1000", "500", "5000", "900", "1200"}));
     ASSERT_TRUE(both.code.has_value());
     EXPECT_EQ(*both.code, CErrorCodes::IllegalConfiguration);
 }
 
 TEST(FcsHeaderRead, UnusableDeviceCannotBeOpened)
 {
-    QByteArray bytes = Header({"58", "1000", "0", "0", "0", "0"});
+    QByteArray bytes = HeaderBytes({"58", "1000", "0", "0", "0", "0"});
     QBuffer closed(&bytes);
     QBuffer writeOnly(&bytes);
     writeOnly.open(QIODevice::WriteOnly);
@@ -185,9 +185,9 @@ TEST(FcsHeaderRead, CraftedRunOfOtherPairsIsRefused)
     // into the file is refused instead of becoming thousands of sections.
     QByteArray pairs;
     for (int i = 0; i < 2000; ++i)
-        pairs.append(Field(0) + Field(0));
-    const QByteArray bytes = Header({"40000", "41000", "0", "0", "0", "0"}, pairs) + Blanks(41000);
-    const ReadOutcome outcome = ReadBytes(bytes);
+        pairs.append(PaddedField(0) + PaddedField(0));
+    const QByteArray bytes = HeaderBytes({"40000", "41000", "0", "0", "0", "0"}, pairs) + Blanks(41000);
+    const ReadOutcome outcome = ReadHeaderBytes(bytes);
     ASSERT_TRUE(outcome.code.has_value());
     EXPECT_EQ(*outcome.code, CErrorCodes::IllegalConfiguration);
 }
@@ -208,9 +208,9 @@ TEST(FcsHeaderRead, DataSetsLaidOutByTheFixture)
     const QByteArray bytes = zvtest::FcsFixture::Build({first, second}, &layout);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const ReadOutcome outcome = ReadBytes(bytes, layout.at(i).offset);
+        const ReadOutcome outcome = ReadHeaderBytes(bytes, layout.at(i).offset);
         ASSERT_TRUE(outcome.result);
-        Sections expected = {
+        SectionList expected = {
             {layout.at(i).text.start, layout.at(i).text.end},
             {layout.at(i).data.start, layout.at(i).data.end},
             {layout.at(i).analysis.start, layout.at(i).analysis.end},
@@ -250,7 +250,7 @@ TEST(FcsHeaderRead, VersionsAndChainsTheCorpusLacks)
     qint64 offset = 0;
     for (qsizetype i = 0; i < plans.size(); ++i) {
         SCOPED_TRACE(plans.at(i).version.toStdString());
-        const ReadOutcome read = ReadBytes(bytes, offset);
+        const ReadOutcome read = ReadHeaderBytes(bytes, offset);
         ASSERT_TRUE(read.result);
         EXPECT_EQ(FCSVersionIndex(read.header.version), sets[i].index);
         ASSERT_EQ(read.header.sections.size(), 4);
@@ -309,7 +309,7 @@ TEST(FcsHeaderRead, DataBeyondTheHeaderFields)
     EXPECT_EQ(values.value("$ENDDATA"), QStringLiteral("100000003"));
 }
 
-CFCSConfigHeader MakeHeader(const Sections& sections, const QString& version = QStringLiteral("FCS3.0"))
+CFCSConfigHeader MakeHeader(const SectionList& sections, const QString& version = QStringLiteral("FCS3.0"))
 {
     CFCSConfigHeader header;
     header.version = version;
@@ -321,8 +321,8 @@ TEST(FcsHeaderWrite, WrittenFormAndSize)
 {
     const CFCSConfigHeader three = MakeHeader({{64, 1063}, {1259, 9258}, {0, 0}});
     const QByteArray bytes = three.GetHeaderBytes();
-    EXPECT_EQ(bytes, QByteArray("FCS3.0    ") + Field(64) + Field(1063) + Field(1259) + Field(9258) + Field(0)
-                         + Field(0) + Blanks(6));
+    EXPECT_EQ(bytes, QByteArray("FCS3.0    ") + PaddedField(64) + PaddedField(1063) + PaddedField(1259) + PaddedField(9258) + PaddedField(0)
+                         + PaddedField(0) + Blanks(6));
     EXPECT_EQ(bytes.size(), 64);
     EXPECT_EQ(three.GetHeaderSize(), 64);
 
@@ -350,7 +350,7 @@ TEST(FcsHeaderWrite, WriteReadRoundTripAdvancesTheCrc)
     EXPECT_EQ(bytes.mid(40, 96), written.GetHeaderBytes());
     EXPECT_EQ(bytes.left(40), QByteArray(40, 'x'));
 
-    const ReadOutcome read = ReadBytes(bytes, 40);
+    const ReadOutcome read = ReadHeaderBytes(bytes, 40);
     ASSERT_TRUE(read.result);
     EXPECT_EQ(read.header.sections, written.sections);
     EXPECT_EQ(read.header.version, written.version);
@@ -419,7 +419,7 @@ TEST(FcsHeaderSections, OverlapRules)
     const struct
     {
         const char* what;
-        Sections sections;
+        SectionList sections;
         bool lenient;
         bool strict;
     } cases[] = {

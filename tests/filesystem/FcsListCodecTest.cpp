@@ -16,12 +16,12 @@ using namespace zv::fcs;
 
 namespace {
 
-using Orders = std::array<std::array<quint8, 4>, 4>;
-constexpr Orders kLittle{{{0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}}};
-constexpr Orders kBig{{{0}, {1, 0}, {2, 1, 0}, {3, 2, 1, 0}}};
-constexpr Orders kPairs{{{0}, {1, 0}, {1, 0, 2}, {1, 0, 3, 2}}};
+using ByteOrders = std::array<std::array<quint8, 4>, 4>;
+constexpr ByteOrders kLittleEndian{{{0}, {0, 1}, {0, 1, 2}, {0, 1, 2, 3}}};
+constexpr ByteOrders kBigEndian{{{0}, {1, 0}, {2, 1, 0}, {3, 2, 1, 0}}};
+constexpr ByteOrders kPairsSwapped{{{0}, {1, 0}, {1, 0, 2}, {1, 0, 3, 2}}};
 
-QByteArray Bytes(std::initializer_list<int> values)
+QByteArray CodecBytes(std::initializer_list<int> values)
 {
     QByteArray out;
     for (int v : values)
@@ -45,7 +45,7 @@ struct CodecCase
     qint32 type;
     std::vector<qint32> widths;
     std::vector<double> ranges;
-    Orders orders;
+    ByteOrders orders;
     bool swapDouble;
     QByteArray bytes;  // one event
     std::vector<quint32> uints;
@@ -53,49 +53,49 @@ struct CodecCase
     bool roundTrip;  // encoding the decoded values gives the bytes back
 };
 
-std::vector<CodecCase> Cases()
+std::vector<CodecCase> CodecCases()
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     return {
-        {"I16 big 1023", 1, {2}, {1024}, kBig, false, Bytes({0x03, 0xFF}), {1023}, {1023}, true},
-        {"I16 big masked then clamped", 1, {2}, {1024}, kBig, false, Bytes({0x07, 0xFF}), {1023}, {1023}, false},
-        {"I16 big masked to 0", 1, {2}, {1024}, kBig, false, Bytes({0x04, 0x00}), {0}, {0}, false},
-        {"I16 little range 1000 clamps", 1, {2}, {1000}, kLittle, false, Bytes({0xF2, 0x03}), {999}, {999}, false},
-        {"I16 little range 1000 masks", 1, {2}, {1000}, kLittle, false, Bytes({0x06, 0x04}), {6}, {6}, false},
-        {"I16 pairs", 1, {2}, {65536}, kPairs, false, Bytes({0x12, 0x34}), {0x1234}, {0x1234}, true},
-        {"I8", 1, {1}, {256}, kBig, false, Bytes({200}), {200}, {200}, true},
-        {"I24 pairs order", 1, {3}, {16777216}, kPairs, false, Bytes({1, 2, 3}), {2 + 256 * 1 + 65536 * 3},
+        {"I16 big 1023", 1, {2}, {1024}, kBigEndian, false, CodecBytes({0x03, 0xFF}), {1023}, {1023}, true},
+        {"I16 big masked then clamped", 1, {2}, {1024}, kBigEndian, false, CodecBytes({0x07, 0xFF}), {1023}, {1023}, false},
+        {"I16 big masked to 0", 1, {2}, {1024}, kBigEndian, false, CodecBytes({0x04, 0x00}), {0}, {0}, false},
+        {"I16 little range 1000 clamps", 1, {2}, {1000}, kLittleEndian, false, CodecBytes({0xF2, 0x03}), {999}, {999}, false},
+        {"I16 little range 1000 masks", 1, {2}, {1000}, kLittleEndian, false, CodecBytes({0x06, 0x04}), {6}, {6}, false},
+        {"I16 pairs", 1, {2}, {65536}, kPairsSwapped, false, CodecBytes({0x12, 0x34}), {0x1234}, {0x1234}, true},
+        {"I8", 1, {1}, {256}, kBigEndian, false, CodecBytes({200}), {200}, {200}, true},
+        {"I24 pairs order", 1, {3}, {16777216}, kPairsSwapped, false, CodecBytes({1, 2, 3}), {2 + 256 * 1 + 65536 * 3},
          {float(2 + 256 + 65536 * 3)}, true},
-        {"I24 big", 1, {3}, {16777216}, kBig, false, Bytes({1, 2, 3}), {0x010203}, {float(0x010203)}, true},
-        {"I32 little range above 2^32 passes", 1, {4}, {4294967296.0}, kLittle, false, Bytes({0xFF, 0xFF, 0xFF, 0xFF}),
+        {"I24 big", 1, {3}, {16777216}, kBigEndian, false, CodecBytes({1, 2, 3}), {0x010203}, {float(0x010203)}, true},
+        {"I32 little range above 2^32 passes", 1, {4}, {4294967296.0}, kLittleEndian, false, CodecBytes({0xFF, 0xFF, 0xFF, 0xFF}),
          {0xFFFFFFFFu}, {4294967296.0f}, true},
-        {"I32 range 3e9 clamps", 1, {4}, {3000000000.0}, kLittle, false, Raw<quint32>(0xC0000000u, false),
+        {"I32 range 3e9 clamps", 1, {4}, {3000000000.0}, kLittleEndian, false, Raw<quint32>(0xC0000000u, false),
          {2999999999u}, {2999999999.0f}, false},
-        {"I32 big", 1, {4}, {4294967296.0}, kBig, false, Bytes({1, 2, 3, 4}), {0x01020304u}, {float(0x01020304u)}, true},
-        {"I32 pairs", 1, {4}, {4294967296.0}, kPairs, false, Bytes({1, 2, 3, 4}), {0x03040102u}, {float(0x03040102u)},
+        {"I32 big", 1, {4}, {4294967296.0}, kBigEndian, false, CodecBytes({1, 2, 3, 4}), {0x01020304u}, {float(0x01020304u)}, true},
+        {"I32 pairs", 1, {4}, {4294967296.0}, kPairsSwapped, false, CodecBytes({1, 2, 3, 4}), {0x03040102u}, {float(0x03040102u)},
          true},
-        {"range below 1 passes values", 1, {2}, {0.0}, kLittle, false, Bytes({0x34, 0x12}), {0x1234}, {0x1234}, true},
-        {"mixed 8/16/32", 1, {1, 2, 4}, {256, 1024, 4294967296.0}, kBig, false,
-         Bytes({7, 0x01, 0x00, 0, 0, 1, 0}), {7, 256, 256}, {7, 256, 256}, true},
-        {"F big 2.5", 2, {4}, {1024}, kBig, false, Raw(2.5f, true), {3}, {2.5f}, true},
-        {"F little -3.7", 2, {4}, {1024}, kLittle, false, Raw(-3.7f, false), {0}, {-3.7f}, true},
-        {"F pairs 1.25", 2, {4}, {1024}, kPairs, false,
+        {"range below 1 passes values", 1, {2}, {0.0}, kLittleEndian, false, CodecBytes({0x34, 0x12}), {0x1234}, {0x1234}, true},
+        {"mixed 8/16/32", 1, {1, 2, 4}, {256, 1024, 4294967296.0}, kBigEndian, false,
+         CodecBytes({7, 0x01, 0x00, 0, 0, 1, 0}), {7, 256, 256}, {7, 256, 256}, true},
+        {"F big 2.5", 2, {4}, {1024}, kBigEndian, false, Raw(2.5f, true), {3}, {2.5f}, true},
+        {"F little -3.7", 2, {4}, {1024}, kLittleEndian, false, Raw(-3.7f, false), {0}, {-3.7f}, true},
+        {"F pairs 1.25", 2, {4}, {1024}, kPairsSwapped, false,
          [] { QByteArray b = Raw(1.25f, false); std::swap(b[0], b[1]); std::swap(b[2], b[3]); return b; }(), {1},
          {1.25f}, true},
-        {"F NaN", 2, {4}, {1024}, kBig, false, Raw(nan, true), {0}, {0}, false},
-        {"F inf", 2, {4}, {1024}, kLittle, false, Raw(-inf, false), {0}, {0}, false},
+        {"F NaN", 2, {4}, {1024}, kBigEndian, false, Raw(nan, true), {0}, {0}, false},
+        {"F inf", 2, {4}, {1024}, kLittleEndian, false, Raw(-inf, false), {0}, {0}, false},
         // Rounding half up in single precision must not round the sum: 0.49999997 + 0.5 is
         // 0.99999997, not 1.
-        {"F just below a half", 2, {4}, {1024}, kLittle, false, Raw(0.49999997f, false), {0}, {0.49999997f}, true},
-        {"F half up below 2^23", 2, {4}, {1024}, kLittle, false, Raw(8388607.5f, false), {8388608}, {8388607.5f},
+        {"F just below a half", 2, {4}, {1024}, kLittleEndian, false, Raw(0.49999997f, false), {0}, {0.49999997f}, true},
+        {"F half up below 2^23", 2, {4}, {1024}, kLittleEndian, false, Raw(8388607.5f, false), {8388608}, {8388607.5f},
          true},
-        {"F whole above 2^23", 2, {4}, {1024}, kLittle, false, Raw(8388609.0f, false), {8388609}, {8388609.0f}, true},
-        {"F above 2^32", 2, {4}, {1024}, kLittle, false, Raw(1e10f, false), {0xFFFFFFFFu}, {1e10f}, true},
-        {"D swapped", 3, {8}, {1024}, kBig, true, Raw(1234.5, true), {1235}, {1234.5f}, true},
-        {"D file order", 3, {8}, {1024}, kLittle, false, Raw(-0.25, false), {0}, {-0.25f}, true},
-        {"D NaN", 3, {8}, {1024}, kLittle, false, Raw(std::nan(""), false), {0}, {0}, false},
-        {"D beyond float range", 3, {8}, {1024}, kLittle, false, Raw(1e300, false), {0xFFFFFFFFu}, {FLT_MAX}, false},
+        {"F whole above 2^23", 2, {4}, {1024}, kLittleEndian, false, Raw(8388609.0f, false), {8388609}, {8388609.0f}, true},
+        {"F above 2^32", 2, {4}, {1024}, kLittleEndian, false, Raw(1e10f, false), {0xFFFFFFFFu}, {1e10f}, true},
+        {"D swapped", 3, {8}, {1024}, kBigEndian, true, Raw(1234.5, true), {1235}, {1234.5f}, true},
+        {"D file order", 3, {8}, {1024}, kLittleEndian, false, Raw(-0.25, false), {0}, {-0.25f}, true},
+        {"D NaN", 3, {8}, {1024}, kLittleEndian, false, Raw(std::nan(""), false), {0}, {0}, false},
+        {"D beyond float range", 3, {8}, {1024}, kLittleEndian, false, Raw(1e300, false), {0xFFFFFFFFu}, {FLT_MAX}, false},
     };
 }
 
@@ -103,7 +103,7 @@ std::vector<CodecCase> Cases()
 
 TEST(FcsListCodec, DecodesEveryTypeAndOrderAtAnyAlignment)
 {
-    for (const CodecCase& c : Cases()) {
+    for (const CodecCase& c : CodecCases()) {
         SCOPED_TRACE(c.name);
         const ListLayout layout = MakeListLayout(c.type, c.widths, c.ranges, c.orders, c.swapDouble);
         ASSERT_EQ(layout.bytesPerEvent, c.bytes.size());
@@ -149,7 +149,7 @@ TEST(FcsListCodec, MaskAndClampFollowTheRange)
 
 TEST(FcsListCodec, DecodeIsBoundedByTheBuffersAndRefusesImpossibleWidths)
 {
-    const ListLayout layout = MakeListLayout(1, {2, 2}, {1024, 1024}, kLittle, false);
+    const ListLayout layout = MakeListLayout(1, {2, 2}, {1024, 1024}, kLittleEndian, false);
     QByteArray block(4 * 100, '\x01');
     CUIntBuffer uints(10, 2);
     CFloatBuffer floats(10, 2);
@@ -160,7 +160,7 @@ TEST(FcsListCodec, DecodeIsBoundedByTheBuffersAndRefusesImpossibleWidths)
 
     struct Bad { qint32 type; qint32 width; };
     for (const Bad& b : {Bad{1, 0}, Bad{1, 5}, Bad{1, 8}, Bad{2, 2}, Bad{2, 8}, Bad{3, 4}})
-        EXPECT_EQ(zvtest::ThrownCode([&] { MakeListLayout(b.type, {b.width}, {1024}, kLittle, false); }),
+        EXPECT_EQ(zvtest::ThrownCode([&] { MakeListLayout(b.type, {b.width}, {1024}, kLittleEndian, false); }),
                   CErrorCodes::PnBUnimplementedValue)
             << b.type << " " << b.width;
     ListLayout unknown = layout;
@@ -170,15 +170,15 @@ TEST(FcsListCodec, DecodeIsBoundedByTheBuffersAndRefusesImpossibleWidths)
 
 TEST(FcsListCodec, ByteOrderTextsGiveTheOrderLists)
 {
-    struct Case { const char* text; Orders orders; bool swap; };
+    struct Case { const char* text; ByteOrders orders; bool swap; };
     const Case cases[] = {
-        {"1,2;1,2,3;1,2,3,4", kLittle, false},
-        {"2,1;3,2,1;4,3,2,1", kBig, true},
-        {"2,1;2,1,3;2,1,4,3", kPairs, true},
+        {"1,2;1,2,3;1,2,3,4", kLittleEndian, false},
+        {"2,1;3,2,1;4,3,2,1", kBigEndian, true},
+        {"2,1;2,1,3;2,1,4,3", kPairsSwapped, true},
         {"2,1;9,2,1;", {{{0}, {1, 0}, {0, 1, 2}, {0, 1, 2, 3}}}, true},  // bad and missing lists stay identity
     };
     for (const Case& c : cases) {
-        Orders orders = kLittle;
+        ByteOrders orders = kLittleEndian;
         bool swap = !c.swap;
         ParseByteOrders(QString::fromLatin1(c.text), &orders, &swap);
         EXPECT_EQ(orders, c.orders) << c.text;
@@ -298,12 +298,12 @@ TEST(FcsListCodec, WholeBlocksOfFourByteFieldsEncodeByteForByteInEveryOrder)
     // encoder of whole blocks is taken; a buffer with a column more than the fields keeps the
     // field-by-field way.  The expected bytes are put together one byte at a time from the order
     // lists.
-    struct Case { const char* name; Orders orders; qint32 type; qint32 extraColumns; };
+    struct Case { const char* name; ByteOrders orders; qint32 type; qint32 extraColumns; };
     const Case cases[] = {
-        {"float little", kLittle, kTypeFloat, 0}, {"float big", kBig, kTypeFloat, 0},
-        {"float pairs", kPairs, kTypeFloat, 0},   {"integer little", kLittle, kTypeInteger, 0},
-        {"integer big", kBig, kTypeInteger, 0},   {"integer big, extra column", kBig, kTypeInteger, 1},
-        {"float pairs, extra column", kPairs, kTypeFloat, 1},
+        {"float little", kLittleEndian, kTypeFloat, 0}, {"float big", kBigEndian, kTypeFloat, 0},
+        {"float pairs", kPairsSwapped, kTypeFloat, 0},   {"integer little", kLittleEndian, kTypeInteger, 0},
+        {"integer big", kBigEndian, kTypeInteger, 0},   {"integer big, extra column", kBigEndian, kTypeInteger, 1},
+        {"float pairs, extra column", kPairsSwapped, kTypeFloat, 1},
     };
     constexpr qint32 kFields = 12;
     constexpr qint32 kEvents = 37;
@@ -337,11 +337,11 @@ TEST(FcsListCodec, WholeBlocksOfFourByteFieldsEncodeByteForByteInEveryOrder)
         EXPECT_EQ(encoded.back(), '#') << "written past the events";
         // Only the host's order with one field per column is its values' bytes in memory.
         const bool asIs = EncodesAsIs(layout, columns);
-        EXPECT_EQ(asIs, c.orders == kLittle && c.extraColumns == 0);
+        EXPECT_EQ(asIs, c.orders == kLittleEndian && c.extraColumns == 0);
         if (asIs) {
             EXPECT_EQ(expected, QByteArray(reinterpret_cast<const char*>(bits.data()), expected.size()));
         }
     }
-    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeInteger, {4, 2}, {0, 0}, kLittle, false), 2)) << "mixed widths";
-    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeDouble, {8}, {0}, kLittle, false), 1)) << "doubles";
+    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeInteger, {4, 2}, {0, 0}, kLittleEndian, false), 2)) << "mixed widths";
+    EXPECT_FALSE(EncodesAsIs(MakeListLayout(kTypeDouble, {8}, {0}, kLittleEndian, false), 1)) << "doubles";
 }

@@ -23,7 +23,7 @@ using zvtest::FcsKeywordPairs;
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
+QByteArray ListBytes(std::initializer_list<int> values)
 {
     QByteArray out;
     for (int v : values)
@@ -33,7 +33,7 @@ QByteArray Bytes(std::initializer_list<int> values)
 
 // A list-mode data set of the parameters' widths and ranges holding the DATA bytes; the keywords
 // override the usual ones by name.
-FcsDataSetPlan ListPlan(const QByteArray& type, const QList<int>& bits, const QByteArray& order,
+FcsDataSetPlan ListDataPlan(const QByteArray& type, const QList<int>& bits, const QByteArray& order,
                         const QList<double>& ranges, const QByteArray& data, qint64 events,
                         const FcsKeywordPairs& overrides = {})
 {
@@ -97,23 +97,23 @@ TEST_F(FcsListDataTest, IntegersDecodeWithTheirWidthOrderMaskAndClamp)
 {
     const IntegerCase cases[] = {
         {"I16 big: in range, masked then clamped, masked to 0", {16, 16, 16}, "4,3,2,1", {1024, 1024, 1024},
-         Bytes({0x03, 0xFF, 0x07, 0xFF, 0x04, 0x00}), {1023, 1023, 0}},
-        {"I16 little, range 1000: clamped, masked", {16, 16}, "1,2,3,4", {1000, 1000}, Bytes({0xF2, 0x03, 0x06, 0x04}),
+         ListBytes({0x03, 0xFF, 0x07, 0xFF, 0x04, 0x00}), {1023, 1023, 0}},
+        {"I16 little, range 1000: clamped, masked", {16, 16}, "1,2,3,4", {1000, 1000}, ListBytes({0xF2, 0x03, 0x06, 0x04}),
          {999, 6}},
         {"I32 little, range 2^32 passes, range 3e9 clamps", {32, 32}, "1,2,3,4", {4294967296.0, 3000000000.0},
-         Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xC0}), {4294967295u, 2999999999u}},
-        {"I32 big", {32}, "4,3,2,1", {4294967296.0}, Bytes({1, 2, 3, 4}), {0x01020304u}},
-        {"I32 word swapped", {32}, "2,1,4,3", {4294967296.0}, Bytes({1, 2, 3, 4}), {0x03040102u}},
-        {"I24 word swapped", {24}, "2,1,4,3", {16777216}, Bytes({1, 2, 3}), {2 + 256 * 1 + 65536 * 3}},
-        {"I24 big", {24}, "4,3,2,1", {16777216}, Bytes({1, 2, 3}), {0x010203}},
-        {"I24 little", {24, 8}, "1,2,3,4", {16777216, 256}, Bytes({1, 2, 3, 9}), {0x030201, 9}},
-        {"mixed 8/16/32 big", {8, 16, 32}, "4,3,2,1", {256, 65536, 4294967296.0}, Bytes({7, 1, 0, 0, 0, 1, 0}),
+         ListBytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xC0}), {4294967295u, 2999999999u}},
+        {"I32 big", {32}, "4,3,2,1", {4294967296.0}, ListBytes({1, 2, 3, 4}), {0x01020304u}},
+        {"I32 word swapped", {32}, "2,1,4,3", {4294967296.0}, ListBytes({1, 2, 3, 4}), {0x03040102u}},
+        {"I24 word swapped", {24}, "2,1,4,3", {16777216}, ListBytes({1, 2, 3}), {2 + 256 * 1 + 65536 * 3}},
+        {"I24 big", {24}, "4,3,2,1", {16777216}, ListBytes({1, 2, 3}), {0x010203}},
+        {"I24 little", {24, 8}, "1,2,3,4", {16777216, 256}, ListBytes({1, 2, 3, 9}), {0x030201, 9}},
+        {"mixed 8/16/32 big", {8, 16, 32}, "4,3,2,1", {256, 65536, 4294967296.0}, ListBytes({7, 1, 0, 0, 0, 1, 0}),
          {7, 256, 256}},
     };
     for (const IntegerCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Three events; the fixture puts DATA where it lands, at any alignment.
-        auto opened = Open(ListPlan("I", c.bits, c.order, c.ranges, c.event + c.event + c.event, 3));
+        auto opened = Open(ListDataPlan("I", c.bits, c.order, c.ranges, c.event + c.event + c.event, 3));
         CFCSListData* data = opened->List();
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->GetTotalEvents(), 3);
@@ -164,7 +164,7 @@ TEST_F(FcsListDataTest, FloatAndDoubleDecodeWithNotFiniteAsZeroAndRoundedInteger
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int bits = c.type == "D" ? 64 : 32;
-        auto opened = Open(ListPlan(c.type, QList<int>(values.size(), bits), c.order, {}, c.data, 1));
+        auto opened = Open(ListDataPlan(c.type, QList<int>(values.size(), bits), c.order, {}, c.data, 1));
         CFCSListData* data = opened->List();
         ASSERT_NE(data, nullptr);
         for (const bool asFloats : {true, false}) {
@@ -185,7 +185,7 @@ TEST_F(FcsListDataTest, BlocksFollowEventsPerBufferAndItsChanges)
     QList<QList<quint64>> events;
     for (quint64 e = 0; e < 10; ++e)
         events << QList<quint64>{e, 100 + e};
-    auto opened = Open(ListPlan("I", {16, 16}, "1,2,3,4", {1024, 1024},
+    auto opened = Open(ListDataPlan("I", {16, 16}, "1,2,3,4", {1024, 1024},
                                 FcsFixture::IntegerData(events, {16, 16}, {1, 2}), 10),
                        nullptr, 4);
     CFCSListData* data = opened->List();
@@ -218,7 +218,7 @@ TEST_F(FcsListDataTest, LaterReadsReuseTheBlockOfTheFirst)
     QList<QList<float>> events;
     for (int e = 0; e < 10; ++e)
         events << QList<float>{float(e) + 0.5f, float(100 + e)};
-    auto opened = Open(ListPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
+    auto opened = Open(ListDataPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
                        nullptr, 4);
     CFCSListData* data = opened->List();
     ASSERT_NE(data, nullptr);
@@ -249,7 +249,7 @@ TEST_F(FcsListDataTest, BuffersHoldMemoryOnlyForTheKindRead)
     QList<QList<float>> events;
     for (int e = 0; e < 10; ++e)
         events << QList<float>{float(e) + 0.5f, float(100 + e)};
-    auto opened = Open(ListPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
+    auto opened = Open(ListDataPlan("F", {32, 32}, "4,3,2,1", {1024, 1024}, FcsFixture::FloatData(events, true), 10),
                        nullptr, 4);
     CFCSListData* data = opened->List();
     ASSERT_NE(data, nullptr);
@@ -275,7 +275,7 @@ TEST_F(FcsListDataTest, DataCutInTheMiddleOfAnEventDeliversTheWholeEventsAndWarn
     QList<QList<quint64>> events;
     for (quint64 e = 0; e < 10; ++e)
         events << QList<quint64>{e + 1, 2 * e};
-    FcsDataSetPlan plan = ListPlan("I", {16, 16}, "1,2,3,4", {1024, 1024},
+    FcsDataSetPlan plan = ListDataPlan("I", {16, 16}, "1,2,3,4", {1024, 1024},
                                    FcsFixture::IntegerData(events, {16, 16}, {1, 2}), 10);
     plan.crc = FcsDataSetPlan::Crc::None;
     FcsFixture::Build(plan, &layout);
@@ -307,7 +307,7 @@ TEST_F(FcsListDataTest, OffsetsPromisingMoreThanTheFileHoldsCostNoMemory)
     QList<QList<quint64>> events;
     for (quint64 e = 0; e < 10; ++e)
         events << QList<quint64>{e, e, e, e};
-    FcsDataSetPlan plan = ListPlan("I", {32, 32, 32, 32}, "1,2,3,4", {1024, 1024, 1024, 1024},
+    FcsDataSetPlan plan = ListDataPlan("I", {32, 32, 32, 32}, "1,2,3,4", {1024, 1024, 1024, 1024},
                                    FcsFixture::IntegerData(events, {32, 32, 32, 32}, {1, 2, 3, 4}), 250000000);
     plan.headerDataZero = true;
     plan.crc = FcsDataSetPlan::Crc::None;
@@ -336,7 +336,7 @@ TEST_F(FcsListDataTest, OffsetsPromisingMoreThanTheFileHoldsCostNoMemory)
 
 TEST_F(FcsListDataTest, DataObjectFollowsTheDataMode)
 {
-    auto opened = Open(ListPlan("I", {16}, "1,2,3,4", {1024}, Bytes({1, 0}), 1));
+    auto opened = Open(ListDataPlan("I", {16}, "1,2,3,4", {1024}, ListBytes({1, 0}), 1));
     CFCSDataSet& dataSet = opened->dataSet;
     dataSet.GetParameters()->SetIntProperty(CAllFCSParameters::kDataModeKey, 4, CPropertyManager::kSilent);
     EXPECT_EQ(zvtest::ThrownCode([&] { dataSet.GetData(); }), CErrorCodes::IllegalModeValue);
@@ -371,7 +371,7 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct RoundTripCase
+struct ListRoundTripCase
 {
     const char* name;
     QByteArray type;
@@ -383,22 +383,22 @@ struct RoundTripCase
 
 TEST_F(FcsListDataTest, LoadedDataIsWrittenBackBitExactForEveryType)
 {
-    const RoundTripCase cases[] = {
+    const ListRoundTripCase cases[] = {
         {"I mixed big", "I", {8, 16, 24, 32}, "4,3,2,1",
          FcsFixture::IntegerData({{1, 2, 3, 4}, {255, 65535, 16777215, 4294967295u}, {9, 300, 70000, 5000000}},
                                  {8, 16, 24, 32}, {4, 3, 2, 1}),
          3},
-        {"I 16 word swapped", "I", {16, 16}, "2,1,4,3", Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 2},
-        {"I 24 word swapped", "I", {24}, "2,1,4,3", Bytes({1, 2, 3, 4, 5, 6}), 2},
-        {"I 32 little", "I", {32}, "1,2,3,4", Bytes({1, 2, 3, 4, 5, 6, 7, 8}), 2},
+        {"I 16 word swapped", "I", {16, 16}, "2,1,4,3", ListBytes({1, 2, 3, 4, 5, 6, 7, 8}), 2},
+        {"I 24 word swapped", "I", {24}, "2,1,4,3", ListBytes({1, 2, 3, 4, 5, 6}), 2},
+        {"I 32 little", "I", {32}, "1,2,3,4", ListBytes({1, 2, 3, 4, 5, 6, 7, 8}), 2},
         {"F big", "F", {32, 32}, "4,3,2,1", FcsFixture::FloatData({{1.5f, -2.25f}, {1e-30f, 3e30f}}, true), 2},
         {"F little", "F", {32}, "1,2,3,4", FcsFixture::FloatData({{0.1f}, {-7.0f}}, false), 2},
         {"D swapped", "D", {64, 64}, "4,3,2,1", FcsFixture::DoubleData({{0.5, -1024.25}}, true), 1},
         {"D little", "D", {64}, "1,2,3,4", FcsFixture::DoubleData({{3.0}, {-0.125}}, false), 2},
     };
-    for (const RoundTripCase& c : cases) {
+    for (const ListRoundTripCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto opened = Open(ListPlan(c.type, c.bits, c.order, QList<double>(c.bits.size(), 4294967296.0), c.data,
+        auto opened = Open(ListDataPlan(c.type, c.bits, c.order, QList<double>(c.bits.size(), 4294967296.0), c.data,
                                     c.events),
                            nullptr, 1);
         CFCSListData* data = opened->List();
@@ -442,7 +442,7 @@ TEST_F(FcsListDataTest, NewEventsGoThroughTheTemporaryFileIntoTheDataType)
         SCOPED_TRACE(c.type.toStdString());
         // The parameter list of a data set read from a file; the DATA object is a new one for
         // an empty DATA, which is complete with the first block.
-        auto opened = Open(ListPlan(c.type, {c.bits, c.bits}, "4,3,2,1", {65536, 65536},
+        auto opened = Open(ListDataPlan(c.type, {c.bits, c.bits}, "4,3,2,1", {65536, 65536},
                                     QByteArray(2 * c.bits / 8, 0), 1));
         opened->dataSet.GetParameters()->WriteByteOrders(&opened->dictionary);
         auto made = std::make_unique<CFCSListData>(nullptr, 0, 0, opened->dataSet.GetParameters(), 300000);
@@ -496,7 +496,7 @@ TEST_F(FcsListDataTest, PrepareForWriteCopiesTheDataBytesUnchanged)
 {
     // Values above the range would change if decoded: a raw copy keeps them.
     const QByteArray bytes = FcsFixture::IntegerData({{4000, 1}, {2, 65535}}, {16, 16}, {2, 1});
-    auto opened = Open(ListPlan("I", {16, 16}, "4,3,2,1", {1024, 1024}, bytes, 2), nullptr, 1);
+    auto opened = Open(ListDataPlan("I", {16, 16}, "4,3,2,1", {1024, 1024}, bytes, 2), nullptr, 1);
     CFCSListData* data = opened->List();
     ASSERT_NE(data, nullptr);
     data->PrepareForWrite();

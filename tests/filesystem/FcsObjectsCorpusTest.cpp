@@ -13,17 +13,17 @@
 
 namespace {
 
-struct Pair
+struct ExportedKeyword
 {
     QString name;
     QString value;
     bool latin1;
-    bool operator==(const Pair&) const = default;
+    bool operator==(const ExportedKeyword&) const = default;
 };
 
-QList<Pair> Exported(const CFCSKeywords& list)
+QList<ExportedKeyword> Exported(const CFCSKeywords& list)
 {
-    QList<Pair> pairs;
+    QList<ExportedKeyword> pairs;
     for (CDumbObject* child : list.GetChildren()) {
         const auto* keyword = dynamic_cast<const CKeyword*>(child);
         if (keyword && keyword->IsIncludedInExport())
@@ -63,7 +63,7 @@ TEST(FcsObjectsCorpus, TextWrittenBackReadsTheSame)
                 break;
             }
             ++dataSets;
-            const QList<Pair> first = Exported(text);
+            const QList<ExportedKeyword> first = Exported(text);
             ASSERT_FALSE(first.isEmpty());
 
             QByteArray bytes;

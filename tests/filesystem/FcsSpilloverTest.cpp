@@ -23,7 +23,7 @@ namespace {
 using zvtest::FcsDataSetPlan;
 using zvtest::FcsFixture;
 using zvtest::FcsKeywordPairs;
-using Rows = QList<QList<double>>;
+using MatrixRows = QList<QList<double>>;
 
 // A one-event list-mode data set with these parameter short names and further TEXT keywords,
 // read through the road with the standard dictionary as the data set of the given index.
@@ -58,9 +58,9 @@ public:
     bool read = false;
 };
 
-Rows RowsOf(const CMatrix<double>& matrix)
+MatrixRows RowsOf(const CMatrix<double>& matrix)
 {
-    Rows rows;
+    MatrixRows rows;
     for (int r = 0; r < matrix.GetRows(); ++r) {
         QList<double> row;
         for (int c = 0; c < matrix.GetCols(); ++c)
@@ -70,7 +70,7 @@ Rows RowsOf(const CMatrix<double>& matrix)
     return rows;
 }
 
-void ExpectRows(const CMatrix<double>& matrix, const Rows& expected)
+void ExpectRows(const CMatrix<double>& matrix, const MatrixRows& expected)
 {
     ASSERT_EQ(matrix.GetRows(), expected.size());
     ASSERT_EQ(matrix.GetCols(), expected.size());
@@ -92,15 +92,15 @@ struct DialectCase
     FcsKeywordPairs keywords;
     int index;
     QStringList names;
-    Rows rows;
+    MatrixRows rows;
 };
 
 TEST(FcsSpillover, DialectsGiveTheMatrixInTheOrderOfTheParameters)
 {
     const QList<QByteArray> ab = {"A", "B"};
     const FcsKeywordPairs named = {{"$SPILLOVER", "2,A,B,1,0.1,0.2,1"}};
-    const Rows listed = {{1, 0.1}, {0.2, 1}};
-    const Rows transposed = {{1, 0.2}, {0.1, 1}};
+    const MatrixRows listed = {{1, 0.1}, {0.2, 1}};
+    const MatrixRows transposed = {{1, 0.2}, {0.1, 1}};
     const QList<QByteArray> fc500 = {"FS", "SS", "FL1", "FL2", "TIME", "FL3"};
     const DialectCase cases[] = {
         {"FCS 3.1 names, reordered by the parameters", "FCS3.1", {"FSC-A", "SSC-A", "FL2-A", "FL1-A"},

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kRootTwo = 1.4142135623730951;
 }
 
 TEST(Statistics, ErfApproxIsWithinTheFormulasErrorBound)

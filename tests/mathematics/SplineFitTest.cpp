@@ -493,11 +493,11 @@ TEST(SplineFitTest, ChooseKnotSpacingTakesTheBestBalance)
 }
 
 namespace {
-QStringList* g_debugLines = nullptr;
-void CaptureDebugOutput(QtMsgType, const QMessageLogContext& context, const QString& text)
+QStringList* g_splineDebugLines = nullptr;
+void CaptureSplineDebugOutput(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
-    if (g_debugLines != nullptr && context.category != nullptr && QByteArray(context.category) == "zorvane.debugoutput")
-        g_debugLines->append(text);
+    if (g_splineDebugLines != nullptr && context.category != nullptr && QByteArray(context.category) == "zorvane.debugoutput")
+        g_splineDebugLines->append(text);
 }
 }  // namespace
 
@@ -508,9 +508,9 @@ TEST(SplineFitTest, DebugOutputWritesEveryStage)
         row[i] = 10 + i;
     const double* table[1] = {row.data()};
     QStringList lines;
-    g_debugLines = &lines;
+    g_splineDebugLines = &lines;
     QLoggingCategory::setFilterRules("zorvane.debugoutput.debug=true");
-    const QtMessageHandler previous = qInstallMessageHandler(CaptureDebugOutput);
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureSplineDebugOutput);
     {
         CSplinesAndPolys s;
         s.m_bDebugOutput = true;
@@ -520,7 +520,7 @@ TEST(SplineFitTest, DebugOutputWritesEveryStage)
     }
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
-    g_debugLines = nullptr;
+    g_splineDebugLines = nullptr;
 
     const QString all = lines.join(QString());
     const qsizetype before = all.indexOf("\nSetY Before RoundLowEnd");

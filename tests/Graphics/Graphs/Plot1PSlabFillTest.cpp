@@ -47,7 +47,7 @@ TEST(Plot1PSlabFill, BalancedOrderVisitsEverySlabOnceMiddleFirst)
 using zvtest::OutlineCase;
 
 // The outline of a case (Plot1POutlineShapes.h).
-QPolygonF OutlineOf(const OutlineCase& c)
+QPolygonF SlabOutlineOf(const OutlineCase& c)
 {
     return zvtest::TwoPeakOutline(c, 3800.0, 12345u);
 }
@@ -70,7 +70,7 @@ QPolygonF CombOutline(const OutlineCase& c)
     return outline;
 }
 
-QImage Backdrop(QImage::Format format)
+QImage SlabBackdrop(QImage::Format format)
 {
     QImage image(720, 460, format);
     // A background that is not one colour, so that a fill blended twice or not at all shows.
@@ -90,9 +90,9 @@ QTransform DeviceOf(const OutlineCase& c)
     return QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(c.offset, c.offset * 0.5);
 }
 
-QImage Painted(const OutlineCase& c, QImage::Format format, const std::function<void(QPainter&)>& draw)
+QImage SlabPainted(const OutlineCase& c, QImage::Format format, const std::function<void(QPainter&)>& draw)
 {
-    QImage image = Backdrop(format);
+    QImage image = SlabBackdrop(format);
     QPainter painter(&image);
     painter.translate(c.offset, c.offset * 0.5);
     painter.scale(c.scale, c.scale);
@@ -121,12 +121,12 @@ TEST(Plot1PSlabFill, SlabPathFillsThePixelsOfTheOutline)
     QPainterPath path;
     std::vector<int> scratch;
     for (const OutlineCase& c : cases) {
-        const QPolygonF outline = std::string(c.name).find("comb") != std::string::npos ? CombOutline(c) : OutlineOf(c);
+        const QPolygonF outline = std::string(c.name).find("comb") != std::string::npos ? CombOutline(c) : SlabOutlineOf(c);
         for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
-            const QImage expected = Painted(c, format, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); });
+            const QImage expected = SlabPainted(c, format, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); });
             for (const int slabBins : {1, zv::plot1p::kFillSlabBins, 5000}) {
                 FillPathOf(outline, slabBins, path, scratch);
-                const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
+                const QImage drawn = SlabPainted(c, format, [&](QPainter& p) { p.drawPath(path); });
                 EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", slabs of " << slabBins;
             }
             // Slabs of uneven widths: the layout chosen for the device, and cuts at every third
@@ -139,7 +139,7 @@ TEST(Plot1PSlabFill, SlabPathFillsThePixelsOfTheOutline)
             uneven.push_back(std::max(0, c.bins - 1));
             for (const std::vector<int>* layout : {&bounds, &uneven}) {
                 FillPathOf(outline, *layout, path, scratch);
-                const QImage drawn = Painted(c, format, [&](QPainter& p) { p.drawPath(path); });
+                const QImage drawn = SlabPainted(c, format, [&](QPainter& p) { p.drawPath(path); });
                 EXPECT_TRUE(drawn == expected) << c.name << ", format " << int(format) << ", "
                                                << (layout == &bounds ? "chosen" : "uneven") << " slabs";
             }
@@ -147,8 +147,8 @@ TEST(Plot1PSlabFill, SlabPathFillsThePixelsOfTheOutline)
         // The fill is not empty (one bin has no width): the comparison is of something drawn.
         if (c.bins < 2)
             continue;
-        const QImage blank = Painted(c, QImage::Format_ARGB32, [](QPainter&) {});
-        EXPECT_FALSE(Painted(c, QImage::Format_ARGB32, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); }) == blank)
+        const QImage blank = SlabPainted(c, QImage::Format_ARGB32, [](QPainter&) {});
+        EXPECT_FALSE(SlabPainted(c, QImage::Format_ARGB32, [&](QPainter& p) { p.drawPolygon(outline, Qt::OddEvenFill); }) == blank)
             << c.name;
     }
 }
@@ -165,15 +165,15 @@ TEST(Plot1PSlabFill, DenseOutlinesDrawAsTheOnePolygonFillAndItsLine)
         {"100 bins zoomed out, log x and y, between pixels", 100, true, true, 700.0, 0.096, 0.29, 0x9920A040u},
     };
     for (const OutlineCase& c : cases) {
-        const QPolygonF outline = OutlineOf(c);
+        const QPolygonF outline = SlabOutlineOf(c);
         for (const QPen& pen : {QPen(Qt::black, 1.0), QPen(QColor(0x7F7A1010u), 0.0)}) {
             QPolygonF line;
-            const QImage drawn = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+            const QImage drawn = SlabPainted(c, QImage::Format_ARGB32, [&](QPainter& p) {
                 p.setRenderHint(QPainter::Antialiasing, true);
                 ASSERT_TRUE(zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform())) << c.name;
                 CPlot1P::DrawOutline(&p, outline, pen, true, true, line);
             });
-            const QImage expected = Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+            const QImage expected = SlabPainted(c, QImage::Format_ARGB32, [&](QPainter& p) {
                 p.drawPolygon(outline, Qt::OddEvenFill);
                 p.setRenderHint(QPainter::Antialiasing, true);
                 CPlot1P::DrawOutline(&p, outline, pen, false, true, line);
@@ -188,11 +188,11 @@ TEST(Plot1PSlabFill, DenseOutlinesDrawAsTheOnePolygonFillAndItsLine)
 TEST(Plot1PSlabFill, TheLineOfADenseOutlineKeepsThePainterPenTheFillTurnedOff)
 {
     const OutlineCase c{"1000 bins, linear, translucent", 1000, false, false, 6000.0, 0.096, 0.0, 0x99285AC8u};
-    const QPolygonF outline = OutlineOf(c);
+    const QPolygonF outline = SlabOutlineOf(c);
     const QPen pen(Qt::black, 1.0);
     QPolygonF line;
     const auto paint = [&](bool withLine, bool penOfPainter) {
-        return Painted(c, QImage::Format_ARGB32, [&](QPainter& p) {
+        return SlabPainted(c, QImage::Format_ARGB32, [&](QPainter& p) {
             ASSERT_TRUE(zv::plot1p::IsDenserThanPixels(outline, p.combinedTransform()));
             p.setPen(withLine ? pen : QPen(Qt::NoPen));
             CPlot1P::DrawOutline(&p, outline, penOfPainter ? p.pen() : pen, true, true, line);

@@ -64,7 +64,7 @@ QStringList ShownKeys(const CSmartObject* list)
     return keys;
 }
 
-QStringList ItemKeys(const CPropertyManager& object)
+QStringList PropertyItemKeys(const CPropertyManager& object)
 {
     QStringList keys;
     for (const CEditPropertyItem* item : object.GetPropertyItems()) {
@@ -75,7 +75,7 @@ QStringList ItemKeys(const CPropertyManager& object)
 }
 
 // The texts of the visible entries of a context menu, separators as "-".
-QStringList VisibleEntries(const CDragWidget& object)
+QStringList VisibleEntryTexts(const CDragWidget& object)
 {
     QStringList texts;
     for (const QAction* action : object.GetContextMenuActions()) {
@@ -207,7 +207,7 @@ TEST(CellTypePageClasses, LegendItemAndPeakMarker)
     CZV_DragPeak peak;
     EXPECT_EQ(peak.GetUIntProperty(CDragRectangle::kFillColorKey), 0xff000000u);
     EXPECT_EQ(peak.GetClassVersion(), 43448);
-    EXPECT_EQ(ItemKeys(peak), (QStringList{"FillColor", "FillStyle", "PcntTransparency", "PenColor", "PenStyle",
+    EXPECT_EQ(PropertyItemKeys(peak), (QStringList{"FillColor", "FillStyle", "PcntTransparency", "PenColor", "PenStyle",
                                            "PenWidth"}));
     const QByteArray stored = archivetest::SaveBytes(&peak);
     EXPECT_FALSE(stored.contains("PeakDirection"));
@@ -223,7 +223,7 @@ TEST(CellTypePageClasses, HistogramListsSettings)
     CZV_AllHistogramAnalyses analyses(QStringLiteral("All Hist Analyses"), QString());
     EXPECT_EQ(analyses.GetIntProperty(CZV_AllHistogramAnalyses::kNumBinsKey), 100);
     EXPECT_DOUBLE_EQ(analyses.GetDoubleProperty(CZV_AllHistogramAnalyses::kThresholdKey), 20.0);
-    EXPECT_EQ(ItemKeys(analyses), (QStringList{"AHA_Threshold", "AHA_NumBins"}));
+    EXPECT_EQ(PropertyItemKeys(analyses), (QStringList{"AHA_Threshold", "AHA_NumBins"}));
     EXPECT_EQ(ShownKeys(&analyses), (QStringList{"Name", "HA_NumBins", "HA_LowBnd", "HA_HighBnd", "HA_NumEvents",
                                                  "HA_MaxNumEvents", "HA_Threshold", "HA_BestBeta"}));
     EXPECT_EQ(analyses.CreateChild(), nullptr) << "its members come from the normalisation";
@@ -395,7 +395,7 @@ TEST(StageTable, MenuFollowsTheDevelopMode)
         EXPECT_DOUBLE_EQ(table->GetDoubleProperty(CDragWidget::kXDefaultSizeInInchesKey), 4.0);
         EXPECT_DOUBLE_EQ(table->GetDoubleProperty(CDragWidget::kYDefaultSizeInInchesKey), 2.75);
         table->UpdateContextMenuActions();
-        const QStringList entries = VisibleEntries(*table);
+        const QStringList entries = VisibleEntryTexts(*table);
         EXPECT_EQ(entries.last(), QStringLiteral("Save Stage Data..."));
         const QStringList stageEntries{"Edit Stages...", "-", "Clear All Stages", "Auto Calculate Stages",
                                        "Save Stage Data..."};
@@ -478,7 +478,7 @@ TEST(StageTable, WithoutCellTypeOnlyEditLogsAndAPrototypeMakesNoEditor)
 
 namespace {
 
-class CRefreshCounter : public CCommonInterface
+class CPageRefreshCounter : public CCommonInterface
 {
 public:
     bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override
@@ -501,7 +501,7 @@ TEST(ModelInformationTable, RestsDuringFittingSteps)
     EXPECT_DOUBLE_EQ(table->GetDoubleProperty(CDragWidget::kYDefaultSizeInInchesKey), 1.5);
     CInformationTable* cells = table->GetInformationTable();
     ASSERT_NE(cells, nullptr);
-    CRefreshCounter counter;
+    CPageRefreshCounter counter;
     counter.CIRegisterNotify(cells, 99);
     const std::pair<qint32, int> steps[] = {{4104, 0}, {4103, 0}, {4105, 0}, {4103, 1}};
     for (const auto& [code, refreshes] : steps) {
@@ -645,7 +645,7 @@ TEST(CellTypeFrame, AGraphListWithoutCellTypeStaysEmpty)
 
 namespace {
 
-QImage Paint(CZV_DragModelDesign& box, const QSize& size)
+QImage PaintDesign(CZV_DragModelDesign& box, const QSize& size)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -684,11 +684,11 @@ TEST(DesignBox, OnlyTheRectangleWithoutAModel)
     EXPECT_EQ(box.GetIntProperty(CDragRectangle::kPenWidthKey), CUtils::RoundToInt(box.logicalDpiX() * 0.03));
     EXPECT_DOUBLE_EQ(box.GetDoubleProperty(CDragWidget::kXDefaultSizeInInchesKey), 4.0);
     EXPECT_DOUBLE_EQ(box.GetDoubleProperty(CDragWidget::kYDefaultSizeInInchesKey), 10.0);
-    EXPECT_EQ(ItemKeys(box), (QStringList{"FillColor", "MaxFont", "FlagForSavingImage", "SavedImageSubFolder",
+    EXPECT_EQ(PropertyItemKeys(box), (QStringList{"FillColor", "MaxFont", "FlagForSavingImage", "SavedImageSubFolder",
                                           "XPositionInInches", "YPositionInInches", "XSizeInInches",
                                           "YSizeInInches"}));
     box.SetObjectPoints(CGraphUtils::RectToPoints(QRectF(0, 0, 300, 600)));
-    const QImage image = Paint(box, QSize(300, 600));
+    const QImage image = PaintDesign(box, QSize(300, 600));
     EXPECT_EQ(MarkedShare(image, QRect(10, 10, 280, 580)), 0.0);
 }
 
@@ -699,7 +699,7 @@ TEST(DesignBox, DrawsHeaderPanelsAndLegend)
     ASSERT_EQ(box->GetCellType(), f.cellType);
     EXPECT_EQ(box->GetStringProperty(CZV_DragModelDesign::kAttachedCellTypeNameKey), f.cellType->GetName());
     EXPECT_EQ(box->PanelProfiles().size(), 3);
-    const QImage image = Paint(*box, QSize(400, 900));
+    const QImage image = PaintDesign(*box, QSize(400, 900));
     EXPECT_GT(MarkedShare(image, QRect(10, 5, 380, 35)), 0.01) << "the header is drawn";
     EXPECT_GT(MarkedShare(image, QRect(10, 840, 380, 50)), 0.01) << "the legend is drawn";
     EXPECT_GT(MarkedShare(image, QRect(10, 100, 380, 600)), 0.05) << "the panels are drawn";

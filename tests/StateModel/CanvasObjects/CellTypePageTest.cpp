@@ -50,7 +50,7 @@ using CT = CZV_CellType;
 using EP = CZV_CellTypeParameter;
 using zv::ctpage::BivariateCandidate;
 
-constexpr qint64 kMainWindowRequest = modeltest::kApplicationBase + 6;
+constexpr qint64 kPageMainWindowRequest = modeltest::kApplicationBase + 6;
 
 // The main window as the page layer sees it: the cell-type tabs, the start page, the report page.
 struct StandInWindow
@@ -75,12 +75,12 @@ struct StandInWindow
     }
 };
 
-struct PageFixture
+struct CellTypePageFixture
 {
     analysistest::AnalysisFixture model{{QStringLiteral("FL1"), QStringLiteral("FL2"), QStringLiteral("FL3")}};
     StandInWindow main;
 
-    PageFixture() { model.tree.root->answers.insert(kMainWindowRequest, modeltest::AddressOf(&main.window)); }
+    CellTypePageFixture() { model.tree.root->answers.insert(kPageMainWindowRequest, modeltest::AddressOf(&main.window)); }
 
     CT* Add(const QString& name)
     {
@@ -96,7 +96,7 @@ CCanvasWidget* CanvasOf(CT* cellType)
     return dynamic_cast<CCanvasWidget*>(cellType->GetPageCanvas());
 }
 
-QWidget* PageOf(CT* cellType)
+QWidget* CellTypePageOf(CT* cellType)
 {
     return cellType->GetPageWidget();
 }
@@ -171,7 +171,7 @@ TEST(CellTypePageGeometry, BivariatePairsRankByProductOfScores)
 
 TEST(CellTypePage, BuildsOnePageWithItsFixedObjects)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);
@@ -227,7 +227,7 @@ TEST(CellTypePage, BuildsOnePageWithItsFixedObjects)
 
 TEST(CellTypePage, ProfileSheetIsKeptForTheShownProfileAndReplacedForAnother)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     EP* first = analysistest::AnalysisFixture::AddProfile(cellType, QStringLiteral("FL1"), 4, {{20, 0}, {80, 100}});
     EP* second = analysistest::AnalysisFixture::AddProfile(cellType, QStringLiteral("FL2"), 4, {{20, 0}, {80, 100}});
@@ -254,7 +254,7 @@ TEST(CellTypePage, ProfileSheetIsKeptForTheShownProfileAndReplacedForAnother)
 
 TEST(CellTypePage, TitleFollowsProtocolNameAndUserName)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CDragWidget* title = CanvasOf(cellType)->FindDragWidgetByName(QStringLiteral("Protocol Label"));
@@ -269,7 +269,7 @@ TEST(CellTypePage, TitleFollowsProtocolNameAndUserName)
 
 TEST(CellTypePage, EditingRightsReachCanvasModesAndPanel)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     const CZV_CellTypePageParts* parts = CZV_CellTypePage::PartsOf(*cellType);
@@ -286,7 +286,7 @@ TEST(CellTypePage, EditingRightsReachCanvasModesAndPanel)
 
 TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->SetBoolProperty(CT::kShowEditorsKey, true, CPropertyManager::kSilent);
     cellType->BuildPage();
@@ -318,14 +318,14 @@ TEST(CellTypePage, SavedAndReadCellTypeKeepsOnePageAndTheUsersObjects)
     CZV_CellTypePageLayer::Get()->RestoreAfterReading(*copy, true);
     EXPECT_EQ(version->GetDisplayedRect().topLeft(), QPointF(820, 20));
     EXPECT_TRUE(CZV_CellTypePage::PartsOf(*copy)->editorPanel->IsShrunk());
-    EXPECT_EQ(PageOf(copy)->findChildren<CScrollableFrame*>().size(), 1);
+    EXPECT_EQ(CellTypePageOf(copy)->findChildren<CScrollableFrame*>().size(), 1);
 }
 
 // --- Palette and modes ------------------------------------------------------------------------------
 
 TEST(CellTypePalette, TwentyTwoModesTwentyOneButtonsAfterEveryBuild)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);
@@ -368,7 +368,7 @@ TEST(CellTypePalette, TwentyTwoModesTwentyOneButtonsAfterEveryBuild)
 
 TEST(CellTypePalette, TemplatesAreMarkedAndNamedAsTheirToolsMake)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);
@@ -399,7 +399,7 @@ TEST(CellTypePalette, TemplatesAreMarkedAndNamedAsTheirToolsMake)
 
 TEST(CellTypePalette, TheTeachingAnimationToolPlacesOneAnimationPerPage)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);
@@ -439,7 +439,7 @@ TEST(CellTypePalette, TheTeachingAnimationToolPlacesOneAnimationPerPage)
 
 TEST(CellTypeModes, AnimateSwitchesOnAndOffAndReturnsToTheDefaultMode)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);
@@ -460,7 +460,7 @@ TEST(CellTypeModes, AnimateSwitchesOnAndOffAndReturnsToTheDefaultMode)
 
 TEST(CellTypeModes, SelectionToolQueuesDoParamSelection)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("CellType3"));
     cellType->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("CellType3"), CPropertyManager::kSilent);
     cellType->BuildPage();
@@ -475,7 +475,7 @@ TEST(CellTypeModes, SelectionToolQueuesDoParamSelection)
 
 TEST(CellTypeTabs, OtherEventsAloneShowsTheStartPage)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     f.model.document->UpdateCellTypeTabs(false);
     EXPECT_EQ(f.main.tabs->count(), 0);
     EXPECT_TRUE(f.main.tabs->isHidden());
@@ -484,7 +484,7 @@ TEST(CellTypeTabs, OtherEventsAloneShowsTheStartPage)
 
 TEST(CellTypeTabs, TabsFollowTheListRenamesAndRemovals)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
     CT* b = f.Add(QStringLiteral("B"));
     CT* c = f.Add(QStringLiteral("C"));
@@ -493,7 +493,7 @@ TEST(CellTypeTabs, TabsFollowTheListRenamesAndRemovals)
     EXPECT_FALSE(f.main.tabs->isHidden());
     EXPECT_TRUE(f.main.start->isHidden());
     // Adding made the new page current.
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(c));
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), CellTypePageOf(c));
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(CanvasOf(QList<CT*>{a, b, c}[i]), nullptr);
 
@@ -503,17 +503,17 @@ TEST(CellTypeTabs, TabsFollowTheListRenamesAndRemovals)
     f.model.document->UpdateCellTypeTabs(true);
     EXPECT_EQ(f.main.tabs->widget(1), firstPage);
 
-    f.main.tabs->SetCurrentTabWidget(PageOf(a));
+    f.main.tabs->SetCurrentTabWidget(CellTypePageOf(a));
     f.model.document->GetAllCellTypes()->DeleteChild(b, false, false);
     EXPECT_EQ(f.main.Texts(), (QStringList{"Other Events", "A", "C"}));
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(a));
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), CellTypePageOf(a));
     EXPECT_EQ(f.model.document->GetTabCellTypes(),
               (QList<CT*>{f.model.document->GetAllCellTypes()->GetOtherEvents(), a, c}));
 }
 
 TEST(CellTypeTabs, ColourPanesCarryTheCellTypesIcons)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     f.main.tabs->SetBoolProperty(CTabWidget::kColorPanesKey, true, CPropertyManager::kSilent);
     f.Add(QStringLiteral("A"));
     f.Add(QStringLiteral("B"));
@@ -524,7 +524,7 @@ TEST(CellTypeTabs, ColourPanesCarryTheCellTypesIcons)
 
 TEST(CellTypeTabs, ReportPageIsPlacedOnce)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     f.Add(QStringLiteral("A"));
     auto* report = dynamic_cast<QWidget*>(f.model.document->GetReport());
     ASSERT_NE(report, nullptr);
@@ -538,23 +538,23 @@ TEST(CellTypeTabs, ReportPageIsPlacedOnce)
 
 TEST(CellTypeTabs, UpdateAllGraphicsShowsEveryTabInTurnThenTheCurrentOne)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
     f.Add(QStringLiteral("B"));
     f.Add(QStringLiteral("C"));
-    f.main.tabs->SetCurrentTabWidget(PageOf(a));
+    f.main.tabs->SetCurrentTabWidget(CellTypePageOf(a));
     QList<int> shown;
     QObject::connect(f.main.tabs, &QTabWidget::currentChanged, [&](int index) { shown.append(index); });
     CDataTransfer packet;
     f.model.document->GetAllCellTypes()->DoUpdateAllGraphics(&packet);
     // "Other Events", A (current, so no change), B, C, then A again.
     EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 1}));
-    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(a));
+    EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), CellTypePageOf(a));
 }
 
 TEST(CellTypeTabs, GetCellTypeBringsTheFoundCellTypesTabForward)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
     CT* b = f.Add(QStringLiteral("B"));
     CT* c3 = f.Add(QStringLiteral("C"));
@@ -568,32 +568,32 @@ TEST(CellTypeTabs, GetCellTypeBringsTheFoundCellTypesTabForward)
     for (const Case& c : {Case{QVariant(), a}, Case{QStringLiteral("B"), b}, Case{QStringLiteral("active"), b},
                           Case{QStringLiteral("2"), c3}}) {
         SCOPED_TRACE(c.argument.toString().toStdString());
-        f.main.tabs->SetCurrentTabWidget(PageOf(f.model.document->GetAllCellTypes()->GetOtherEvents()));
+        f.main.tabs->SetCurrentTabWidget(CellTypePageOf(f.model.document->GetAllCellTypes()->GetOtherEvents()));
         CDataTransfer packet;
         if (c.argument.isValid())
             packet.SetArg(CDataTransfer::ArgName(1), c.argument);
         f.model.document->DoGetCellType(&packet);
         ASSERT_EQ(packet.m_errorCode, 0) << packet.m_errorMessage.toStdString();
-        EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), PageOf(c.expected));
+        EXPECT_EQ(f.main.tabs->GetCurrentTabWidget(), CellTypePageOf(c.expected));
     }
 }
 
 TEST(CellTypeTabs, DockPageFloatsAndDocksBack)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
-    const int index = f.main.tabs->IndexOfWidget(PageOf(a));
+    const int index = f.main.tabs->IndexOfWidget(CellTypePageOf(a));
     ASSERT_GE(index, 0);
     a->DockPage(true);
-    EXPECT_NE(PageOf(a)->window(), &f.main.window);
+    EXPECT_NE(CellTypePageOf(a)->window(), &f.main.window);
     a->DockPage(false);
-    EXPECT_EQ(PageOf(a)->window(), &f.main.window);
-    EXPECT_GE(f.main.tabs->IndexOfWidget(PageOf(a)), 0);
+    EXPECT_EQ(CellTypePageOf(a)->window(), &f.main.window);
+    EXPECT_GE(f.main.tabs->IndexOfWidget(CellTypePageOf(a)), 0);
 }
 
 TEST(CellTypeTabs, EachPageNamesItsCellTypeAndDiesWithIt)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* a = f.Add(QStringLiteral("A"));
     CT* b = f.Add(QStringLiteral("B"));
     CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get();
@@ -625,7 +625,7 @@ TEST(CellTypeTabs, ADoubleClickOnATabEditsItsCellTypeWhileEditingIsUnlocked)
     };
     for (const Case c : {Case{false, 1}, Case{true, 0}}) {
         SCOPED_TRACE(c.locked ? "locked" : "unlocked");
-        PageFixture f;
+        CellTypePageFixture f;
         f.Add(QStringLiteral("A"));
         CT* b = f.Add(QStringLiteral("B"));
         const auto previous = CObjectEditorFactory::SetPropertiesDialogCreator(&MakeStandInPropertiesDialog);
@@ -637,7 +637,7 @@ TEST(CellTypeTabs, ADoubleClickOnATabEditsItsCellTypeWhileEditingIsUnlocked)
         else
             f.model.prompts->Expect(CScriptedPromptService::Answer::DialogResult(0));
         QTabBar* bar = f.main.tabs->tabBar();
-        const int index = f.main.tabs->IndexOfWidget(PageOf(b));
+        const int index = f.main.tabs->IndexOfWidget(CellTypePageOf(b));
         ASSERT_GE(index, 0);
         f.main.tabs->setCurrentIndex(index);
         const QPoint at = bar->tabRect(index).center();
@@ -693,7 +693,7 @@ TEST(CellTypeExpertGraphics, WithoutPageNothingIsMade)
 
 TEST(CellTypeExpertGraphics, BivariatesGoInColumnsOncePerPair)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     const QVector<BivariateCandidate> candidates = {{QStringLiteral("FL1"), 4, 20}, {QStringLiteral("FL2"), 4, 12},
                                                     {QStringLiteral("FL3"), 4, 30}};
@@ -784,7 +784,7 @@ TEST(CellTypeExpertGraphics, BivariatesStandWhereOneSearchPerFrameWouldPutThem)
     };
     for (const Case& c : {Case{"free placement", false}, Case{"grid snapping", true}}) {
         SCOPED_TRACE(c.what);
-        PageFixture f;
+        CellTypePageFixture f;
         CT* cellType = f.Add(QStringLiteral("Blasts"));
         cellType->BuildPage();
         CCanvasWidget* canvas = CanvasOf(cellType);
@@ -836,7 +836,7 @@ TEST(CellTypeExpertGraphics, BivariatesStandWhereOneSearchPerFrameWouldPutThem)
 
 TEST(CellTypeExpertGraphics, FrameClassesThisBuildLacksMakeNothing)
 {
-    PageFixture f;
+    CellTypePageFixture f;
     CT* cellType = f.Add(QStringLiteral("Blasts"));
     cellType->BuildPage();
     CCanvasWidget* canvas = CanvasOf(cellType);

@@ -38,7 +38,7 @@ CZV_Drag2PRegion* AddPolygon(RegionFixture& f, const QString& name)
     return region;
 }
 
-QStringList ActionTexts(const CDragWidget* widget)
+QStringList RegionActionTexts(const CDragWidget* widget)
 {
     QStringList texts;
     for (const QAction* action : widget->GetContextMenuActions())
@@ -331,7 +331,7 @@ TEST(CellTypeRegion, TheMenuAddsAnimationAndOrderEntries)
     RegionFixture f;
     CZV_Drag1PRegion* range = AddRange(f, QStringLiteral("R1"));
     range->CreateCustomMenuActions();
-    EXPECT_EQ(ActionTexts(range), (QStringList{"Edit Region Label...", "-", "Show Region Animation", "-",
+    EXPECT_EQ(RegionActionTexts(range), (QStringList{"Edit Region Label...", "-", "Show Region Animation", "-",
                                                "Bring To Front", "Send To Back"}));
     QAction* animation = range->GetContextMenuActions()[2];
     EXPECT_EQ(animation->toolTip(), QStringLiteral("Check to view region events flashing in all other graphics."));
@@ -381,7 +381,7 @@ TEST(CellTypeRegion, TheCellTypeEntriesAppearOnlyInDevelopMode)
     CDumbObject::ResetWellKnownObjects();
     CZV_Drag2PRegion* region = AddPolygon(f, QStringLiteral("R1"));
     region->CreateCustomMenuActions();
-    const QStringList texts = ActionTexts(region);
+    const QStringList texts = RegionActionTexts(region);
     const qsizetype at = texts.indexOf(QStringLiteral("Show Region Animation"));
     ASSERT_GE(at, 0);
     EXPECT_EQ(texts.mid(at), (QStringList{"Show Region Animation", "Create Cell Type From Unclassified",
@@ -391,7 +391,7 @@ TEST(CellTypeRegion, TheCellTypeEntriesAppearOnlyInDevelopMode)
 
     window.setProperty("developMode", false);
     region->CreateCustomMenuActions();
-    EXPECT_FALSE(ActionTexts(region).contains(QStringLiteral("Create Cell Type From Classified")));
+    EXPECT_FALSE(RegionActionTexts(region).contains(QStringLiteral("Create Cell Type From Classified")));
     CDumbObject::ResetWellKnownObjects();
 }
 

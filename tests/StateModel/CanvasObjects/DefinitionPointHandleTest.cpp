@@ -72,7 +72,7 @@ struct HandleFixture : RegionFixture
     }
 };
 
-double Current(CZV_Value* value)
+double HandleCurrent(CZV_Value* value)
 {
     return value->GetCurrentValue();
 }
@@ -85,7 +85,7 @@ void ExpectCentredOn(const HandleFixture& f, const Handle* handle, double state,
     EXPECT_NEAR(centre.y(), want.y(), 1e-6);
 }
 
-QStringList ActionTexts(const CDragWidget* widget)
+QStringList HandleActionTexts(const CDragWidget* widget)
 {
     QStringList texts;
     for (const QAction* action : widget->GetContextMenuActions())
@@ -112,8 +112,8 @@ TEST(DefinitionPointHandle, PlacesItselfOnItsPointWithoutWritingIt)
     EXPECT_EQ(point->GetHandle(), handle);
     EXPECT_EQ(handle->GetDisplayedRect().size(), QSizeF(30, 30));
     ExpectCentredOn(f, handle, 30, 40);
-    EXPECT_EQ(Current(point->GetState()), 30);
-    EXPECT_EQ(Current(point->GetParam()), 40);
+    EXPECT_EQ(HandleCurrent(point->GetState()), 30);
+    EXPECT_EQ(HandleCurrent(point->GetParam()), 40);
     // Placing commits nothing: the last legal value the test planted is still there.
     EXPECT_EQ(point->GetState()->GetDoubleProperty(CZV_Value::kLastLegalValueKey), -7);
     EXPECT_EQ(handle->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
@@ -138,15 +138,15 @@ TEST(DefinitionPointHandle, DraggedPastTheAxisEndsItStopsAtThem)
     ASSERT_LT(beyond.x(), f.canvas->width());
     ASSERT_LT(beyond.y(), f.canvas->height());
     handle->MoveTo(beyond - QPointF(15, 15));
-    EXPECT_DOUBLE_EQ(Current(point->GetState()), maxState);
-    EXPECT_DOUBLE_EQ(Current(point->GetParam()), minParam);
+    EXPECT_DOUBLE_EQ(HandleCurrent(point->GetState()), maxState);
+    EXPECT_DOUBLE_EQ(HandleCurrent(point->GetParam()), minParam);
     ExpectCentredOn(f, handle, maxState, minParam);
 
     // A position inside the axes writes the point there.
     const QPointF inside = f.At(50, 55);
     handle->MoveTo(inside - QPointF(15, 15));
-    EXPECT_NEAR(Current(point->GetState()), 50, 1e-9);
-    EXPECT_NEAR(Current(point->GetParam()), 55, 1e-9);
+    EXPECT_NEAR(HandleCurrent(point->GetState()), 50, 1e-9);
+    EXPECT_NEAR(HandleCurrent(point->GetParam()), 55, 1e-9);
 }
 
 TEST(DefinitionPointHandle, ARefusedValueSpringsBackToTheLastLegalOne)
@@ -157,8 +157,8 @@ TEST(DefinitionPointHandle, ARefusedValueSpringsBackToTheLastLegalOne)
     point->GetState()->SetDoubleProperty(CZV_Value::kLastLegalValueKey, 30, CPropertyManager::kSilent);
     point->GetState()->SetBoolProperty(CZV_Value::kCanChangeKey, false, CPropertyManager::kSilent);
     handle->MoveTo(f.At(80, 55) - QPointF(15, 15));
-    EXPECT_EQ(Current(point->GetState()), 30);
-    EXPECT_NEAR(Current(point->GetParam()), 55, 1e-9);
+    EXPECT_EQ(HandleCurrent(point->GetState()), 30);
+    EXPECT_NEAR(HandleCurrent(point->GetParam()), 55, 1e-9);
     ExpectCentredOn(f, handle, 30, 55);
 }
 
@@ -177,7 +177,7 @@ TEST(DefinitionPointHandle, AValueChangedElsewhereMovesTheHandle)
     delete handle;
     EXPECT_EQ(point->GetHandle(), nullptr);
     point->GetState()->ConstrainValue(65, true);
-    EXPECT_EQ(Current(point->GetState()), 65);
+    EXPECT_EQ(HandleCurrent(point->GetState()), 65);
 }
 
 TEST(DefinitionPointHandle, ShiftArrowsAndTheWheelChangeTheLineSpread)
@@ -193,7 +193,7 @@ TEST(DefinitionPointHandle, ShiftArrowsAndTheWheelChangeTheLineSpread)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
     ASSERT_TRUE(handle->HandleKeyPress(&down));
     EXPECT_DOUBLE_EQ(f.profile->GetDoubleProperty(CZV_CellTypeParameter::kLineSpreadValueKey), 0.01);
-    EXPECT_DOUBLE_EQ(Current(sd), CZV_Value::kMinimumSpread);
+    EXPECT_DOUBLE_EQ(HandleCurrent(sd), CZV_Value::kMinimumSpread);
     EXPECT_EQ(f.profile->GetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey), 0);
 
     handle->SetBoolProperty(CDragWidget::kSelectedKey, true, CPropertyManager::kSilent);
@@ -202,7 +202,7 @@ TEST(DefinitionPointHandle, ShiftArrowsAndTheWheelChangeTheLineSpread)
     ASSERT_TRUE(handle->HandleKeyPress(&up));
     EXPECT_DOUBLE_EQ(f.profile->GetDoubleProperty(CZV_CellTypeParameter::kLineSpreadValueKey), 0.21);
     EXPECT_EQ(f.profile->GetIntProperty(CZV_CellTypeParameter::kVarianceSourceKey), 2);
-    const double sdAfterKeys = Current(sd);
+    const double sdAfterKeys = HandleCurrent(sd);
 
     // Plain keys are not the handle's.
     QKeyEvent plain(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
@@ -224,7 +224,7 @@ TEST(DefinitionPointHandle, ShiftArrowsAndTheWheelChangeTheLineSpread)
             << c.before << " " << c.delta;
     }
     // The wheel leaves the SD value alone.
-    EXPECT_DOUBLE_EQ(Current(sd), sdAfterKeys);
+    EXPECT_DOUBLE_EQ(HandleCurrent(sd), sdAfterKeys);
 }
 
 TEST(DefinitionPointHandle, WithoutAPointKeysAndWheelAreLeftAlone)
@@ -236,7 +236,7 @@ TEST(DefinitionPointHandle, WithoutAPointKeysAndWheelAreLeftAlone)
     EXPECT_FALSE(handle->HandleKeyPress(&up));
     EXPECT_EQ(handle->ToolTipText(), QStringLiteral("CDP"));
     handle->BuildMenu(Qt::AltModifier);
-    EXPECT_FALSE(ActionTexts(handle).contains(QStringLiteral("CDP Branch")));
+    EXPECT_FALSE(HandleActionTexts(handle).contains(QStringLiteral("CDP Branch")));
     handle->HandleMouseRelease(nullptr);
     EXPECT_TRUE(f.model.tree.root->processor.submitted.isEmpty());
 }
@@ -253,10 +253,10 @@ TEST(DefinitionPointHandle, TheBranchEntryIsEnabledOnlyWhereABranchMayBe)
         ASSERT_NE(branch, nullptr);
         EXPECT_EQ(branch->isEnabled(), i == 1) << i;
     }
-    EXPECT_EQ(ActionTexts(handles[0]), (QStringList{"Create Stage to the Left", "Create Stage to the Right", "-",
+    EXPECT_EQ(HandleActionTexts(handles[0]), (QStringList{"Create Stage to the Left", "Create Stage to the Right", "-",
                                                      "CDP Branch"}));
     handles[1]->BuildMenu(Qt::AltModifier);
-    EXPECT_EQ(ActionTexts(handles[1]).mid(4),
+    EXPECT_EQ(HandleActionTexts(handles[1]).mid(4),
               (QStringList{"-", "Create Response Surface (Advanced Only)..."}));
 
     // Toggling the entry makes the point a branch point.
@@ -332,7 +332,7 @@ TEST(DefinitionPointHandle, ItsSizeKeepsTheCentreAndItsSheetListsNineKeys)
     handle->SetIntProperty(Handle::kSizeKey, 50, CPropertyManager::kNotifyAlways);
     EXPECT_EQ(handle->GetDisplayedRect().size(), QSizeF(50, 50));
     ExpectCentredOn(f, handle, 30, 40);
-    EXPECT_EQ(Current(f.Point(0)->GetState()), 30);
+    EXPECT_EQ(HandleCurrent(f.Point(0)->GetState()), 30);
 
     QList<qint32> keys;
     for (const CEditPropertyItem* item : handle->GetPropertyItems())

@@ -29,7 +29,7 @@ namespace {
 
 using Frame = CZV_DragGraphFrame;
 
-enum class Place { CellTypePage, ReportPage, Palette, ExportCopy };
+enum class FramePlace { CellTypePage, ReportPage, Palette, ExportCopy };
 enum class Binding { Empty, Known, Unknown };
 
 // The owner of a canvas page: a cell type's page answers with its cell type, a report looks the
@@ -108,32 +108,32 @@ TEST(GraphFrame, BindsToItsCellTypeWhereverItLives)
 {
     struct Case
     {
-        Place place;
+        FramePlace place;
         Binding binding;
         const char* expected;  // the cell type's name, or null for none
     };
     const Case cases[] = {
-        {Place::CellTypePage, Binding::Empty, "Blasts"},  {Place::CellTypePage, Binding::Known, "Blasts"},
-        {Place::CellTypePage, Binding::Unknown, "Blasts"}, {Place::ReportPage, Binding::Empty, "Lymphocytes"},
-        {Place::ReportPage, Binding::Known, "Blasts"},     {Place::ReportPage, Binding::Unknown, "Lymphocytes"},
-        {Place::Palette, Binding::Empty, nullptr},         {Place::Palette, Binding::Known, nullptr},
-        {Place::ExportCopy, Binding::Known, nullptr},      {Place::ExportCopy, Binding::Unknown, nullptr},
+        {FramePlace::CellTypePage, Binding::Empty, "Blasts"},  {FramePlace::CellTypePage, Binding::Known, "Blasts"},
+        {FramePlace::CellTypePage, Binding::Unknown, "Blasts"}, {FramePlace::ReportPage, Binding::Empty, "Lymphocytes"},
+        {FramePlace::ReportPage, Binding::Known, "Blasts"},     {FramePlace::ReportPage, Binding::Unknown, "Lymphocytes"},
+        {FramePlace::Palette, Binding::Empty, nullptr},         {FramePlace::Palette, Binding::Known, nullptr},
+        {FramePlace::ExportCopy, Binding::Known, nullptr},      {FramePlace::ExportCopy, Binding::Unknown, nullptr},
     };
     for (const Case& c : cases) {
         const QString name = c.binding == Binding::Empty ? QString()
                              : c.binding == Binding::Known ? QStringLiteral("Blasts")
                                                            : QStringLiteral("Gone");
         const std::string label = std::to_string(int(c.place)) + "/" + std::to_string(int(c.binding));
-        FrameFixture f(c.place == Place::ReportPage);
+        FrameFixture f(c.place == FramePlace::ReportPage);
         CZV_Drag1PGraph* frame = nullptr;
-        if (c.place == Place::Palette) {
+        if (c.place == FramePlace::Palette) {
             // A palette keeps its prototypes outside any page's list of objects.
             frame = new CZV_Drag1PGraph(QStringLiteral("Graph1P"), QString());
             frame->SetGraphClassName(QStringLiteral("CGraphWidget"));
             frame->SetStringProperty(Frame::kAttachedCellTypeNameKey, name, CPropertyManager::kSilent);
             f.owner->AddChild(frame);
         } else {
-            frame = f.Add<CZV_Drag1PGraph>(name, c.place == Place::ExportCopy);
+            frame = f.Add<CZV_Drag1PGraph>(name, c.place == FramePlace::ExportCopy);
         }
         CGraphWidget* graph = frame->GetHostedGraphWidget();
         if (!c.expected) {

@@ -157,16 +157,16 @@ QList<QByteArray> FileLines(const QString& path)
 }
 
 // The texts the status bar showed.
-struct StatusRecorder
+struct FidelityStatusRecorder
 {
-    explicit StatusRecorder(QStatusBar& bar)
+    explicit FidelityStatusRecorder(QStatusBar& bar)
     {
         connection = QObject::connect(&bar, &QStatusBar::messageChanged, [this](const QString& text) {
             if (text.startsWith(QStringLiteral("Fidelity analysis")))
                 messages << text;
         });
     }
-    ~StatusRecorder() { QObject::disconnect(connection); }
+    ~FidelityStatusRecorder() { QObject::disconnect(connection); }
     QStringList messages;
     QMetaObject::Connection connection;
 };
@@ -194,7 +194,7 @@ TEST(FidelityAnalysis, WithoutCandidatesOneRowIsAnalysed)
 TEST(FidelityAnalysis, ThreeCandidatesGiveEightSortedRowsAndTheirFile)
 {
     FidelityModel m(3);
-    StatusRecorder status(m.f.tree.statusBar);
+    FidelityStatusRecorder status(m.f.tree.statusBar);
     std::vector<QStringList> shown;
     m.ExpectTable(shown);
     const QString path = m.Path("CD4.txt");
@@ -271,7 +271,7 @@ TEST(FidelityAnalysis, FolderOfTheLastExportAndWhatBecomesOfTheFile)
 TEST(FidelityAnalysis, AnAbortStopsBetweenAnalysesWithEveryCandidateOn)
 {
     FidelityModel m(3);
-    StatusRecorder status(m.f.tree.statusBar);
+    FidelityStatusRecorder status(m.f.tree.statusBar);
     analysistest::CModelListener listener(m.f.document);
     QObject::connect(m.f.tree.statusBar.get(), &QStatusBar::messageChanged, [](const QString& text) {
         if (text == QStringLiteral("Fidelity analysis 2 of 8..."))
@@ -298,7 +298,7 @@ TEST(FidelityAnalysis, ManyCandidatesAskFirstAndTooManyAreRefused)
         CT* ct = f.AddCellType(QStringLiteral("CD4"), 0);
         for (const QString& name : names)
             AnalysisFixture::AddProfile(ct, name, L::kStepUp, {});
-        StatusRecorder status(f.tree.statusBar);
+        FidelityStatusRecorder status(f.tree.statusBar);
         f.prompts->Expect(Answer::Button(CPromptService::No));
         EXPECT_FALSE(ct->FidelityAnalysis());
         ASSERT_EQ(f.prompts->Prompts().size(), 1);

@@ -27,14 +27,14 @@ struct KeyDefault
 };
 
 // A cell type inside a plain parent, so that it has made its children.
-struct PlacedCellType
+struct CellTypeInList
 {
     CSmartObject list{QStringLiteral("AllCellTypes"), QString()};
     CZV_CellType* cellType = new CZV_CellType(nullptr, QStringLiteral("CellType1"), QString());
-    PlacedCellType() { list.AddChild(cellType); }
+    CellTypeInList() { list.AddChild(cellType); }
 };
 
-CZV_CellTypeZone* AddStage(CZV_AllCellTypeZones* zones, double start, double end, bool active = true)
+CZV_CellTypeZone* AddStageZone(CZV_AllCellTypeZones* zones, double start, double end, bool active = true)
 {
     auto* zone = dynamic_cast<CZV_CellTypeZone*>(zones->CreateChild());
     zones->AddChild(zone);
@@ -106,7 +106,7 @@ TEST(CellType, NewCellTypeIsDisabledAndHasNoChildrenUntilAdded)
     EXPECT_DOUBLE_EQ(loose.GetDynamicRange(), 100.0);
     EXPECT_EQ(loose.GetClassVersion(), 2);
 
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_CellType* ct = placed.cellType;
     ASSERT_EQ(ct->GetChildCount(), 3);
     EXPECT_EQ(ct->GetChildAt(0)->GetName(), QStringLiteral("All_CT_Params"));
@@ -166,7 +166,7 @@ TEST(CellType, StateIndicesMapOntoTheStateRangeAndStayInsideIt)
             << c.index << " of " << c.states << " states over " << c.range;
     }
     // The cell type's own states and range.
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_CellType* ct = placed.cellType;
     ct->SetIntProperty(CZV_CellType::kStateResolutionKey, 20, CPropertyManager::kSilent);
     ct->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, 80.0, CPropertyManager::kSilent);
@@ -180,17 +180,17 @@ TEST(CellType, TypFileRoundTripsSettingsAndStages)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("CD4.typ"));
     {
-        PlacedCellType source;
+        CellTypeInList source;
         CZV_CellType* ct = source.cellType;
         ct->SetStringProperty(CZV_CellType::kCellTypeGateExpressionKey, QStringLiteral("R2&!R3"), CPropertyManager::kSilent);
         ct->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, 0.05, CPropertyManager::kSilent);
         ct->SetIntProperty(CZV_CellType::kStateResolutionKey, 1000, CPropertyManager::kSilent);
-        CZV_CellTypeZone* stage = AddStage(ct->GetAllCellTypeZones(), 10, 60);
+        CZV_CellTypeZone* stage = AddStageZone(ct->GetAllCellTypeZones(), 10, 60);
         stage->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Early"), CPropertyManager::kSilent);
         ASSERT_TRUE(ct->Save(path, false, true, false));
     }
     ASSERT_TRUE(QFile::exists(path));
-    PlacedCellType target;
+    CellTypeInList target;
     CZV_CellType* ct = target.cellType;
     ASSERT_TRUE(ct->Open(path, false, false));
     EXPECT_EQ(ct->GetStringProperty(CZV_CellType::kCellTypeGateExpressionKey), QStringLiteral("R2&!R3"));
@@ -212,15 +212,15 @@ TEST(CellType, TypFileRoundTripsSettingsAndStages)
 
 TEST(StageList, FindsTheStageOfAPositionFromCachedSpans)
 {
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
     static_cast<CZV_CellTypeZone*>(zones->GetChildAt(0))->UpdateStateRange();
     EXPECT_EQ(zones->FindZoneAtState(0.0), 0);  // Total alone
     EXPECT_EQ(zones->FindZoneAtState(99.5), 0);
     EXPECT_EQ(zones->FindZoneAtState(100.0), -1);
 
-    AddStage(zones, 0, 30);
-    AddStage(zones, 30, 100);
+    AddStageZone(zones, 0, 30);
+    AddStageZone(zones, 30, 100);
     EXPECT_EQ(zones->FindZoneAtState(30.0), 2);
     EXPECT_EQ(zones->FindZoneAtState(100.0), -1);
     EXPECT_EQ(zones->FindZoneAtState(0.0), 1);
@@ -229,7 +229,7 @@ TEST(StageList, FindsTheStageOfAPositionFromCachedSpans)
     static_cast<CZV_CellTypeZone*>(zones->GetChildAt(1))->SetBoolProperty(CZV_CellTypeZone::kZoneActiveKey, false,
                                                                           CPropertyManager::kSilent);
     static_cast<CZV_CellTypeZone*>(zones->GetChildAt(1))->UpdateStateRange();
-    AddStage(zones, 0, 50);
+    AddStageZone(zones, 0, 50);
     EXPECT_EQ(zones->FindZoneAtState(10.0), 3);
 
     CZV_AllCellTypeZones empty;
@@ -238,20 +238,20 @@ TEST(StageList, FindsTheStageOfAPositionFromCachedSpans)
 
 TEST(StageList, SpansAreConvertedToTheStateIndexAxis)
 {
-    PlacedCellType placed;
+    CellTypeInList placed;
     placed.cellType->SetIntProperty(CZV_CellType::kStateResolutionKey, 1000, CPropertyManager::kSilent);
     placed.cellType->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, 50.0, CPropertyManager::kSilent);
-    CZV_CellTypeZone* zone = AddStage(placed.cellType->GetAllCellTypeZones(), 10, 80);
+    CZV_CellTypeZone* zone = AddStageZone(placed.cellType->GetAllCellTypeZones(), 10, 80);
     EXPECT_DOUBLE_EQ(zone->CachedStart(), 200.0);
     EXPECT_DOUBLE_EQ(zone->CachedEnd(), 1000.0);  // 1600 limited to the resolution
 }
 
 TEST(StageList, NewStagesAreNamedFromTheBaseAndCount)
 {
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
-    AddStage(zones, 0, 50);
-    AddStage(zones, 50, 100);
+    AddStageZone(zones, 0, 50);
+    AddStageZone(zones, 50, 100);
     ASSERT_EQ(zones->GetChildCount(), 3);
     CDumbObject* next = zones->CreateChild();
     EXPECT_EQ(next->GetName(), QStringLiteral("Stage.3"));
@@ -336,11 +336,11 @@ TEST(ProfileList, SecondProfileOfAMeasurementGetsAUniqueNameAndAWarning)
 
 TEST(StageList, LinkedPathsFollowTheCellTypeAfterARename)
 {
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
     zones->CreateAllCommunications();
     ASSERT_EQ(zones->GetCellType(), placed.cellType);
-    CZV_CellTypeZone* stage = AddStage(zones, 0, 40);
+    CZV_CellTypeZone* stage = AddStageZone(zones, 0, 40);
     stage->SetStartDefPointPath(QStringLiteral("/Old/AllCellTypes/CellType1/All_CT_Params/CD4/AllDefPts/Start/"),
                                 CPropertyManager::kSilent);
     stage->SetEndDefPointPath(QStringLiteral("/Old/AllCellTypes/CellType1/All_CT_Params/CD4/AllDefPts/EndLevel1/"),
@@ -359,7 +359,7 @@ TEST(StageList, LinkedPathsFollowTheCellTypeAfterARename)
 
 TEST(StageList, StageDataOfTotalAloneIsExactlyTheHeaderOneLineAndTwoEmptyLines)
 {
-    PlacedCellType placed;
+    CellTypeInList placed;
     CZV_AllCellTypeZones* zones = placed.cellType->GetAllCellTypeZones();
     CDumbObject* total = zones->GetChildAt(0);
     total->SetIntProperty(CZV_CellTypeZone::kZoneNumberOfEventsKey, 1234, CPropertyManager::kSilent);

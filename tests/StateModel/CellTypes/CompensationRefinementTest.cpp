@@ -21,7 +21,7 @@ using Answer = CScriptedPromptService::Answer;
 namespace {
 
 // What one offered option showed.
-struct Offered
+struct OfferedChoice
 {
     QString text;
     bool checked = false;
@@ -151,7 +151,7 @@ struct RefinementFixture
 
     // Answers the choice dialog: records its options, lets tick change them and closes it with
     // the result.
-    void AnswerChoices(std::vector<Offered>& offered, int result, std::function<void(CQlxCBChoiceDlg*)> tick = nullptr)
+    void AnswerChoices(std::vector<OfferedChoice>& offered, int result, std::function<void(CQlxCBChoiceDlg*)> tick = nullptr)
     {
         f.prompts->Expect(Answer::Dialog([this, &offered, result, tick](QDialog*) {
                               auto* choices = dynamic_cast<CQlxCBChoiceDlg*>(g_editorLog.object);
@@ -163,7 +163,7 @@ struct RefinementFixture
                                   columnTitles.append(choices->GetTextColumnTitle(column));
                               for (qint32 i = 0; i < choices->GetChildCount(); ++i) {
                                   const CQlxOptionItem* option = choices->GetOptionAt(i);
-                                  Offered o;
+                                  OfferedChoice o;
                                   o.text = option->GetStringProperty(CDumbObject::kUserNameKey);
                                   o.checked = option->IsChecked();
                                   for (int field = 1; field <= 6; ++field)
@@ -185,7 +185,7 @@ TEST(CompensationRefinement, OffersTheSignificantPairsWithTheirStatistics)
     RefinementFixture t;
     t.MakePacket(16000);
     t.Fill(10000, 5);
-    std::vector<Offered> offered;
+    std::vector<OfferedChoice> offered;
     t.AnswerChoices(offered, QDialog::Rejected);
     t.list->RunCompensationRefinement();
     ASSERT_TRUE(t.f.prompts->UnansweredReport().isEmpty()) << t.f.prompts->UnansweredReport().toStdString();
@@ -201,7 +201,7 @@ TEST(CompensationRefinement, OffersTheSignificantPairsWithTheirStatistics)
     ASSERT_EQ(offered.size(), expected.size());
     // Sorted by their text, "(j vs. k)": the order of j, then k, for single digits.
     for (size_t i = 0; i < offered.size(); ++i) {
-        const Offered& o = offered[i];
+        const OfferedChoice& o = offered[i];
         const auto [j, k] = expected[i];
         SCOPED_TRACE(o.text.toStdString());
         EXPECT_EQ(o.text, QStringLiteral("(%1 vs. %2)").arg(j).arg(k));
@@ -218,21 +218,21 @@ TEST(CompensationRefinement, OffersTheSignificantPairsWithTheirStatistics)
         EXPECT_EQ(o.checked, CZV_AllCellTypes::IsCompensationCandidate(kNames[j], kNames[k], o.slope,
                                                                        o.fields[3].toDouble()));
     }
-    const auto find = [&offered](int j, int k) -> const Offered* {
-        for (const Offered& o : offered) {
+    const auto find = [&offered](int j, int k) -> const OfferedChoice* {
+        for (const OfferedChoice& o : offered) {
             if (o.primary == j && o.secondary == k)
                 return &o;
         }
         return nullptr;
     };
     // B = b0 + 0.08 A + noise, seen from A; not from B (its slope on A is beyond the bound).
-    const Offered* ab = find(0, 1);
+    const OfferedChoice* ab = find(0, 1);
     ASSERT_NE(ab, nullptr);
     EXPECT_NEAR(ab->slope, 0.08, 0.005);
     EXPECT_TRUE(ab->checked);
     EXPECT_EQ(find(1, 0), nullptr);
     // FL3 follows FSC strongly, but a scatter measurement is never ticked at the start.
-    const Offered* scatter = find(2, 3);
+    const OfferedChoice* scatter = find(2, 3);
     ASSERT_NE(scatter, nullptr);
     EXPECT_NEAR(scatter->slope, 0.2, 0.01);
     EXPECT_FALSE(scatter->checked);
@@ -258,7 +258,7 @@ TEST(CompensationRefinement, TheAcceptedChoiceReachesTheCompensatedGroup)
     t.Fill(10000, 9);
 
     // Accepted with nothing ticked: nothing changes.
-    std::vector<Offered> offered;
+    std::vector<OfferedChoice> offered;
     t.AnswerChoices(offered, QDialog::Accepted, [](CQlxCBChoiceDlg* choices) { choices->DeSelectAll(); });
     t.list->RunCompensationRefinement();
     ASSERT_FALSE(offered.empty());
@@ -278,7 +278,7 @@ TEST(CompensationRefinement, TheAcceptedChoiceReachesTheCompensatedGroup)
     ASSERT_TRUE(t.f.prompts->UnansweredReport().isEmpty()) << t.f.prompts->UnansweredReport().toStdString();
     double slopeAB = 0;
     double slopeAD = 0;
-    for (const Offered& o : offered) {
+    for (const OfferedChoice& o : offered) {
         if (o.text == QLatin1String("(0 vs. 1)"))
             slopeAB = o.slope;
         if (o.text == QLatin1String("(0 vs. 4)"))
@@ -300,7 +300,7 @@ TEST(CompensationRefinement, NoUsedRowOffersNothing)
     t.MakePacket(100);
     t.used->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
     t.Fill(50, 3);
-    std::vector<Offered> offered;
+    std::vector<OfferedChoice> offered;
     t.AnswerChoices(offered, QDialog::Accepted);
     t.list->RunCompensationRefinement();
     EXPECT_TRUE(t.f.prompts->UnansweredReport().isEmpty());

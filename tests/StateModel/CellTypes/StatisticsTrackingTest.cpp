@@ -28,7 +28,7 @@ using Answer = CScriptedPromptService::Answer;
 
 namespace {
 
-constexpr qint64 kMainWindowRequest = modeltest::kApplicationBase + 6;
+constexpr qint64 kTrackingMainWindowRequest = modeltest::kApplicationBase + 6;
 const QString kReset = QStringLiteral("SaveTemplateDocument(\"\",\"NoShow\",\"Replace\",\"Reset\");");
 const QString kNoReset = QStringLiteral("SaveTemplateDocument(\"\",\"NoShow\",\"Replace\",\"NoReset\");");
 
@@ -206,7 +206,7 @@ TEST(StatisticsTracking, WithoutAFileTheMainWindowSaysSo)
 {
     TrackingFixture t;
     QWidget window;
-    t.f.tree.root->answers.insert(kMainWindowRequest, modeltest::AddressOf(&window));
+    t.f.tree.root->answers.insert(kTrackingMainWindowRequest, modeltest::AddressOf(&window));
     t.Analysed(QString(), 10.0);
     EXPECT_EQ(t.Status(), QStringLiteral("Stats Not Updated: No file loaded."));
     EXPECT_EQ(t.StatNumber(), 0);

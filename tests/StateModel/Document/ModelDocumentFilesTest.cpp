@@ -29,7 +29,7 @@ namespace {
 
 using doctest::DocumentTree;
 using Map = CZV_CellTypeMap;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 
 bool ReturnOf(const CDataTransfer& transfer)
 {
@@ -37,7 +37,7 @@ bool ReturnOf(const CDataTransfer& transfer)
     return result && result->toBool();
 }
 
-QList<CScriptedPromptService::Prompt> PromptsOf(DocumentTree& tree, Kind kind)
+QList<CScriptedPromptService::Prompt> PromptsOf(DocumentTree& tree, PromptKind kind)
 {
     QList<CScriptedPromptService::Prompt> found;
     for (const CScriptedPromptService::Prompt& prompt : tree.prompts->Prompts())
@@ -50,7 +50,7 @@ QList<CScriptedPromptService::Prompt> PromptsOf(DocumentTree& tree, Kind kind)
 QStringList TimedTexts(DocumentTree& tree)
 {
     QStringList texts;
-    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, Kind::Window))
+    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, PromptKind::Window))
         if (auto* message = qobject_cast<CTimedMessage*>(prompt.widget.data()))
             texts << message->Text();
     return texts;
@@ -109,7 +109,7 @@ TEST(ModelDocumentFiles, PathsOfTheDocumentCommands)
         if (!save.notWritten.isEmpty()) {
             EXPECT_FALSE(QFileInfo::exists(save.notWritten)) << save.what;
         }
-        EXPECT_TRUE(PromptsOf(tree, Kind::Files).isEmpty()) << save.what;
+        EXPECT_TRUE(PromptsOf(tree, PromptKind::Files).isEmpty()) << save.what;
     }
     // "Replace" overwrote the default name: no numbered name beyond the two asked for.
     EXPECT_FALSE(QFileInfo::exists(fitted + "Model_3.zv"));
@@ -125,12 +125,12 @@ TEST(ModelDocumentFiles, PathsOfTheDocumentCommands)
     tree.Run("OpenDocument");
     EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFileNameKey), fitted + "Tube 1.zv");
     EXPECT_EQ(tree.document->GetStringProperty(CSmartObject::kFilePathKey), fitted);
-    ASSERT_EQ(PromptsOf(tree, Kind::Files).size(), 1);
+    ASSERT_EQ(PromptsOf(tree, PromptKind::Files).size(), 1);
 
     // A path without Arg2 is read without a dialog.
     tree.prompts->ClearPrompts();
     EXPECT_TRUE(ReturnOf(tree.Run("OpenDocument", {fitted + "Model_1.zv"})));
-    EXPECT_TRUE(PromptsOf(tree, Kind::Files).isEmpty());
+    EXPECT_TRUE(PromptsOf(tree, PromptKind::Files).isEmpty());
     EXPECT_EQ(tree.document->GetStringProperty(Map::kProtocolNameKey), QStringLiteral("Model_1.zv"));
     EXPECT_EQ(tree.document->GetStringProperty(Map::kOpenProtocolNameKey), QStringLiteral("Model_1.zv"));
 
@@ -160,7 +160,7 @@ TEST(ModelDocumentFiles, AnalysisDocumentIsRecordedOnlyForAWrittenDocument)
     ASSERT_TRUE(QDir().mkpath(fitted + "Blocked.zv"));
     EXPECT_FALSE(ReturnOf(tree.Run("SaveDocument", {fitted + "Blocked", "NoShow", "Replace"})));
     EXPECT_FALSE(recorded().isValid());
-    EXPECT_FALSE(PromptsOf(tree, Kind::Message).isEmpty()) << "the failed write was reported";
+    EXPECT_FALSE(PromptsOf(tree, PromptKind::Message).isEmpty()) << "the failed write was reported";
 
     EXPECT_TRUE(ReturnOf(tree.Run("SaveDocument", {QString(), "NoShow", "Keep"})));
     EXPECT_EQ(recorded().toString(), QStringLiteral("Fitted Models/Model.zv"));
@@ -297,7 +297,7 @@ TEST(ModelDocumentFiles, ReadOnlyMethodRefusesTheTemplateSave)
 
     const CDataTransfer result = tree.Run("SaveTemplateDocument", {QString(), "NoShow", "Replace"});
     EXPECT_EQ(DocumentTree::Result(result), nullptr);
-    const auto messages = PromptsOf(tree, Kind::Message);
+    const auto messages = PromptsOf(tree, PromptKind::Message);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0].title, QStringLiteral("Save Template Warning"));
     EXPECT_EQ(messages[0].text, QStringLiteral("Sorry, this template is restricted and cannot be changed.\n"
@@ -322,7 +322,7 @@ TEST(ModelDocumentFiles, FailedTemplateReadLeavesAnEmptyModelAndStopsTheBatch)
     EXPECT_TRUE(IsUserAbortSet());
     ResetUserAbort();
     bool shown = false;
-    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, Kind::Window)) {
+    for (const CScriptedPromptService::Prompt& prompt : PromptsOf(tree, PromptKind::Window)) {
         auto* message = qobject_cast<CTimedMessage*>(prompt.widget.data());
         if (!message)
             continue;

@@ -20,7 +20,7 @@ namespace {
 
 using doctest::DocumentTree;
 using Answer = CScriptedPromptService::Answer;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 using Map = CZV_CellTypeMap;
 
 const QString kLockLine = QStringLiteral("CZorvaneApp.LockSystem(\"Lock\");");
@@ -83,7 +83,7 @@ TEST(ModelDocumentLock, LockAndUnlockWithThePassword)
     EXPECT_TRUE(tree.processor->Pending().isEmpty());
     ASSERT_EQ(tree.prompts->Prompts().size(), 1);
     const CScriptedPromptService::Prompt& asked = tree.prompts->Prompts().front();
-    EXPECT_EQ(asked.kind, Kind::Text);
+    EXPECT_EQ(asked.kind, PromptKind::Text);
     EXPECT_EQ(asked.title, QStringLiteral("Enter model password"));
     EXPECT_EQ(asked.label, QStringLiteral("Password: "));
     EXPECT_TRUE(asked.initialText.isEmpty());

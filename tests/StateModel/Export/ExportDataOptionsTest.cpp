@@ -18,7 +18,7 @@
 
 namespace {
 
-using Export = CZV_ExportDataOptions;
+using ExportOptions = CZV_ExportDataOptions;
 
 // The statements of a script, in order.
 QList<CScriptStatement> Statements(const QString& script)
@@ -37,48 +37,48 @@ struct ExportFolders : ::testing::Test
         ASSERT_TRUE(dir.isValid());
         base = dir.path() + QStringLiteral("/M/");
         ASSERT_TRUE(QDir().mkpath(base));
-        options.SetBoolProperty(Export::kExportRelativePathModeKey, true, CPropertyManager::kSilent);
-        options.SetStringProperty(Export::kExportBasePathKey, base, CPropertyManager::kSilent);
-        options.SetStringProperty(Export::kExportSubFolderKey, QStringLiteral("FCS Files/Exported"),
+        options.SetBoolProperty(ExportOptions::kExportRelativePathModeKey, true, CPropertyManager::kSilent);
+        options.SetStringProperty(ExportOptions::kExportBasePathKey, base, CPropertyManager::kSilent);
+        options.SetStringProperty(ExportOptions::kExportSubFolderKey, QStringLiteral("FCS Files/Exported"),
                                   CPropertyManager::kSilent);
     }
-    QString Stored() const { return options.GetStringProperty(Export::kExportFCSPathKey); }
+    QString Stored() const { return options.GetStringProperty(ExportOptions::kExportFCSPathKey); }
 
     QTemporaryDir dir;
     QString base;
-    Export options{QStringLiteral("Export FCS Options"), QString()};
+    ExportOptions options{QStringLiteral("Export FCS Options"), QString()};
 };
 
 }  // namespace
 
 TEST(ExportDataOptions, DefaultsExportIntoTheDocumentsFolderWithTheDefaultChoices)
 {
-    Export options(QStringLiteral("Export FCS Options"), QString());
+    ExportOptions options(QStringLiteral("Export FCS Options"), QString());
     const QString documents = CFileUtils::GetUserDocumentsFolder(false);
     ASSERT_FALSE(documents.contains(QLatin1Char('"')) || documents.contains(QLatin1Char('[')));
     EXPECT_EQ(options.GetScript(), QStringLiteral("fileName = GetCurrentFile();newFilePath = CreateFilePath(\"")
                                        + documents
                                        + QStringLiteral("\", fileName, \"fcs\", \"_export\");"
                                                         "ExportModelData(\"FCS\",newFilePath,-1,\"NoShow\",1,1,0,1,-1);"));
-    EXPECT_EQ(options.GetIntProperty(Export::kUserDeletableKey), Export::kNotDeletable);
+    EXPECT_EQ(options.GetIntProperty(ExportOptions::kUserDeletableKey), ExportOptions::kNotDeletable);
     QList<qint32> shown;
     for (const CEditPropertyItem* item : options.GetPropertyItems())
         shown.append(item->propertyId);
-    EXPECT_EQ(shown, (QList<qint32>{Export::kExportFCSPathKey, Export::kExportFCSReplaceFileKey,
-                                    Export::kExportFCSReplaceConfirmKey, Export::kExportFCSSuffixKey,
-                                    Export::kExportFCSAddToLevelKey, Export::kExportCellTypeIDFilterKey}));
+    EXPECT_EQ(shown, (QList<qint32>{ExportOptions::kExportFCSPathKey, ExportOptions::kExportFCSReplaceFileKey,
+                                    ExportOptions::kExportFCSReplaceConfirmKey, ExportOptions::kExportFCSSuffixKey,
+                                    ExportOptions::kExportFCSAddToLevelKey, ExportOptions::kExportCellTypeIDFilterKey}));
 }
 
 TEST(ExportDataOptions, ChoicesAreWrittenAsNumbersAndNamesStayOneArgument)
 {
-    Export options(QStringLiteral("Export FCS Options"), QString());
-    options.SetStringProperty(Export::kExportFCSPathKey, QStringLiteral("C:/out\"); DeleteChild(\"x\"); ]] [["),
+    ExportOptions options(QStringLiteral("Export FCS Options"), QString());
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, QStringLiteral("C:/out\"); DeleteChild(\"x\"); ]] [["),
                               CPropertyManager::kSilent);
-    options.SetStringProperty(Export::kExportFCSSuffixKey, QStringLiteral("_\"x"), CPropertyManager::kSilent);
-    options.SetBoolProperty(Export::kExportFCSReplaceFileKey, true, CPropertyManager::kSilent);
-    options.SetBoolProperty(Export::kExportFCSReplaceConfirmKey, false, CPropertyManager::kSilent);
-    options.SetIntProperty(Export::kExportFCSAddToLevelKey, -1, CPropertyManager::kSilent);
-    options.SetIntProperty(Export::kExportCellTypeIDFilterKey, 3, CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSSuffixKey, QStringLiteral("_\"x"), CPropertyManager::kSilent);
+    options.SetBoolProperty(ExportOptions::kExportFCSReplaceFileKey, true, CPropertyManager::kSilent);
+    options.SetBoolProperty(ExportOptions::kExportFCSReplaceConfirmKey, false, CPropertyManager::kSilent);
+    options.SetIntProperty(ExportOptions::kExportFCSAddToLevelKey, -1, CPropertyManager::kSilent);
+    options.SetIntProperty(ExportOptions::kExportCellTypeIDFilterKey, 3, CPropertyManager::kSilent);
 
     const QList<CScriptStatement> statements = Statements(options.GetScript());
     ASSERT_EQ(statements.size(), 3);
@@ -97,7 +97,7 @@ TEST(ExportDataOptions, ChoicesAreWrittenAsNumbersAndNamesStayOneArgument)
 TEST_F(ExportFolders, AnEmptyPathTakesTheSubFolderWhenItExists)
 {
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("FCS Files/Exported")));
-    options.SetStringProperty(Export::kExportFCSPathKey, QString(), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, QString(), CPropertyManager::kSilent);
     EXPECT_EQ(options.ResolveExportFolder(), base + QStringLiteral("FCS Files/Exported"));
     EXPECT_EQ(Stored(), QStringLiteral("FCS Files/Exported"));
 }
@@ -105,14 +105,14 @@ TEST_F(ExportFolders, AnEmptyPathTakesTheSubFolderWhenItExists)
 TEST_F(ExportFolders, ACompletePathUnderTheBaseBecomesRelative)
 {
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("Out")));
-    options.SetStringProperty(Export::kExportFCSPathKey, base + QStringLiteral("Out"), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, base + QStringLiteral("Out"), CPropertyManager::kSilent);
     EXPECT_EQ(options.ResolveExportFolder(), base + QStringLiteral("Out"));
     EXPECT_EQ(Stored(), QStringLiteral("Out"));
 }
 
 TEST_F(ExportFolders, AFolderThatExistsNowhereIsClearedAndTheFileGoesBesideTheDataFile)
 {
-    options.SetStringProperty(Export::kExportFCSPathKey, QStringLiteral("Gone"), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, QStringLiteral("Gone"), CPropertyManager::kSilent);
     const QList<CScriptStatement> statements = Statements(options.GetScript());
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[1].arguments[0].text, QString());
@@ -124,7 +124,7 @@ TEST_F(ExportFolders, AStaleFolderGivesWayToTheSubFolderAtOnce)
     // A fresh object holds the documents folder; under a method every file, the first included,
     // goes to the method's sub-folder.
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("FCS Files/Exported")));
-    options.SetStringProperty(Export::kExportFCSPathKey, dir.path() + QStringLiteral("/Documents/Zorvane"),
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, dir.path() + QStringLiteral("/Documents/Zorvane"),
                               CPropertyManager::kSilent);
     EXPECT_EQ(options.ResolveExportFolder(), base + QStringLiteral("FCS Files/Exported"));
     EXPECT_EQ(Stored(), QStringLiteral("FCS Files/Exported"));
@@ -133,26 +133,26 @@ TEST_F(ExportFolders, AStaleFolderGivesWayToTheSubFolderAtOnce)
 
 TEST_F(ExportFolders, WithoutABaseTheStoredPathIsUsedAsItIs)
 {
-    options.SetStringProperty(Export::kExportBasePathKey, QString(), CPropertyManager::kSilent);
-    options.SetStringProperty(Export::kExportFCSPathKey, QStringLiteral("Gone"), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportBasePathKey, QString(), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, QStringLiteral("Gone"), CPropertyManager::kSilent);
     EXPECT_EQ(options.ResolveExportFolder(), QStringLiteral("Gone"));
     EXPECT_EQ(Stored(), QStringLiteral("Gone"));
-    options.SetStringProperty(Export::kExportBasePathKey, base, CPropertyManager::kSilent);
-    options.SetBoolProperty(Export::kExportRelativePathModeKey, false, CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportBasePathKey, base, CPropertyManager::kSilent);
+    options.SetBoolProperty(ExportOptions::kExportRelativePathModeKey, false, CPropertyManager::kSilent);
     EXPECT_EQ(options.ResolveExportFolder(), QStringLiteral("Gone"));
 }
 
 TEST_F(ExportFolders, TheDialogShowsTheCompleteFolderAndStoresItRelativeAfter)
 {
-    options.SetStringProperty(Export::kExportFCSPathKey, QStringLiteral("Out"), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, QStringLiteral("Out"), CPropertyManager::kSilent);
     options.PrepareForEdit();
     EXPECT_EQ(Stored(), base + QStringLiteral("Out"));
-    options.SetStringProperty(Export::kExportFCSPathKey, base + QStringLiteral("Other/Sub"), CPropertyManager::kSilent);
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, base + QStringLiteral("Other/Sub"), CPropertyManager::kSilent);
     options.ReservedHook47(true);
     EXPECT_EQ(Stored(), QStringLiteral("Other/Sub"));
     // A folder chosen outside the base is dropped; the sub-folder takes its place later.
     options.PrepareForEdit();
-    options.SetStringProperty(Export::kExportFCSPathKey, dir.path() + QStringLiteral("/Elsewhere"),
+    options.SetStringProperty(ExportOptions::kExportFCSPathKey, dir.path() + QStringLiteral("/Elsewhere"),
                               CPropertyManager::kSilent);
     options.ReservedHook47(false);
     EXPECT_EQ(Stored(), QString());
@@ -173,26 +173,26 @@ TEST(ExportDataOptions, ReplaceModeAndAnEmptySuffixNeverHoldTogetherAfterAnEdit)
     };
     const QString none;
     const Case cases[] = {
-        {"replace on with no suffix restores the suffix", false, none, Export::kExportFCSReplaceFileKey, true,
+        {"replace on with no suffix restores the suffix", false, none, ExportOptions::kExportFCSReplaceFileKey, true,
          CPropertyManager::kNotifyWhenKeyNotifies, true, QStringLiteral("_export")},
-        {"clearing the suffix switches replace off", true, QStringLiteral("_x"), Export::kExportFCSSuffixKey, none,
+        {"clearing the suffix switches replace off", true, QStringLiteral("_x"), ExportOptions::kExportFCSSuffixKey, none,
          CPropertyManager::kNotifyWhenKeyNotifies, false, none},
-        {"clearing the suffix without replace is allowed", false, QStringLiteral("_x"), Export::kExportFCSSuffixKey,
+        {"clearing the suffix without replace is allowed", false, QStringLiteral("_x"), ExportOptions::kExportFCSSuffixKey,
          none, CPropertyManager::kNotifyWhenKeyNotifies, false, none},
-        {"a value read from an archive changes nothing", false, none, Export::kExportFCSReplaceFileKey, true,
+        {"a value read from an archive changes nothing", false, none, ExportOptions::kExportFCSReplaceFileKey, true,
          CPropertyManager::kNotifyLoaded, true, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Export options(QStringLiteral("Export FCS Options"), QString());
-        options.SetBoolProperty(Export::kExportFCSReplaceFileKey, c.replaceBefore, CPropertyManager::kSilent);
-        options.SetStringProperty(Export::kExportFCSSuffixKey, c.suffixBefore, CPropertyManager::kSilent);
-        if (c.editedKey == Export::kExportFCSReplaceFileKey)
+        ExportOptions options(QStringLiteral("Export FCS Options"), QString());
+        options.SetBoolProperty(ExportOptions::kExportFCSReplaceFileKey, c.replaceBefore, CPropertyManager::kSilent);
+        options.SetStringProperty(ExportOptions::kExportFCSSuffixKey, c.suffixBefore, CPropertyManager::kSilent);
+        if (c.editedKey == ExportOptions::kExportFCSReplaceFileKey)
             options.SetBoolProperty(c.editedKey, c.edited.toBool(), c.mode);
         else
             options.SetStringProperty(c.editedKey, c.edited.toString(), c.mode);
-        EXPECT_EQ(options.GetBoolProperty(Export::kExportFCSReplaceFileKey), c.replaceAfter);
-        EXPECT_EQ(options.GetStringProperty(Export::kExportFCSSuffixKey), c.suffixAfter);
+        EXPECT_EQ(options.GetBoolProperty(ExportOptions::kExportFCSReplaceFileKey), c.replaceAfter);
+        EXPECT_EQ(options.GetStringProperty(ExportOptions::kExportFCSSuffixKey), c.suffixAfter);
     }
 }
 
@@ -200,21 +200,21 @@ TEST(ExportDataOptions, ARestoredObjectKeepsTheRunningProgramsFolderKeys)
 {
     for (const int format : archivetest::kBothFormats) {
         SCOPED_TRACE(archivetest::FormatName(format));
-        Export stored(QStringLiteral("Export FCS Options"), QString());
-        stored.SetBoolProperty(Export::kExportRelativePathModeKey, false, CPropertyManager::kSilent);
-        stored.SetStringProperty(Export::kExportBasePathKey, QStringLiteral("/old/method/"), CPropertyManager::kSilent);
-        stored.SetStringProperty(Export::kExportSubFolderKey, QStringLiteral("Old"), CPropertyManager::kSilent);
-        stored.SetStringProperty(Export::kExportFCSSuffixKey, QStringLiteral("_kept"), CPropertyManager::kSilent);
+        ExportOptions stored(QStringLiteral("Export FCS Options"), QString());
+        stored.SetBoolProperty(ExportOptions::kExportRelativePathModeKey, false, CPropertyManager::kSilent);
+        stored.SetStringProperty(ExportOptions::kExportBasePathKey, QStringLiteral("/old/method/"), CPropertyManager::kSilent);
+        stored.SetStringProperty(ExportOptions::kExportSubFolderKey, QStringLiteral("Old"), CPropertyManager::kSilent);
+        stored.SetStringProperty(ExportOptions::kExportFCSSuffixKey, QStringLiteral("_kept"), CPropertyManager::kSilent);
 
-        Export running(QStringLiteral("Export FCS Options"), QString());
-        running.SetBoolProperty(Export::kExportRelativePathModeKey, true, CPropertyManager::kSilent);
-        running.SetStringProperty(Export::kExportBasePathKey, QStringLiteral("/new/method/"), CPropertyManager::kSilent);
-        running.SetStringProperty(Export::kExportSubFolderKey, QStringLiteral("FCS Files/Exported"),
+        ExportOptions running(QStringLiteral("Export FCS Options"), QString());
+        running.SetBoolProperty(ExportOptions::kExportRelativePathModeKey, true, CPropertyManager::kSilent);
+        running.SetStringProperty(ExportOptions::kExportBasePathKey, QStringLiteral("/new/method/"), CPropertyManager::kSilent);
+        running.SetStringProperty(ExportOptions::kExportSubFolderKey, QStringLiteral("FCS Files/Exported"),
                                   CPropertyManager::kSilent);
         ASSERT_EQ(archivetest::RoundTrip(&stored, &running, format), 0);
-        EXPECT_EQ(running.GetStringProperty(Export::kExportFCSSuffixKey), QStringLiteral("_kept"));
-        EXPECT_TRUE(running.GetBoolProperty(Export::kExportRelativePathModeKey));
-        EXPECT_EQ(running.GetStringProperty(Export::kExportBasePathKey), QStringLiteral("/new/method/"));
-        EXPECT_EQ(running.GetStringProperty(Export::kExportSubFolderKey), QStringLiteral("FCS Files/Exported"));
+        EXPECT_EQ(running.GetStringProperty(ExportOptions::kExportFCSSuffixKey), QStringLiteral("_kept"));
+        EXPECT_TRUE(running.GetBoolProperty(ExportOptions::kExportRelativePathModeKey));
+        EXPECT_EQ(running.GetStringProperty(ExportOptions::kExportBasePathKey), QStringLiteral("/new/method/"));
+        EXPECT_EQ(running.GetStringProperty(ExportOptions::kExportSubFolderKey), QStringLiteral("FCS Files/Exported"));
     }
 }

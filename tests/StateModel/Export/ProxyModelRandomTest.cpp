@@ -18,7 +18,7 @@ namespace {
 
 using Model = CZV_ProxyModel;
 using CellType = CZV_ProxyCellType;
-using Parameter = CZV_ProxyParameter;
+using ProxyParameter = CZV_ProxyParameter;
 using Point = CZV_ProxyParamPoint;
 
 const QDateTime kNow(QDate(2026, 12, 28), QTime(14, 5, 3, 7));
@@ -54,12 +54,12 @@ protected:
         return list;
     }
 
-    static QList<Parameter*> Parameters(const CellType& cellType)
+    static QList<ProxyParameter*> Parameters(const CellType& cellType)
     {
-        QList<Parameter*> list;
+        QList<ProxyParameter*> list;
         CZV_ProxyAllParameters* all = cellType.GetAllParameters();
         for (qint32 i = 0; all && i < all->GetChildCount(); ++i) {
-            if (auto* parameter = dynamic_cast<Parameter*>(all->GetChildAt(i)))
+            if (auto* parameter = dynamic_cast<ProxyParameter*>(all->GetChildAt(i)))
                 list.append(parameter);
         }
         return list;
@@ -69,7 +69,7 @@ protected:
     {
         double state, intensity, spread;
     };
-    static std::vector<P> Points(const Parameter& parameter)
+    static std::vector<P> Points(const ProxyParameter& parameter)
     {
         std::vector<P> points;
         for (qint32 i = 0; i < parameter.GetChildCount(); ++i) {
@@ -248,10 +248,10 @@ TEST_F(RandomModelTest, DrawsFollowTheBuildOrder)
     EXPECT_DOUBLE_EQ(Events(cellTypes[0]), 5000);
     ASSERT_EQ(cellTypes[0]->m_transitions.size(), 1);
     EXPECT_DOUBLE_EQ(cellTypes[0]->m_transitions[0], transition);
-    const QList<Parameter*> parameters = Parameters(*cellTypes[0]);
+    const QList<ProxyParameter*> parameters = Parameters(*cellTypes[0]);
     ASSERT_EQ(parameters.size(), 1);
     EXPECT_EQ(parameters[0]->GetName(), QStringLiteral("Param1"));
-    EXPECT_EQ(parameters[0]->GetIntProperty(Parameter::kProxyParameterTypeKey), 1);
+    EXPECT_EQ(parameters[0]->GetIntProperty(ProxyParameter::kProxyParameterTypeKey), 1);
     const std::vector<P> points = Points(*parameters[0]);
     ASSERT_EQ(points.size(), 4u);
     const P expected[] = {{0, 10 + 30 * u[3], 3 + 4 * u[2]},
@@ -317,11 +317,11 @@ TEST_F(RandomModelTest, TransitionsAndShapesHoldForEverySeed)
                     EXPECT_GT(t[0], 10);
                     EXPECT_LT(t[0], 80);
                 }
-                const QList<Parameter*> parameters = Parameters(*cellType);
+                const QList<ProxyParameter*> parameters = Parameters(*cellType);
                 ASSERT_EQ(parameters.size(), c.parameters);
                 for (qsizetype i = 0; i < parameters.size(); ++i) {
                     EXPECT_EQ(parameters[i]->GetName(), QStringLiteral("Param%1").arg(i + 1));
-                    const qint32 shape = parameters[i]->GetIntProperty(Parameter::kProxyParameterTypeKey);
+                    const qint32 shape = parameters[i]->GetIntProperty(ProxyParameter::kProxyParameterTypeKey);
                     if (i == 0)
                         EXPECT_EQ(shape, 1);
                     else
@@ -364,7 +364,7 @@ TEST_F(RandomModelTest, LevelsBeginAfterThePreviousEndByTheWidestTransition)
         for (int seed = 1; seed <= 200; ++seed) {
             SCOPED_TRACE(testing::Message() << "widest " << c.widest << " seed " << seed);
             const std::unique_ptr<Model> model = Make(seed, 1, 4, 8, 10000, c.widest);
-            for (Parameter* parameter : Parameters(*CellTypes(*model).at(0))) {
+            for (ProxyParameter* parameter : Parameters(*CellTypes(*model).at(0))) {
                 const std::vector<P> points = Points(*parameter);
                 ASSERT_EQ(points.size(), 4u);
                 const double after = points[2].state - points[1].state;
@@ -389,11 +389,11 @@ TEST_F(RandomModelTest, OneSeedGivesOneModel)
         EXPECT_EQ(Events(a[i]), Events(b[i]));
         EXPECT_EQ(a[i]->m_transitions, b[i]->m_transitions);
         differs |= a[i]->m_transitions != o[i]->m_transitions;
-        const QList<Parameter*> pa = Parameters(*a[i]), pb = Parameters(*b[i]);
+        const QList<ProxyParameter*> pa = Parameters(*a[i]), pb = Parameters(*b[i]);
         ASSERT_EQ(pa.size(), pb.size());
         for (qsizetype k = 0; k < pa.size(); ++k) {
-            EXPECT_EQ(pa[k]->GetIntProperty(Parameter::kProxyParameterTypeKey),
-                      pb[k]->GetIntProperty(Parameter::kProxyParameterTypeKey));
+            EXPECT_EQ(pa[k]->GetIntProperty(ProxyParameter::kProxyParameterTypeKey),
+                      pb[k]->GetIntProperty(ProxyParameter::kProxyParameterTypeKey));
             const std::vector<P> qa = Points(*pa[k]), qb = Points(*pb[k]);
             ASSERT_EQ(qa.size(), qb.size());
             for (size_t j = 0; j < qa.size(); ++j) {

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace proxytest;
-using Kind = CScriptedPromptService::Kind;
+using PromptKind = CScriptedPromptService::Kind;
 using Answer = CScriptedPromptService::Answer;
 
 QString ReadAll(const QString& path)
@@ -322,7 +322,7 @@ TEST(ProxyModelReport, InteractiveAsksAndTells)
         ASSERT_EQ(shown.size(), c.titles.size());
         for (qsizetype i = 0; i < shown.size(); ++i)
             EXPECT_EQ(shown[i].title, c.titles[i]);
-        EXPECT_EQ(shown[0].kind, Kind::Files);
+        EXPECT_EQ(shown[0].kind, PromptKind::Files);
         EXPECT_EQ(shown[0].filter, "*.txt");
         EXPECT_TRUE(shown[0].folder.endsWith("/M.txt")) << shown[0].folder.toStdString();
         if (c.written) {

@@ -33,10 +33,10 @@ constexpr qint32 kEnableArrowsKey = zv::KeyIdOf("PlotEnableArrows");
 constexpr qint32 kEnableSurfaceKey = zv::KeyIdOf("PlotEnableSurface");
 
 // Counts the data passes the graph runs, and whether the canvas could paint when each began.
-class CCountingGraph : public CZV_Graph2P
+class CCounting2PGraph : public CZV_Graph2P
 {
 public:
-    CCountingGraph() : CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString()) {}
+    CCounting2PGraph() : CZV_Graph2P(nullptr, QStringLiteral("Graph2P"), QString()) {}
     void RefreshPlotData() override
     {
         ++prepares;
@@ -64,13 +64,13 @@ public:
     bool paintingAtPasses = true;
 };
 
-struct GraphOnPage
+struct Graph2POnPage
 {
     ModelGraphFixture f;
-    CCountingGraph* graph = nullptr;
-    explicit GraphOnPage(qint32 events = 600) : f(events)
+    CCounting2PGraph* graph = nullptr;
+    explicit Graph2POnPage(qint32 events = 600) : f(events)
     {
-        graph = f.Host(new CCountingGraph);
+        graph = f.Host(new CCounting2PGraph);
         graph->Reset();
     }
     qint32 XIndex() const { return graph->GetXAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey); }
@@ -104,7 +104,7 @@ struct GraphOnPage
 
 TEST(Graph2P, PlotsInPaintingOrderWithTheirNamesAndNoDuplicatesWhenMadeAgain)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     // Every layer is there, bottom first, the Halvex subsets right after the dots.
     const QStringList expected = {"Surface", "Dots", "Halvexs", "Contours", "State Vectors", "Animation"};
     EXPECT_EQ(t.PlotNames(), expected);
@@ -131,7 +131,7 @@ TEST(Graph2P, PlotsInPaintingOrderWithTheirNamesAndNoDuplicatesWhenMadeAgain)
 
 TEST(Graph2P, ToolsAreTheEditSwitchAndFourRegionModes)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     CPlotsWidget* canvas = t.graph->GetPlotsWidget();
     struct Tool
     {
@@ -168,7 +168,7 @@ TEST(Graph2P, ToolsAreTheEditSwitchAndFourRegionModes)
 
 TEST(Graph2P, ToolsThatActAtOnceLeaveTheCanvasInItsDefaultMode)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     CPlotsWidget* canvas = t.graph->GetPlotsWidget();
     const auto press = [&](const QString& name) {
         CCanvasActionMode* mode = canvas->FindActionMode(name);
@@ -199,7 +199,7 @@ TEST(Graph2P, ToolsThatActAtOnceLeaveTheCanvasInItsDefaultMode)
 
 TEST(Graph2P, MenuShowsThePlotsSwitchesEachTimeAndLogsWhatItDoes)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     CTestLogSink log;
     t.graph->RebuildContextMenu(0);
     EXPECT_EQ(t.MenuTexts(), (QStringList{"Edit Graphics...", "Edit Frame...", "|", "Auto Zoom", "Show Unclassified",
@@ -251,7 +251,7 @@ TEST(Graph2P, MenuShowsThePlotsSwitchesEachTimeAndLogsWhatItDoes)
 
 TEST(Graph2P, NewGraphShowsTheFirstTwoMeasurementsAndSwitchingTwiceRestoresAll)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     EXPECT_EQ(t.XIndex(), 0);
     EXPECT_EQ(t.YIndex(), 1);
     EXPECT_EQ(t.XName(), QStringLiteral("FL1"));
@@ -291,7 +291,7 @@ TEST(Graph2P, FewerThanTwoMeasurementsFillTheMenusButAttachNoAxis)
 
 TEST(Graph2P, ChangingAMeasurementSetsNameIndexAndScalingAndLeavesThePaintingOn)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     t.graph->ChangeParameter(1, 2);
     EXPECT_EQ(t.YIndex(), 2);
     EXPECT_EQ(t.YName(), QStringLiteral("FL3"));
@@ -315,7 +315,7 @@ TEST(Graph2P, ChangingAMeasurementSetsNameIndexAndScalingAndLeavesThePaintingOn)
 
 TEST(Graph2P, AxisMenuChoiceRunsThePassesWithThePaintingResumed)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     CAxisWidget* x = t.graph->GetXAxisArea();
     EXPECT_TRUE(t.graph->ProcessMessage(x, CAxisWidget::X_PARAMETER_CHOSEN, 2, nullptr));
     EXPECT_EQ(t.XIndex(), 2);
@@ -336,7 +336,7 @@ TEST(Graph2P, AxisMenuChoiceRunsThePassesWithThePaintingResumed)
 
 TEST(Graph2P, UserNameTakesCellTypeFramePositionAndBothAbbreviations)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     t.f.profiles[0]->SetStringProperty(CZV_CellTypeParameter::kParameterAbbreviationKey, QStringLiteral("CD3"),
                                        CPropertyManager::kSilent);
     t.f.profiles[1]->SetStringProperty(CZV_CellTypeParameter::kParameterAbbreviationKey, QStringLiteral("CD19"),
@@ -360,7 +360,7 @@ TEST(Graph2P, UserNameTakesCellTypeFramePositionAndBothAbbreviations)
 
 TEST(Graph2P, RenamedMeasurementRelabelsItsAxisOrAttachesAnUnattachedOne)
 {
-    GraphOnPage t;
+    Graph2POnPage t;
     t.f.profiles[0]->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD3 FITC"), CPropertyManager::kSilent);
     CDataTransfer packet;
     packet.SetArg(CDataTransfer::ArgName(1), QStringLiteral("FL1"));
@@ -376,7 +376,7 @@ TEST(Graph2P, RenamedMeasurementRelabelsItsAxisOrAttachesAnUnattachedOne)
     EXPECT_EQ(t.XIndex(), 0);
 }
 
-struct NotificationCase
+struct Graph2PNotificationCase
 {
     qint32 kind;
     bool optimising;
@@ -385,14 +385,14 @@ struct NotificationCase
     int finishes;
 };
 
-class Graph2PNotifications : public ::testing::TestWithParam<NotificationCase>
+class Graph2PNotifications : public ::testing::TestWithParam<Graph2PNotificationCase>
 {
 };
 
 TEST_P(Graph2PNotifications, SinglePassesRunOutsideTheOptimisationOnly)
 {
-    const NotificationCase c = GetParam();
-    GraphOnPage t(200);
+    const Graph2PNotificationCase c = GetParam();
+    Graph2POnPage t(200);
     CZV_CellTypeMap* model = t.f.model.document;
     if (c.optimising)
         model->NotifyModelChange(CZV_Graph2P::kFitBegins, nullptr);
@@ -424,14 +424,14 @@ TEST_P(Graph2PNotifications, SinglePassesRunOutsideTheOptimisationOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Graph2PNotifications,
-                         ::testing::Values(NotificationCase{4101, false, 1, 0, 0}, NotificationCase{4102, false, 0, 1, 0},
-                                           NotificationCase{4103, false, 0, 0, 1}, NotificationCase{4101, true, 0, 0, 0},
-                                           NotificationCase{4102, true, 0, 0, 0}, NotificationCase{4103, true, 0, 0, 0},
-                                           NotificationCase{4096, false, 1, 1, 1}));
+                         ::testing::Values(Graph2PNotificationCase{4101, false, 1, 0, 0}, Graph2PNotificationCase{4102, false, 0, 1, 0},
+                                           Graph2PNotificationCase{4103, false, 0, 0, 1}, Graph2PNotificationCase{4101, true, 0, 0, 0},
+                                           Graph2PNotificationCase{4102, true, 0, 0, 0}, Graph2PNotificationCase{4103, true, 0, 0, 0},
+                                           Graph2PNotificationCase{4096, false, 1, 1, 1}));
 
 TEST(Graph2P, CellTypeTicksKeepThePhaseAndNothingIsHandledWithoutACellType)
 {
-    GraphOnPage t(200);
+    Graph2POnPage t(200);
     EXPECT_EQ(t.graph->GetAnimationPhase(), 0);
     EXPECT_TRUE(t.graph->OnNotify(t.f.cellType, CZV_Graph2P::CELL_TYPE_ANIMATION, 4098, nullptr));
     EXPECT_EQ(t.graph->GetAnimationPhase(), 4098);
@@ -455,8 +455,8 @@ TEST(Graph2P, CellTypeTicksKeepThePhaseAndNothingIsHandledWithoutACellType)
 TEST(Graph2P, EveryGraphHasTheSameToolPicturesButToolsAndTemplatesOfItsOwn)
 {
     ModelGraphFixture f(200);
-    CCountingGraph* first = f.Host(new CCountingGraph);
-    CCountingGraph* second = f.Host(new CCountingGraph);
+    CCounting2PGraph* first = f.Host(new CCounting2PGraph);
+    CCounting2PGraph* second = f.Host(new CCounting2PGraph);
     CPlotsWidget* one = first->GetPlotsWidget();
     CPlotsWidget* other = second->GetPlotsWidget();
     const auto image = [](const CCanvasActionMode* mode) {

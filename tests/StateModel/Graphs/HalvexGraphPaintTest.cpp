@@ -31,28 +31,28 @@
 namespace {
 
 using halvexgraphtest::HalvexPage;
-using Options = CZV_HalvexAllPlots;
+using HalvexOptions = CZV_HalvexAllPlots;
 using HalvexPlot = CZV_PlotParamHalvexGraph;
 
-struct Painted
+struct HalvexPainted
 {
     HalvexPage p;
     CZV_HalvexGraph* graph = nullptr;
-    Options* options = nullptr;
+    HalvexOptions* options = nullptr;
 
-    explicit Painted(qint32 included = 2)
+    explicit HalvexPainted(qint32 included = 2)
     {
         graph = HalvexPage::GraphOf(p.AddHost());
         if (!graph)
             return;
         options = graph->GetHalvexOptions();
-        options->SetBoolProperty(Options::kHalvexFirstTimeKey, false, CPropertyManager::kSilent);
+        options->SetBoolProperty(HalvexOptions::kHalvexFirstTimeKey, false, CPropertyManager::kSilent);
         for (qint32 i = 0; i < options->GetChildCount(); ++i)
             options->GetChildAt(i)->SetBoolProperty(HalvexPlot::kPlotHalvexEnableKey, i < included,
                                                     CPropertyManager::kSilent);
         HalvexPage::Recompute(graph);
     }
-    CPaintRecord Record(void (Options::*layer)(QPainter*))
+    CPaintRecord Record(void (HalvexOptions::*layer)(QPainter*))
     {
         CRecordingPaintDevice device(QSize(700, 700));
         QPainter painter(&device);
@@ -72,7 +72,7 @@ struct Painted
     }
 };
 
-bool HasText(const CPaintRecord& record, const QString& text)
+bool RecordHasText(const CPaintRecord& record, const QString& text)
 {
     for (const CPaintRecord::Text& t : record.texts)
         if (t.text == text)
@@ -84,7 +84,7 @@ bool HasText(const CPaintRecord& record, const QString& text)
 
 TEST(HalvexPies, CentreLabelsByStatistic)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     ASSERT_TRUE(t.graph->IsDataReady());
     CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
@@ -97,21 +97,21 @@ TEST(HalvexPies, CentreLabelsByStatistic)
         qint32 statistic;
         const char* label;
     };
-    const Case cases[] = {{Options::kPercentOfStage, "12.345%"}, {Options::kPercentOfCellType, "12.345%"},
-                          {Options::kNumberOfEvents, "42"}};
+    const Case cases[] = {{HalvexOptions::kPercentOfStage, "12.345%"}, {HalvexOptions::kPercentOfCellType, "12.345%"},
+                          {HalvexOptions::kNumberOfEvents, "42"}};
     for (const Case& c : cases) {
-        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
-        EXPECT_TRUE(HasText(t.Record(&Options::PaintSegmentPies), QString::fromLatin1(c.label))) << c.statistic;
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        EXPECT_TRUE(RecordHasText(t.Record(&HalvexOptions::PaintSegmentPies), QString::fromLatin1(c.label))) << c.statistic;
     }
-    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
-    const CPaintRecord none = t.Record(&Options::PaintSegmentPies);
+    t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, HalvexOptions::kNoStatistic, CPropertyManager::kSilent);
+    const CPaintRecord none = t.Record(&HalvexOptions::PaintSegmentPies);
     for (const CPaintRecord::Text& text : none.texts)
         EXPECT_FALSE(text.text.contains(QLatin1Char('%'))) << text.text.toStdString();
 }
 
 TEST(HalvexPies, SliceLabelsLettersAliasSignificanceAndValue)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
     ASSERT_NE(degree, nullptr);
@@ -135,28 +135,28 @@ TEST(HalvexPies, SliceLabelsLettersAliasSignificanceAndValue)
         qint32 statistic;
         QString label;
     };
-    const Case cases[] = {{Options::kPercentOfCellType, head + QStringLiteral(" 1.234%")},
-                          {Options::kNumberOfEvents, head + QStringLiteral(" 42")},
-                          {Options::kNoStatistic, head}};
+    const Case cases[] = {{HalvexOptions::kPercentOfCellType, head + QStringLiteral(" 1.234%")},
+                          {HalvexOptions::kNumberOfEvents, head + QStringLiteral(" 42")},
+                          {HalvexOptions::kNoStatistic, head}};
     for (const Case& c : cases) {
-        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
-        EXPECT_TRUE(HasText(t.Record(&Options::PaintSegmentPies), c.label)) << c.label.toStdString();
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        EXPECT_TRUE(RecordHasText(t.Record(&HalvexOptions::PaintSegmentPies), c.label)) << c.label.toStdString();
     }
     // No labels: no slice label.
-    t.options->SetIntProperty(Options::kHalvexShowLabelsOptionKey, 0, CPropertyManager::kSilent);
-    EXPECT_FALSE(HasText(t.Record(&Options::PaintSegmentPies), head));
+    t.options->SetIntProperty(HalvexOptions::kHalvexShowLabelsOptionKey, 0, CPropertyManager::kSilent);
+    EXPECT_FALSE(RecordHasText(t.Record(&HalvexOptions::PaintSegmentPies), head));
 }
 
 TEST(HalvexPies, SquaresAreStoredInDrawingUnitsAndFindTheirSegments)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     CZV_HalvexZone* zone = t.Zone();
     CZV_HalvexDegree* degree = zone->GetDegreeAt(1);
     degree->SetPieRect(QRectF(1, 1, 5, 5));
     // A degree that is not drawn loses its old square.
-    t.options->SetBoolProperty(Options::kHalvexScaleToAreaKey, false, CPropertyManager::kSilent);
-    t.Record(&Options::PaintSegmentPies);
+    t.options->SetBoolProperty(HalvexOptions::kHalvexScaleToAreaKey, false, CPropertyManager::kSilent);
+    t.Record(&HalvexOptions::PaintSegmentPies);
     const QRectF square = degree->GetPieRect();
     ASSERT_GT(square.width(), 0.0);
     // Without scaling to counts every pie is half the smaller cell side.
@@ -181,9 +181,9 @@ TEST(HalvexPies, SquaresAreStoredInDrawingUnitsAndFindTheirSegments)
 
 TEST(HalvexPies, RingsSolidForHighAndCrossedForLowAndNothingWhenTheMapsDoNotMatch)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
-    const CPaintRecord record = t.Record(&Options::PaintSegmentPies);
+    const CPaintRecord record = t.Record(&HalvexOptions::PaintSegmentPies);
     bool solid = false, crossed = false;
     for (const CPaintRecord::Path& path : record.paths) {
         solid = solid || path.brush.style() == Qt::SolidPattern;
@@ -204,14 +204,14 @@ TEST(HalvexPies, RingsSolidForHighAndCrossedForLowAndNothingWhenTheMapsDoNotMatc
         t.graph->GetAllIncludedParameters()->AddChild(extra);
         extra->SetBoolProperty(CZV_HalvexIncludedParameter::kIncludeEnabledKey, true, CPropertyManager::kSilent);
     }
-    const CPaintRecord none = t.Record(&Options::PaintSegmentPies);
+    const CPaintRecord none = t.Record(&HalvexOptions::PaintSegmentPies);
     EXPECT_TRUE(none.texts.empty());
     EXPECT_TRUE(none.paths.empty());
 }
 
 TEST(HalvexPies, AnimatedLayerByPhase)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     CZV_HalvexDegree* degree = t.Zone()->GetDegreeAt(1);
     CZV_HalvexStat* stat = nullptr;
@@ -225,7 +225,7 @@ TEST(HalvexPies, AnimatedLayerByPhase)
     const auto greenRings = [&](qint32 phase) {
         CDataTransfer none;
         t.graph->OnNotify(nullptr, CZV_HalvexGraph::CELL_TYPE_PHASE, phase, &none);
-        const CPaintRecord record = t.Record(&Options::PaintLast);
+        const CPaintRecord record = t.Record(&HalvexOptions::PaintLast);
         int green = 0, drawn = int(record.paths.size() + record.polygons.size());
         for (const CPaintRecord::Path& path : record.paths)
             green += path.brush.color() == QColor(0, 255, 0);
@@ -248,7 +248,7 @@ TEST(HalvexPies, AnimatedLayerByPhase)
 
 TEST(HalvexKey, KeyStringsByLockAndStatistic)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     struct Case
     {
@@ -256,15 +256,15 @@ TEST(HalvexKey, KeyStringsByLockAndStatistic)
         qint32 statistic;
         const char* first;  // null: no first line
     };
-    const Case cases[] = {{true, Options::kNumberOfEvents, "LOCKED %=Num Events"},
-                          {true, Options::kNoStatistic, "LOCKED "},
-                          {false, Options::kNoStatistic, nullptr},
-                          {false, Options::kPercentOfStage, "%=Of Stage"},
-                          {false, Options::kPercentOfCellType, "%=Of CellType"}};
-    t.options->SetDoubleProperty(Options::kHalvexPValueKey, 0.05, CPropertyManager::kSilent);
+    const Case cases[] = {{true, HalvexOptions::kNumberOfEvents, "LOCKED %=Num Events"},
+                          {true, HalvexOptions::kNoStatistic, "LOCKED "},
+                          {false, HalvexOptions::kNoStatistic, nullptr},
+                          {false, HalvexOptions::kPercentOfStage, "%=Of Stage"},
+                          {false, HalvexOptions::kPercentOfCellType, "%=Of CellType"}};
+    t.options->SetDoubleProperty(HalvexOptions::kHalvexPValueKey, 0.05, CPropertyManager::kSilent);
     for (const Case& c : cases) {
-        t.options->SetBoolProperty(Options::kHalvexLockCombinationEventsKey, c.lock, CPropertyManager::kSilent);
-        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        t.options->SetBoolProperty(HalvexOptions::kHalvexLockCombinationEventsKey, c.lock, CPropertyManager::kSilent);
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
         const QStringList lines = t.options->KeyStrings();
         if (c.first) {
             EXPECT_EQ(lines.value(0), QString::fromLatin1(c.first));
@@ -285,12 +285,12 @@ TEST(HalvexKey, KeyStringsByLockAndStatistic)
 
 TEST(HalvexKey, LettersPerMeasurementAndTheStringsInTheLastSlot)
 {
-    Painted t(3);
+    HalvexPainted t(3);
     ASSERT_NE(t.graph, nullptr);
-    const CPaintRecord record = t.Record(&Options::PaintKey);
+    const CPaintRecord record = t.Record(&HalvexOptions::PaintKey);
     for (const char* letter : {"A", "B", "C", "a", "b", "c"})
-        EXPECT_TRUE(HasText(record, QString::fromLatin1(letter))) << letter;
-    EXPECT_FALSE(HasText(record, QStringLiteral("D")));
+        EXPECT_TRUE(RecordHasText(record, QString::fromLatin1(letter))) << letter;
+    EXPECT_FALSE(RecordHasText(record, QStringLiteral("D")));
     // The strings stand right of the three symbol slots.
     double symbolsRight = 0, stringsLeft = 1e9;
     for (const CPaintRecord::Text& text : record.texts) {
@@ -312,16 +312,16 @@ TEST(HalvexKey, StageAndKeyTextsFitTheirPlacesAtEverySize)
 {
     for (const double side : {600.0, 320.0}) {
         SCOPED_TRACE(side);
-        Painted t(3);
+        HalvexPainted t(3);
         ASSERT_NE(t.graph, nullptr);
         auto* host = dynamic_cast<CZV_DragHalvexGraph*>(t.graph->GetParentObject());
         ASSERT_NE(host, nullptr);
         host->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, side, side)));
         QCoreApplication::processEvents();
         HalvexPage::Recompute(t.graph);
-        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kPercentOfCellType, CPropertyManager::kSilent);
-        const CPaintRecord stages = t.Record(&Options::PaintStageLabels);
-        const CPaintRecord key = t.Record(&Options::PaintKey);
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, HalvexOptions::kPercentOfCellType, CPropertyManager::kSilent);
+        const CPaintRecord stages = t.Record(&HalvexOptions::PaintStageLabels);
+        const CPaintRecord key = t.Record(&HalvexOptions::PaintKey);
         CTransformation* x = t.graph->GetPlotsWidget()->GetXTransform().AcquireTransformation();
         const double band = std::abs(x->LinearToScale2(1) - x->LinearToScale2(0));
         const double slot = std::abs(x->highScale2 - x->lowScale2) / 4;  // three measurements and the strings
@@ -337,7 +337,7 @@ TEST(HalvexKey, StageAndKeyTextsFitTheirPlacesAtEverySize)
 
 TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     struct Case
     {
@@ -346,26 +346,26 @@ TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)
         double percent;
         const char* text;
     };
-    const Case cases[] = {{3, Options::kPercentOfStage, 12.3454, "Early 12.345%"},
-                          {0, Options::kPercentOfStage, 12.3454, "Early 12%"},
-                          {3, Options::kNoStatistic, 12.3454, "Early"},
-                          {3, Options::kNumberOfEvents, 0, "Early 0"}};
+    const Case cases[] = {{3, HalvexOptions::kPercentOfStage, 12.3454, "Early 12.345%"},
+                          {0, HalvexOptions::kPercentOfStage, 12.3454, "Early 12%"},
+                          {3, HalvexOptions::kNoStatistic, 12.3454, "Early"},
+                          {3, HalvexOptions::kNumberOfEvents, 0, "Early 0"}};
     for (const Case& c : cases) {
-        t.options->SetIntProperty(Options::kHalvexPercentPrecisionKey, c.precision, CPropertyManager::kSilent);
-        t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentPrecisionKey, c.precision, CPropertyManager::kSilent);
+        t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, c.statistic, CPropertyManager::kSilent);
         EXPECT_EQ(t.options->StageLabelText(QStringLiteral("Early"), c.percent, c.percent, c.percent),
                   QString::fromLatin1(c.text));
     }
-    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
+    t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, HalvexOptions::kNoStatistic, CPropertyManager::kSilent);
     const QString early = t.p.f.stages[0]->GetStringProperty(CDumbObject::kUserNameKey);
-    EXPECT_TRUE(HasText(t.Record(&Options::PaintStageLabels), early)) << early.toStdString();
+    EXPECT_TRUE(RecordHasText(t.Record(&HalvexOptions::PaintStageLabels), early)) << early.toStdString();
 
     // Boundaries at both edges of each of the three columns; with the grid on top they follow the
     // boundary switch alone, with the grid below they need the stage labels too.
     CTransformation* x = t.graph->GetPlotsWidget()->GetXTransform().AcquireTransformation();
     const int inner1 = int(x->LinearToScale2(1)), inner2 = int(x->LinearToScale2(2));
     t.graph->GetPlotsWidget()->GetXTransform().ReleaseTransformation();
-    const auto boundaryLines = [&](void (Options::*layer)(QPainter*)) {
+    const auto boundaryLines = [&](void (HalvexOptions::*layer)(QPainter*)) {
         const CPaintRecord record = t.Record(layer);
         int vertical = 0;
         for (const CPaintRecord::Line& line : record.lines)
@@ -373,20 +373,20 @@ TEST(HalvexStageLabels, BandTextByPrecisionAndBoundariesByGridPlace)
                         (std::abs(line.line.x1() - inner1) < 1 || std::abs(line.line.x1() - inner2) < 1);
         return vertical;
     };
-    EXPECT_EQ(boundaryLines(&Options::PaintStageBoundaries), 4) << "neighbouring stages share a line, drawn twice";
+    EXPECT_EQ(boundaryLines(&HalvexOptions::PaintStageBoundaries), 4) << "neighbouring stages share a line, drawn twice";
     t.options->SetBoolProperty(CAllPlots::kShowXGridLinesKey, false, CPropertyManager::kSilent);
     t.options->SetBoolProperty(CAllPlots::kShowYGridLinesKey, false, CPropertyManager::kSilent);
-    t.options->SetBoolProperty(Options::kHalvexShowZonesKey, false, CPropertyManager::kSilent);
-    t.options->SetBoolProperty(Options::kHalvexShowKeyKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(HalvexOptions::kHalvexShowZonesKey, false, CPropertyManager::kSilent);
+    t.options->SetBoolProperty(HalvexOptions::kHalvexShowKeyKey, false, CPropertyManager::kSilent);
     t.options->SetBoolProperty(CAllPlots::kGridOnTopKey, true, CPropertyManager::kSilent);
-    EXPECT_EQ(boundaryLines(&Options::PaintForeground), 4);
+    EXPECT_EQ(boundaryLines(&HalvexOptions::PaintForeground), 4);
     t.options->SetBoolProperty(CAllPlots::kGridOnTopKey, false, CPropertyManager::kSilent);
-    EXPECT_EQ(boundaryLines(&Options::PaintBackground), 0);
+    EXPECT_EQ(boundaryLines(&HalvexOptions::PaintBackground), 0);
 }
 
 TEST(HalvexPies, ThreeLabelsGoToTheFirstThreePositionsSkippedOnesIncluded)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     // Only the first stage's degree 1 is drawn with slices; its first statistic is skipped.
     for (qint32 z = 0; z < 3; ++z)
@@ -395,23 +395,23 @@ TEST(HalvexPies, ThreeLabelsGoToTheFirstThreePositionsSkippedOnesIncluded)
     CZV_HalvexDegree* degree = t.Zone(0)->GetDegreeAt(1);
     ASSERT_GE(degree->GetChildCount(), 4);
     degree->GetStatAt(0)->percentOfDegree = 0.0;
-    t.options->SetIntProperty(Options::kHalvexShowLabelsOptionKey, 1, CPropertyManager::kSilent);
-    t.options->SetIntProperty(Options::kHalvexPercentOfZoneKey, Options::kNoStatistic, CPropertyManager::kSilent);
-    const CPaintRecord record = t.Record(&Options::PaintSegmentPies);
+    t.options->SetIntProperty(HalvexOptions::kHalvexShowLabelsOptionKey, 1, CPropertyManager::kSilent);
+    t.options->SetIntProperty(HalvexOptions::kHalvexPercentOfZoneKey, HalvexOptions::kNoStatistic, CPropertyManager::kSilent);
+    const CPaintRecord record = t.Record(&HalvexOptions::PaintSegmentPies);
     const auto label = [&](qint32 i) {
         const CZV_HalvexStat* stat = degree->GetStatAt(i);
         const CZV_HalvexCombination* r = t.graph->GetAllIncludedParameters()->FindCombination(1, stat->combinationKey);
         return r ? r->letters + (stat->abnormalFlag ? QStringLiteral("*") : QString()) : QString();
     };
-    EXPECT_FALSE(HasText(record, label(0))) << "skipped";
-    EXPECT_TRUE(HasText(record, label(1)));
-    EXPECT_TRUE(HasText(record, label(2)));
-    EXPECT_FALSE(HasText(record, label(3))) << "the fourth position gets no label";
+    EXPECT_FALSE(RecordHasText(record, label(0))) << "skipped";
+    EXPECT_TRUE(RecordHasText(record, label(1)));
+    EXPECT_TRUE(RecordHasText(record, label(2)));
+    EXPECT_FALSE(RecordHasText(record, label(3))) << "the fourth position gets no label";
 }
 
 TEST(HalvexPies, AZoomPastTheLastStageDrawsOnlyItsColumn)
 {
-    Painted t;
+    HalvexPainted t;
     ASSERT_NE(t.graph, nullptr);
     CSmartTransform& x = t.graph->GetPlotsWidget()->GetXTransform();
     x.SetBoolProperty(CSmartTransform::kDataZoomModeKey, true, CPropertyManager::kSilent);
@@ -419,7 +419,7 @@ TEST(HalvexPies, AZoomPastTheLastStageDrawsOnlyItsColumn)
     x.SetDoubleProperty(CSmartTransform::kHighLinearRangeKey, 6.0, CPropertyManager::kSilent);
     x.UpdateTransformation();
     ASSERT_GT(x.GetDoubleProperty(CSmartTransform::kLowLinearRangeKey), 2.5);
-    t.Record(&Options::PaintSegmentPies);
+    t.Record(&HalvexOptions::PaintSegmentPies);
     EXPECT_TRUE(t.Zone(0)->GetDegreeAt(1)->GetPieRect().isEmpty());
     EXPECT_TRUE(t.Zone(1)->GetDegreeAt(1)->GetPieRect().isEmpty());
     EXPECT_FALSE(t.Zone(2)->GetDegreeAt(1)->GetPieRect().isEmpty());

@@ -39,7 +39,7 @@
 namespace {
 
 using halvexgraphtest::HalvexPage;
-using Options = CZV_HalvexAllPlots;
+using HalvexOptions = CZV_HalvexAllPlots;
 using HalvexPlot = CZV_PlotParamHalvexGraph;
 
 CClusterIDGroup* GroupOf(HalvexPage& p)
@@ -59,8 +59,8 @@ double High(CSmartTransform& t)
 // Switches the first `count` measurements on (the others off) and recomputes.
 void Include(CZV_HalvexGraph* graph, qint32 count)
 {
-    Options* options = graph->GetHalvexOptions();
-    options->SetBoolProperty(Options::kHalvexFirstTimeKey, false, CPropertyManager::kSilent);
+    HalvexOptions* options = graph->GetHalvexOptions();
+    options->SetBoolProperty(HalvexOptions::kHalvexFirstTimeKey, false, CPropertyManager::kSilent);
     for (qint32 i = 0; i < options->GetChildCount(); ++i)
         options->GetChildAt(i)->SetBoolProperty(HalvexPlot::kPlotHalvexEnableKey, i < count, CPropertyManager::kSilent);
     HalvexPage::Recompute(graph);
@@ -208,7 +208,7 @@ TEST(HalvexGraph, AxesFollowTheActiveStagesAndTheMeasurements)
     ASSERT_NE(graph, nullptr);
     CSmartTransform& x = graph->GetPlotsWidget()->GetXTransform();
     CSmartTransform& y = graph->GetPlotsWidget()->GetYTransform();
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     struct Case
     {
         qint32 included;
@@ -218,7 +218,7 @@ TEST(HalvexGraph, AxesFollowTheActiveStagesAndTheMeasurements)
     };
     const Case cases[] = {{2, false, 0.75, 3.2}, {0, false, 0.75, 2.0}, {3, false, 0.75, 4.2}, {2, true, 0.0, 3.2}};
     for (const Case& c : cases) {
-        options->SetBoolProperty(Options::kHalvexShowNormalCombinationsKey, c.showNormal, CPropertyManager::kSilent);
+        options->SetBoolProperty(HalvexOptions::kHalvexShowNormalCombinationsKey, c.showNormal, CPropertyManager::kSilent);
         Include(graph, c.included);
         // Without any measurement the finish pass stops early; the axes follow at the next set-up.
         graph->SetupAxes();
@@ -258,7 +258,7 @@ TEST(HalvexGraph, PieScalesTakeTheLargestVisiblePercentOrTheUsersCappedAt1Point3
     ASSERT_NE(graph, nullptr);
     Include(graph, 2);
     ASSERT_TRUE(graph->IsDataReady());
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     CZV_HalvexAllZones* zones = graph->GetAllZones();
     // The largest visible degree (without normal combinations: degrees 1 and 2) gets 1.
     double largest = 0.0;
@@ -270,7 +270,7 @@ TEST(HalvexGraph, PieScalesTakeTheLargestVisiblePercentOrTheUsersCappedAt1Point3
     ASSERT_GT(zones->GetMaxScalePercent(), 0.0);
     // A user maximum replaces it: a fifth of it makes the scales five times larger, at most 1.3.
     const double maximum = zones->GetMaxScalePercent();
-    options->SetDoubleProperty(Options::kHalvexMaxScalePercentKey, maximum / 5.0, CPropertyManager::kSilent);
+    options->SetDoubleProperty(HalvexOptions::kHalvexMaxScalePercentKey, maximum / 5.0, CPropertyManager::kSilent);
     graph->SetupAxes();
     EXPECT_DOUBLE_EQ(zones->GetMaxScalePercent(), maximum / 5.0);
     for (CDumbObject* child : zones->GetChildren())
@@ -390,7 +390,7 @@ TEST(HalvexOptions, AnalysisKeysRecomputeOnceOthersOnlyRepaintLoadedOnesNothing)
     modelgraphtest::ModelGraphFixture f(200);
     auto* graph = f.Host(new CCountingHalvex);
     graph->SetCellType(f.cellType);
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     ASSERT_NE(options, nullptr);
     struct Case
     {
@@ -400,17 +400,17 @@ TEST(HalvexOptions, AnalysisKeysRecomputeOnceOthersOnlyRepaintLoadedOnesNothing)
         int passes;
     };
     const Case cases[] = {
-        {Options::kHalvexPValueKey, 0.05, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexModeKey, 1, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexPercentOfZoneKey, 2, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexNormalAdjustmentKey, false, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexSortPercentsKey, false, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexShowSignificantCombinationsKey, true, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexMaxScalePercentKey, 12.5, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexShowNormalCombinationsKey, true, CPropertyManager::kNotifyAlways, 1},
-        {Options::kHalvexShowKeyKey, false, CPropertyManager::kNotifyAlways, 0},
-        {Options::kHalvexLabelFontKey, QFont(QStringLiteral("Arial"), 9), CPropertyManager::kNotifyAlways, 0},
-        {Options::kHalvexPValueKey, 0.02, CPropertyManager::kNotifyLoaded, 0},
+        {HalvexOptions::kHalvexPValueKey, 0.05, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexModeKey, 1, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexPercentOfZoneKey, 2, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexNormalAdjustmentKey, false, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexSortPercentsKey, false, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexShowSignificantCombinationsKey, true, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexMaxScalePercentKey, 12.5, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexShowNormalCombinationsKey, true, CPropertyManager::kNotifyAlways, 1},
+        {HalvexOptions::kHalvexShowKeyKey, false, CPropertyManager::kNotifyAlways, 0},
+        {HalvexOptions::kHalvexLabelFontKey, QFont(QStringLiteral("Arial"), 9), CPropertyManager::kNotifyAlways, 0},
+        {HalvexOptions::kHalvexPValueKey, 0.02, CPropertyManager::kNotifyLoaded, 0},
     };
     for (const Case& c : cases) {
         graph->Reset();
@@ -423,8 +423,8 @@ TEST(HalvexOptions, AnalysisKeysRecomputeOnceOthersOnlyRepaintLoadedOnesNothing)
 
 TEST(HalvexOptions, KeysSheetAndChildColumns)
 {
-    Options options(QStringLiteral("AllPlots"), QString());
-    for (const Options::KeyRow& row : Options::Keys()) {
+    HalvexOptions options(QStringLiteral("AllPlots"), QString());
+    for (const HalvexOptions::KeyRow& row : HalvexOptions::Keys()) {
         const CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(row.key);
         ASSERT_NE(d, nullptr) << row.name;
         EXPECT_EQ(d->keyName, QString::fromLatin1(row.name));
@@ -436,16 +436,16 @@ TEST(HalvexOptions, KeysSheetAndChildColumns)
         QVariant value;
     };
     const Default defaults[] = {
-        {Options::kHalvexFirstTimeKey, true},         {Options::kHalvexShowLabelsOptionKey, 2},
-        {Options::kHalvexPercentPrecisionKey, 3},     {Options::kHalvexPercentOfZoneKey, Options::kPercentOfCellType},
-        {Options::kHalvexPValueKey, 0.01},            {Options::kHalvexNormalAdjustmentKey, true},
-        {Options::kHalvexScaleToAreaKey, true},       {Options::kHalvexShowZonesKey, true},
-        {Options::kHalvexMaxScalePercentKey, 0.0},    {Options::kHalvexLockCombinationEventsKey, false},
+        {HalvexOptions::kHalvexFirstTimeKey, true},         {HalvexOptions::kHalvexShowLabelsOptionKey, 2},
+        {HalvexOptions::kHalvexPercentPrecisionKey, 3},     {HalvexOptions::kHalvexPercentOfZoneKey, HalvexOptions::kPercentOfCellType},
+        {HalvexOptions::kHalvexPValueKey, 0.01},            {HalvexOptions::kHalvexNormalAdjustmentKey, true},
+        {HalvexOptions::kHalvexScaleToAreaKey, true},       {HalvexOptions::kHalvexShowZonesKey, true},
+        {HalvexOptions::kHalvexMaxScalePercentKey, 0.0},    {HalvexOptions::kHalvexLockCombinationEventsKey, false},
     };
     for (const Default& d : defaults)
         EXPECT_EQ(options.GetPropertyValue(d.key), d.value) << d.key;
-    EXPECT_EQ(options.GetFontProperty(Options::kHalvexKeyLabelFontKey).family(), QStringLiteral("Arial Black"));
-    EXPECT_EQ(options.GetFontProperty(Options::kHalvexLabelFontKey).pointSize(), 12);
+    EXPECT_EQ(options.GetFontProperty(HalvexOptions::kHalvexKeyLabelFontKey).family(), QStringLiteral("Arial Black"));
+    EXPECT_EQ(options.GetFontProperty(HalvexOptions::kHalvexLabelFontKey).pointSize(), 12);
 
     // Three headed groups in their order, each with its keys.
     QList<QList<qint32>> groups;
@@ -460,7 +460,7 @@ TEST(HalvexOptions, KeysSheetAndChildColumns)
     }
     EXPECT_EQ(headings, (QStringList{QStringLiteral("Measurements"), QStringLiteral("Labeling"),
                                      QStringLiteral("Additional Properties")}));
-    EXPECT_EQ(groups, Options::Groups());
+    EXPECT_EQ(groups, HalvexOptions::Groups());
     QList<qint32> columns;
     for (const CShowPropertyItem* item : options.GetShownProperties())
         columns << item->propertyId;
@@ -497,11 +497,11 @@ TEST(HalvexGraph, NotificationsOfTheModelAndTheCellType)
     EXPECT_FALSE(graph->IsInOptimizationMode());
 
     // The tracked statistics applied: counts locked, no adjustment, one finish.
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     graph->Reset();
     EXPECT_TRUE(graph->OnNotify(nullptr, model, 4109, &none));
-    EXPECT_TRUE(options->GetBoolProperty(Options::kHalvexLockCombinationEventsKey));
-    EXPECT_FALSE(options->GetBoolProperty(Options::kHalvexNormalAdjustmentKey));
+    EXPECT_TRUE(options->GetBoolProperty(HalvexOptions::kHalvexLockCombinationEventsKey));
+    EXPECT_FALSE(options->GetBoolProperty(HalvexOptions::kHalvexNormalAdjustmentKey));
     EXPECT_EQ(graph->finishes, 1);
 
     // The cell type's animation phase is kept.
@@ -521,7 +521,7 @@ TEST(HalvexGraph, ARenamedMeasurementKeepsItsPlotAndOptions)
     CZV_HalvexGraph* graph = HalvexPage::GraphOf(p.AddHost());
     ASSERT_NE(graph, nullptr);
     Include(graph, 2);
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     CZV_CellTypeParameter* profile = p.f.profiles[0];
     auto* plot = dynamic_cast<HalvexPlot*>(options->GetChild(profile->GetName()));
     ASSERT_NE(plot, nullptr);
@@ -547,7 +547,7 @@ TEST(HalvexMeasurementOptions, NewOptionsAColourEditAndReorderedProfiles)
     CZV_HalvexGraph* graph = HalvexPage::GraphOf(p.AddHost());
     ASSERT_NE(graph, nullptr);
     Include(graph, 2);
-    Options* options = graph->GetHalvexOptions();
+    HalvexOptions* options = graph->GetHalvexOptions();
     ASSERT_EQ(options->GetChildCount(), 3);
     CZV_CellTypeParameter* profile = p.f.profiles[1];
     auto* plot = dynamic_cast<HalvexPlot*>(options->GetChild(profile->GetName()));

@@ -60,7 +60,7 @@ CMatrix<double> Grid()
     return CMatrix<double>(kBins, kBins);
 }
 
-double Sum(const CMatrix<double>& grid)
+double SumOfCells(const CMatrix<double>& grid)
 {
     double total = 0;
     for (int j = 0; j < kBins; ++j)
@@ -152,7 +152,7 @@ TEST(ModelGraphGrid, SmoothingSpreadsByTheGaussianAndNormalisingSumsToOne)
     grid[0][0] = 1.0;  // at the edge the kernel is cut and renormalised: nothing is lost
     CMatrix<double> unsmoothed = grid;
     SmoothGrid(grid, 1.0);
-    EXPECT_NEAR(Sum(grid), 3.0, 1e-9);
+    EXPECT_NEAR(SumOfCells(grid), 3.0, 1e-9);
     // Separable: the cell at (chi 50 + a, state 40 + b) holds 2 x g(a) x g(b), g the kernel centred
     // on bin 50 (on 40 along the states).
     CStatistics chiKernel;
@@ -170,13 +170,13 @@ TEST(ModelGraphGrid, SmoothingSpreadsByTheGaussianAndNormalisingSumsToOne)
     SmoothGrid(unsmoothed, 0.0);
     EXPECT_EQ(unsmoothed[50][40], 2.0);
     EXPECT_NEAR(NormaliseGrid(unsmoothed), 3.0, 1e-12);
-    EXPECT_NEAR(Sum(unsmoothed), 1.0, 1e-12);
+    EXPECT_NEAR(SumOfCells(unsmoothed), 1.0, 1e-12);
     EXPECT_NEAR(unsmoothed[50][40], 2.0 / 3.0, 1e-12);
 
     CMatrix<double> zero = Grid();
     SmoothGrid(zero, 1.0);
     EXPECT_EQ(NormaliseGrid(zero), 0.0);
-    EXPECT_EQ(Sum(zero), 0.0);
+    EXPECT_EQ(SumOfCells(zero), 0.0);
 }
 
 TEST(ModelGraphGrid, EventsOfTheCellTypeAreBinnedOthersAndOutsidersOnlyCounted)
@@ -213,7 +213,7 @@ TEST(ModelGraphGrid, EventsOfTheCellTypeAreBinnedOthersAndOutsidersOnlyCounted)
     EXPECT_EQ(BinEvents(block, 2, *x, *y, observed), 6);
     EXPECT_EQ(observed[int(20.5 * 100 / 101)][10], 2.0);
     EXPECT_EQ(observed[0][0], 1.0);
-    EXPECT_EQ(Sum(observed), 3.0);
+    EXPECT_EQ(SumOfCells(observed), 3.0);
     // Without an identifier column nothing is counted.
     block.idColumn = -1;
     EXPECT_EQ(BinEvents(block, 0, *x, *y, observed), 0);
@@ -301,7 +301,7 @@ TEST(ModelGraphGrid, BinningAgreesWithAPlainWalkOnEdgeValues)
             CMatrix<double> expected = Grid();
             const int met = BinEvents(block, cellType, axes.x, axes.y, observed);
             EXPECT_EQ(met, PlainBinning(rows, 3, cellType, axes.x, axes.y, expected));
-            EXPECT_GT(Sum(expected), 0.0);
+            EXPECT_GT(SumOfCells(expected), 0.0);
             int differing = 0;
             for (int j = 0; j < kBins; ++j)
                 for (int i = 0; i < kBins; ++i)

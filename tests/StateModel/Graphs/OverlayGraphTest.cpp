@@ -27,13 +27,13 @@
 namespace {
 
 using modelgraphtest::ModelGraphFixture;
-using Options = CZV_OverlayAllPlots;
+using OverlayOptions = CZV_OverlayAllPlots;
 using Curve = CZV_PlotParamGraphOverlay;
 
-class CCountingOverlay : public CZV_OverlayParamGraph
+class CCountingOverlayGraph : public CZV_OverlayParamGraph
 {
 public:
-    CCountingOverlay() : CZV_OverlayParamGraph(nullptr, QStringLiteral("Overlay Graph"), QString()) {}
+    CCountingOverlayGraph() : CZV_OverlayParamGraph(nullptr, QStringLiteral("Overlay Graph"), QString()) {}
     void RefreshPlotData() override
     {
         ++prepares;
@@ -56,11 +56,11 @@ public:
 struct Overlay
 {
     ModelGraphFixture f;
-    CCountingOverlay* graph = nullptr;
-    Options* options = nullptr;
+    CCountingOverlayGraph* graph = nullptr;
+    OverlayOptions* options = nullptr;
     Overlay() : f(2000)
     {
-        graph = f.Host(new CCountingOverlay);
+        graph = f.Host(new CCountingOverlayGraph);
         options = graph->GetOverlayOptions();
         graph->RefreshPlotData();
         graph->ProcessPlotEvents();
@@ -84,7 +84,7 @@ struct Overlay
                 shown << i;
         return shown;
     }
-    CPaintRecord Record(void (Options::*layer)(QPainter*))
+    CPaintRecord Record(void (OverlayOptions::*layer)(QPainter*))
     {
         CRecordingPaintDevice device(QSize(600, 400));
         QPainter painter(&device);
@@ -156,7 +156,7 @@ TEST(OverlayGraph, ToolsMenuUserNameAndAxes)
     EXPECT_EQ(tips["ToggleAnimation"], QStringLiteral("Animation"));
     EXPECT_EQ(tips["PauseAnimation"], QStringLiteral("Pause/Continue animation"));
 
-    o.options->SetBoolProperty(Options::kShowEnabledParametersOnlyKey, true, CPropertyManager::kSilent);
+    o.options->SetBoolProperty(OverlayOptions::kShowEnabledParametersOnlyKey, true, CPropertyManager::kSilent);
     o.graph->CreateContextMenuActions(0);
     QStringList texts;
     QAction* modelled = nullptr;
@@ -171,7 +171,7 @@ TEST(OverlayGraph, ToolsMenuUserNameAndAxes)
     EXPECT_TRUE(modelled->isCheckable());
     EXPECT_TRUE(modelled->isChecked());
     modelled->trigger();
-    EXPECT_FALSE(o.options->GetBoolProperty(Options::kShowEnabledParametersOnlyKey)) << "the menu writes the option";
+    EXPECT_FALSE(o.options->GetBoolProperty(OverlayOptions::kShowEnabledParametersOnlyKey)) << "the menu writes the option";
 
     o.graph->UpdateUserName();
     const QString name = o.graph->GetStringProperty(CDumbObject::kUserNameKey);
@@ -197,8 +197,8 @@ TEST(OverlayGraph, AnimationStepsByDelayOneAtATimeOrCumulative)
     const Case cases[] = {{true, {{0}, {1}, {2}, {0}}}, {false, {{0}, {0, 1}, {0, 1, 2}, {0}}}};
     for (const Case& c : cases) {
         Overlay o;
-        o.options->SetIntProperty(Options::kAnimationDelayKey, 2, CPropertyManager::kSilent);
-        o.options->SetBoolProperty(Options::kOneAtATimeKey, c.oneAtATime, CPropertyManager::kSilent);
+        o.options->SetIntProperty(OverlayOptions::kAnimationDelayKey, 2, CPropertyManager::kSilent);
+        o.options->SetBoolProperty(OverlayOptions::kOneAtATimeKey, c.oneAtATime, CPropertyManager::kSilent);
         o.graph->SetAnimation(true);
         ASSERT_NE(o.graph->GetTimerId(), -1);
         QList<QList<int>> seen;
@@ -221,16 +221,16 @@ TEST(OverlayGraph, AnimationKeepsDisabledCurvesAndPausesAndSurvivesRebuiltCurves
 {
     Overlay o;
     o.CurveAt(1)->SetBoolProperty(Curve::kEnableKey, false, CPropertyManager::kSilent);
-    o.options->SetIntProperty(Options::kAnimationDelayKey, 0, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kAnimationDelayKey, 0, CPropertyManager::kSilent);
     o.graph->SetAnimation(true);
-    EXPECT_EQ(o.options->GetIntProperty(Options::kAnimationDelayKey), 1) << "a delay of 0 is stored as 1";
+    EXPECT_EQ(o.options->GetIntProperty(OverlayOptions::kAnimationDelayKey), 1) << "a delay of 0 is stored as 1";
     EXPECT_EQ(o.graph->GetSequence(), (QList<qint32>{0, 2}));
     for (int tick = 0; tick < 4; ++tick) {
         o.graph->AnimationTick();
         EXPECT_FALSE(o.CurveAt(1)->GetBoolProperty(Curve::kEnableKey)) << "never shown by the animation";
     }
     // Pause freezes the tick counter.
-    o.options->SetIntProperty(Options::kAnimationDelayKey, 3, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kAnimationDelayKey, 3, CPropertyManager::kSilent);
     o.graph->AnimationTick();
     const qint32 ticks = o.graph->GetTickCount();
     o.graph->SetPaused(true);
@@ -281,7 +281,7 @@ TEST(OverlayGraph, PausePressedWhileIdleMakesTheNextStartRunPaused)
 TEST(OverlayGraph, SeparateEPsMovesOverlappingLabelsAndResetPutsThemBack)
 {
     Overlay o;
-    o.options->SetIntProperty(Options::kLabelingTypeKey, Options::kWireLabeling, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelingTypeKey, OverlayOptions::kWireLabeling, CPropertyManager::kSilent);
     o.options->RebuildLabelSlots();
     ASSERT_EQ(o.options->LabelSlots().size(), 4);
     ASSERT_EQ(o.options->LabelCentres().GetCols(), 5);
@@ -300,7 +300,7 @@ TEST(OverlayGraph, SeparateEPsMovesOverlappingLabelsAndResetPutsThemBack)
 TEST(OverlayOptions, LabelSlotsForWireAndStageLabelling)
 {
     Overlay o;
-    o.options->SetIntProperty(Options::kLabelingTypeKey, Options::kStageLabeling, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelingTypeKey, OverlayOptions::kStageLabeling, CPropertyManager::kSilent);
     o.options->RebuildLabelSlots();
     qint32 shown = 0;
     for (qint32 i = 0; i < o.f.cellType->GetAllCellTypeZones()->GetChildCount(); ++i) {
@@ -315,8 +315,8 @@ TEST(OverlayOptions, LabelSlotsForWireAndStageLabelling)
     middle->SetBoolProperty(CZV_CellTypeZone::kZoneShowKey, false, CPropertyManager::kSilent);
     o.options->RebuildLabelSlots();
     EXPECT_EQ(o.options->LabelSlots().size(), shown - 1);
-    const CPaintRecord labels = o.Record(&Options::PaintStageLabels);
-    const CPaintRecord lines = o.Record(&Options::PaintStageBoundaries);
+    const CPaintRecord labels = o.Record(&OverlayOptions::PaintStageLabels);
+    const CPaintRecord lines = o.Record(&OverlayOptions::PaintStageBoundaries);
     const auto near = [](double a, double b) { return std::abs(a - b) < 1.0; };
     CSmartTransform& xs = o.graph->GetPlotsWidget()->GetXTransform();
     const double left = xs.AcquireTransformation()->LinearToScale2(33.0);
@@ -343,7 +343,7 @@ TEST(OverlayOptions, LabelSlotsForWireAndStageLabelling)
     EXPECT_EQ(o.options->LabelEdges().GetRows(), 0);
 
     // Wire labelling always has four, stages or not.
-    o.options->SetIntProperty(Options::kLabelingTypeKey, Options::kWireLabeling, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelingTypeKey, OverlayOptions::kWireLabeling, CPropertyManager::kSilent);
     o.options->RebuildLabelSlots();
     EXPECT_EQ(o.options->LabelSlots().size(), 4);
 }
@@ -351,19 +351,19 @@ TEST(OverlayOptions, LabelSlotsForWireAndStageLabelling)
 TEST(OverlayOptions, StagePercentLineAndTextColours)
 {
     Overlay o;
-    o.options->SetIntProperty(Options::kShowZonePercentsKey, 3, CPropertyManager::kSilent);
-    o.options->SetIntProperty(Options::kZonePercentDecimalsKey, 1, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kShowZonePercentsKey, 3, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kZonePercentDecimalsKey, 1, CPropertyManager::kSilent);
     o.f.stages[0]->SetDoubleProperty(CZV_CellTypeZone::kZoneStatMeanKey, 12.0, CPropertyManager::kSilent);
     o.f.stages[0]->SetDoubleProperty(CZV_CellTypeZone::kZoneStatSDKey, 1.5, CPropertyManager::kSilent);
-    const QStringList texts = o.Record(&Options::PaintStageLabels).TextList();
+    const QStringList texts = o.Record(&OverlayOptions::PaintStageLabels).TextList();
     EXPECT_TRUE(texts.contains(QStringLiteral("12.0%(1.5)"))) << texts.join('|').toStdString();
 
     o.options->SetUIntProperty(CAllPlots::kPlotsBackgroundColorKey, 0xFFFFFFFFu, CPropertyManager::kSilent);
-    o.options->SetIntProperty(Options::kLabelColorModeKey, 0, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelColorModeKey, 0, CPropertyManager::kSilent);
     EXPECT_EQ(o.options->StageTextColor(0xFF000000u), 0xFFFFFFFFu);
-    o.options->SetIntProperty(Options::kLabelColorModeKey, 1, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelColorModeKey, 1, CPropertyManager::kSilent);
     EXPECT_EQ(o.options->StageTextColor(0xFF000000u), 0xFF000000u);
-    o.options->SetIntProperty(Options::kLabelColorModeKey, 2, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelColorModeKey, 2, CPropertyManager::kSilent);
     EXPECT_EQ(o.options->StageTextColor(0xFF101010u), 0xFFFFFFFFu) << "white lies farther from a dark stage";
     EXPECT_EQ(o.options->StageTextColor(0xFFF0F0F0u), 0xFF000000u);
 }
@@ -378,7 +378,7 @@ TEST(OverlayOptions, StageNamesWiderThanTheirBoxAreWrittenWholeInsideIt)
     CSmartTransform& xs = o.graph->GetPlotsWidget()->GetXTransform();
     const CTransformation* x = xs.AcquireTransformation();
     ASSERT_NE(x, nullptr);
-    QFont labelFont = o.options->GetFontProperty(Options::kLabelFontKey);
+    QFont labelFont = o.options->GetFontProperty(OverlayOptions::kLabelFontKey);
     const int labelPixels = int(labelFont.pointSizeF() * 1000.0 / 72.0);
     labelFont.setPixelSize(labelPixels);
     const double nameWidth = QFontMetricsF(labelFont).horizontalAdvance(QStringLiteral("Stg2"));
@@ -402,7 +402,7 @@ TEST(OverlayOptions, StageNamesWiderThanTheirBoxAreWrittenWholeInsideIt)
         stage->SetDoubleProperty(CZV_CellTypeZone::kEndStateValueKey, cases[i].end, CPropertyManager::kSilent);
         stage->SetStringProperty(CDumbObject::kUserNameKey, cases[i].name, CPropertyManager::kSilent);
     }
-    const CPaintRecord labels = o.Record(&Options::PaintStageLabels);
+    const CPaintRecord labels = o.Record(&OverlayOptions::PaintStageLabels);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const double left = x->LinearToScale2(c.start);
@@ -444,7 +444,7 @@ TEST(OverlayOptions, SmoothingWindowOfTheCellType)
         EXPECT_EQ(o.options->GetSmoothingWindow(), c.window) << c.resolution;
     }
     o.f.cellType->SetIntProperty(CZV_CellType::kStateResolutionKey, kept, CPropertyManager::kSilent);
-    Options alone;
+    OverlayOptions alone;
     EXPECT_EQ(alone.GetSmoothingWindow(), 6) << "without a cell type";
 }
 
@@ -460,7 +460,7 @@ TEST(OverlayOptions, AutoZoomNeedsCurvesAndOptionChangesRefresh)
     // No curve draws: the extent stays empty and the zoom is left as it is.
     for (CZV_CellTypeParameter* profile : o.f.profiles)
         profile->SetBoolProperty(CZV_CellTypeParameter::kEnableParameterKey, false, CPropertyManager::kSilent);
-    o.options->SetBoolProperty(Options::kShowEnabledParametersOnlyKey, true, CPropertyManager::kSilent);
+    o.options->SetBoolProperty(OverlayOptions::kShowEnabledParametersOnlyKey, true, CPropertyManager::kSilent);
     CPlotsWidget* canvas = o.graph->GetPlotsWidget();
     const double scale = canvas->GetZoomScaleY();
     o.graph->RefreshPlotData();
@@ -478,14 +478,14 @@ TEST(OverlayOptions, AutoZoomNeedsCurvesAndOptionChangesRefresh)
     o.options->SetStringProperty(CAllPlots::kOpenBackgroundImagePathKey, QStringLiteral("/tmp"),
                                  CPropertyManager::kNotifyAlways);
     EXPECT_EQ(o.graph->prepares, 0) << "the image folder does not refresh the curves";
-    o.options->SetIntProperty(Options::kSmoothMKey, 2, CPropertyManager::kNotifyLoaded);
+    o.options->SetIntProperty(OverlayOptions::kSmoothMKey, 2, CPropertyManager::kNotifyLoaded);
     EXPECT_EQ(o.graph->prepares, 0) << "values from archives do not refresh";
 }
 
 TEST(OverlayOptions, KeyTablesMatchTheRegistry)
 {
     // The descriptors are filled in by the first object of each class.
-    const Options options;
+    const OverlayOptions options;
     const Curve curve;
     struct Expected
     {
@@ -495,13 +495,13 @@ TEST(OverlayOptions, KeyTablesMatchTheRegistry)
         QVariant value;
     };
     const Expected table[] = {
-        {Options::kAnimationDelayKey, "OverlayAnimationDelay", PropertyType::Integer, 2},
-        {Options::kShowDataTypeKey, "OverlayShowDataType", PropertyType::Choice, 1},
-        {Options::kDefaultWidthFactorKey, "OverlayDefaultWidthFactor", PropertyType::Real, 0.1},
-        {Options::kStatFillStyleKey, "OverlayStatFillStyle", PropertyType::FillStyle, 12},
-        {Options::kDropShadowColorKey, "OverlayDropShadowColor", PropertyType::Colour, 0xFF808080u},
-        {Options::kSmoothMKey, "SmoothM", PropertyType::Integer, 1},
-        {Options::kShowStateAnimationKey, "ShowStateAnimation", PropertyType::Switch, true},
+        {OverlayOptions::kAnimationDelayKey, "OverlayAnimationDelay", PropertyType::Integer, 2},
+        {OverlayOptions::kShowDataTypeKey, "OverlayShowDataType", PropertyType::Choice, 1},
+        {OverlayOptions::kDefaultWidthFactorKey, "OverlayDefaultWidthFactor", PropertyType::Real, 0.1},
+        {OverlayOptions::kStatFillStyleKey, "OverlayStatFillStyle", PropertyType::FillStyle, 12},
+        {OverlayOptions::kDropShadowColorKey, "OverlayDropShadowColor", PropertyType::Colour, 0xFF808080u},
+        {OverlayOptions::kSmoothMKey, "SmoothM", PropertyType::Integer, 1},
+        {OverlayOptions::kShowStateAnimationKey, "ShowStateAnimation", PropertyType::Switch, true},
         {Curve::kShowDataTypeKey, "PlotShowDataType", PropertyType::Choice, 5},
         {Curve::kOffsetKey, "PlotOffset", PropertyType::Real, 0.0},
         {Curve::kParameterColorKey, "PlotOverlayParameterColor", PropertyType::Colour, 0xFF000000u},
@@ -513,15 +513,15 @@ TEST(OverlayOptions, KeyTablesMatchTheRegistry)
         EXPECT_EQ(d->typeCode, e.type) << e.name;
         EXPECT_EQ(d->defaultValue.toString(), e.value.toString()) << e.name;
     }
-    EXPECT_EQ(Options::OptionKeys().size(), 37);
+    EXPECT_EQ(OverlayOptions::OptionKeys().size(), 37);
     EXPECT_EQ(Curve::OptionKeys().size(), 11);
-    for (const qint32 key : Options::OptionKeys() + Curve::OptionKeys()) {
+    for (const qint32 key : OverlayOptions::OptionKeys() + Curve::OptionKeys()) {
         const CPropertyRegisterItem* d = CPropertyManager::FindPropertyDescriptor(key);
         ASSERT_NE(d, nullptr);
-        const bool quiet = key == Options::kLineWidthKey || key == Options::kEditAllPlotsKey;
+        const bool quiet = key == OverlayOptions::kLineWidthKey || key == OverlayOptions::kEditAllPlotsKey;
         EXPECT_EQ(d->notifyChanges, !quiet) << d->keyName.toStdString();
     }
-    const QFont font = CPropertyManager::FindPropertyDescriptor(Options::kLabelFontKey)->defaultValue.value<QFont>();
+    const QFont font = CPropertyManager::FindPropertyDescriptor(OverlayOptions::kLabelFontKey)->defaultValue.value<QFont>();
     EXPECT_EQ(font.family(), QStringLiteral("Arial Black"));
     EXPECT_EQ(font.pointSize(), 14);
 }
@@ -567,7 +567,7 @@ TEST(OverlayOptions, CorrelationMarksByTheSignOfTheCoefficient)
     ASSERT_EQ(positive.ellipses.size(), 1u);
     EXPECT_EQ(positive.ellipses[0].pen.color(), QColor(Qt::black)) << "the inverse of a white background";
 
-    o.options->SetIntProperty(Options::kCorrelationFontSizeKey, 0, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kCorrelationFontSizeKey, 0, CPropertyManager::kSilent);
     const CPaintRecord bare = record(mark);
     EXPECT_EQ(bare.lines.size(), 6u);
     EXPECT_TRUE(bare.ellipses.empty());
@@ -577,7 +577,7 @@ TEST(OverlayOptions, CorrelationMarksByTheSignOfTheCoefficient)
 TEST(OverlayGraph, APaintFillsTheLabelTablesThatSeparateEPsReads)
 {
     Overlay o;
-    o.options->SetIntProperty(Options::kLabelingTypeKey, Options::kStageLabeling, CPropertyManager::kSilent);
+    o.options->SetIntProperty(OverlayOptions::kLabelingTypeKey, OverlayOptions::kStageLabeling, CPropertyManager::kSilent);
     o.graph->GetPlotsWidget()->RebuildCache();
     const CMatrix<double>& centres = o.options->LabelCentres();
     ASSERT_EQ(centres.GetRows(), 3);

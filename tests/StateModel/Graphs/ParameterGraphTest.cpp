@@ -21,10 +21,10 @@ namespace {
 using modelgraphtest::ModelGraphFixture;
 
 // Counts the data passes the graph runs.
-class CCountingGraph : public CZV_ParameterGraph
+class CCountingParameterGraph : public CZV_ParameterGraph
 {
 public:
-    CCountingGraph() : CZV_ParameterGraph(nullptr, QStringLiteral("ParamGraph"), QString()) {}
+    CCountingParameterGraph() : CZV_ParameterGraph(nullptr, QStringLiteral("ParamGraph"), QString()) {}
     void RefreshPlotData() override
     {
         ++prepares;
@@ -52,13 +52,13 @@ public:
     int rescales = 0;
 };
 
-struct GraphOnPage
+struct ParameterGraphOnPage
 {
     ModelGraphFixture f;
-    CCountingGraph* graph = nullptr;
-    explicit GraphOnPage(qint32 events = 600) : f(events)
+    CCountingParameterGraph* graph = nullptr;
+    explicit ParameterGraphOnPage(qint32 events = 600) : f(events)
     {
-        graph = f.Host(new CCountingGraph);
+        graph = f.Host(new CCountingParameterGraph);
         graph->Reset();
     }
     QStringList MenuTexts() const
@@ -79,7 +79,7 @@ struct GraphOnPage
 
 TEST(ParameterGraph, PlotsToolsAndLinksUnderALiveFrame)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     CAllPlots* plots = t.graph->GetAllPlots();
     ASSERT_NE(plots, nullptr);
     QStringList names;
@@ -119,7 +119,7 @@ TEST(ParameterGraph, PlotsToolsAndLinksUnderALiveFrame)
 
 TEST(ParameterGraph, ContextMenuFollowsTheFrameTheDotsAndTheAltKey)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     CTestLogSink log;
     t.graph->RebuildContextMenu(0);
     EXPECT_EQ(t.MenuTexts(), (QStringList{"Edit Graphics...", "Edit Frame...", "|", "Show Unclassified", "|", "Copy",
@@ -149,7 +149,7 @@ TEST(ParameterGraph, ContextMenuFollowsTheFrameTheDotsAndTheAltKey)
 
 TEST(ParameterGraph, UserNameTakesCellTypeFramePositionAndAbbreviation)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     // The number is the frame's place among the page's objects.
     t.graph->UpdateUserName();
     const QString abbreviation = t.graph->GetStringProperty(CZV_ParameterGraph::kYAxisAbbreviationKey);
@@ -174,7 +174,7 @@ TEST(ParameterGraph, UserNameTakesCellTypeFramePositionAndAbbreviation)
 
 TEST(ParameterGraph, MeasurementFollowsTheNameAndTheAxisIndex)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     t.graph->ChangeParameter(2);
     EXPECT_EQ(t.graph->GetProfile(), t.f.profiles[2]);
     EXPECT_EQ(t.graph->GetStringProperty(CGraphWidget::kYAxisNameKey), QStringLiteral("FL3"));
@@ -201,7 +201,7 @@ TEST(ParameterGraph, MeasurementFollowsTheNameAndTheAxisIndex)
 
 TEST(ParameterGraph, ARefreshRescalesTheAxesOnce)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     t.graph->ChangeParameter(1);
     t.graph->Reset();
     t.graph->RefreshGraph();
@@ -222,7 +222,7 @@ TEST(ParameterGraph, ARefreshRescalesTheAxesOnce)
 
 TEST(ParameterGraph, ZoomedProfileTransformSwitchesTheAxisToFixedScale)
 {
-    GraphOnPage t;
+    ParameterGraphOnPage t;
     CAxisWidget* axis = t.graph->GetYAxisArea();
     CSmartTransform* transform = t.f.profiles[0]->GetTransform();
     ASSERT_NE(transform, nullptr);
@@ -237,7 +237,7 @@ TEST(ParameterGraph, ZoomedProfileTransformSwitchesTheAxisToFixedScale)
     EXPECT_TRUE(transform->GetBoolProperty(CSmartTransform::kDataZoomModeKey));
 }
 
-struct NotificationCase
+struct ParameterNotificationCase
 {
     qint32 kind;
     bool optimising;
@@ -247,19 +247,19 @@ struct NotificationCase
     int finishes;
 };
 
-void PrintTo(const NotificationCase& c, std::ostream* os)
+void PrintTo(const ParameterNotificationCase& c, std::ostream* os)
 {
     *os << "kind" << c.kind << (c.optimising ? "_fitting" : "") << (c.enabled ? "_enabled" : "_disabled");
 }
 
-class ParameterGraphNotifications : public ::testing::TestWithParam<NotificationCase>
+class ParameterGraphNotifications : public ::testing::TestWithParam<ParameterNotificationCase>
 {
 };
 
 TEST_P(ParameterGraphNotifications, PassesRunByKindModeAndEnable)
 {
-    const NotificationCase c = GetParam();
-    GraphOnPage t(200);
+    const ParameterNotificationCase c = GetParam();
+    ParameterGraphOnPage t(200);
     t.f.cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, c.enabled, CPropertyManager::kSilent);
     CZV_CellTypeMap* model = t.f.model.document;
     if (c.optimising)
@@ -295,12 +295,12 @@ TEST_P(ParameterGraphNotifications, PassesRunByKindModeAndEnable)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ParameterGraphNotifications,
-    ::testing::Values(NotificationCase{4101, false, true, 1, 0, 0}, NotificationCase{4102, false, true, 0, 1, 0},
-                      NotificationCase{4103, false, true, 0, 0, 1}, NotificationCase{4101, true, true, 0, 0, 0},
-                      NotificationCase{4102, true, true, 0, 0, 0}, NotificationCase{4103, true, true, 0, 0, 0},
-                      NotificationCase{4101, false, false, 0, 0, 0}, NotificationCase{4103, false, false, 0, 0, 0},
-                      NotificationCase{4103, true, false, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<NotificationCase>& info) {
+    ::testing::Values(ParameterNotificationCase{4101, false, true, 1, 0, 0}, ParameterNotificationCase{4102, false, true, 0, 1, 0},
+                      ParameterNotificationCase{4103, false, true, 0, 0, 1}, ParameterNotificationCase{4101, true, true, 0, 0, 0},
+                      ParameterNotificationCase{4102, true, true, 0, 0, 0}, ParameterNotificationCase{4103, true, true, 0, 0, 0},
+                      ParameterNotificationCase{4101, false, false, 0, 0, 0}, ParameterNotificationCase{4103, false, false, 0, 0, 0},
+                      ParameterNotificationCase{4103, true, false, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<ParameterNotificationCase>& info) {
         std::ostringstream name;
         PrintTo(info.param, &name);
         return name.str();
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParameterGraph, FitNotificationsAreHandledWhateverTheCellTypesState)
 {
-    GraphOnPage t(200);
+    ParameterGraphOnPage t(200);
     t.f.cellType->SetBoolProperty(CZV_CellType::kCellTypeEnableKey, false, CPropertyManager::kSilent);
     t.f.model.document->NotifyModelChange(CZV_ParameterGraph::kFitBegins, nullptr);
     EXPECT_TRUE(t.graph->IsInOptimizationMode());

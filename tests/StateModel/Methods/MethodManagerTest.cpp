@@ -25,21 +25,21 @@
 
 namespace {
 
-void WriteText(const QString& path, const QByteArray& text)
+void WriteMethodText(const QString& path, const QByteArray& text)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(text);
 }
 
-QByteArray ReadText(const QString& path)
+QByteArray ReadMethodText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Sets the modification time of a file or folder.
-void SetModified(const QString& path, const QDateTime& time)
+void SetModifiedTime(const QString& path, const QDateTime& time)
 {
     timespec times[2];
     times[0].tv_sec = times[1].tv_sec = time_t(time.toSecsSinceEpoch());
@@ -88,14 +88,14 @@ TEST_F(MethodLibrary, MethodFolderNeedsAnExistingPathEndingInTheExtension)
     EXPECT_FALSE(IsMethodFolder(library + "A.ZVM"));
     EXPECT_FALSE(IsMethodFolder(library + "Missing.zvm"));
     EXPECT_FALSE(IsMethodFolder(MakeMethod("C")));
-    WriteText(library + "File.zvm", "a file, not a method");
+    WriteMethodText(library + "File.zvm", "a file, not a method");
     EXPECT_FALSE(IsMethodFolder(library + "File.zvm"));
 }
 
 TEST_F(MethodLibrary, ListingTakesOnlyMethodFoldersAndStripsEveryExtension)
 {
     MakeMethod("Alpha.zvm");
-    WriteText(library + "B.zvm", "a file, not a method");
+    WriteMethodText(library + "B.zvm", "a file, not a method");
     MakeMethod("C");
     MakeMethod("X.ZVM");
     MakeMethod("b.zvm.zvm");
@@ -122,10 +122,10 @@ TEST_F(MethodLibrary, ListingCarriesTheReadOnlyModeAndFollowsTheSortOption)
 {
     const QString older = MakeMethod("Alpha.zvm");
     const QString newer = MakeMethod("Beta.zvm");
-    WriteText(older + "/ProjectVersion.xml",
+    WriteMethodText(older + "/ProjectVersion.xml",
               "<?xml version=\"1.0\"?><ProjectProperties><Version>4</Version><Mode>ReadOnly</Mode></ProjectProperties>");
-    SetModified(older, QDateTime::currentDateTime().addDays(-2));
-    SetModified(newer, QDateTime::currentDateTime().addDays(-1));
+    SetModifiedTime(older, QDateTime::currentDateTime().addDays(-2));
+    SetModifiedTime(newer, QDateTime::currentDateTime().addDays(-1));
 
     QStringList names;
     QList<bool> readOnly;
@@ -135,8 +135,8 @@ TEST_F(MethodLibrary, ListingCarriesTheReadOnlyModeAndFollowsTheSortOption)
 
     manager.SetIntProperty(CZV_MethodManager::kMethodSortKey, CZV_MethodManager::kSortByTime, CPropertyManager::kSilent);
     // Listing wrote a version file into Beta: its time is set again afterwards.
-    SetModified(older, QDateTime::currentDateTime().addDays(-2));
-    SetModified(newer, QDateTime::currentDateTime().addDays(-1));
+    SetModifiedTime(older, QDateTime::currentDateTime().addDays(-2));
+    SetModifiedTime(newer, QDateTime::currentDateTime().addDays(-1));
     manager.ListLibraryMethods(names, readOnly);
     EXPECT_EQ(names, (QStringList{"Beta", "Alpha"}));
     EXPECT_EQ(readOnly, (QList<bool>{false, true}));
@@ -148,9 +148,9 @@ TEST_F(MethodLibrary, NewestMethodIsTheLastModifiedMethodFolder)
     const QString first = MakeMethod("First.zvm");
     const QString second = MakeMethod("Second.zvm");
     const QString notMethod = MakeMethod("Other");
-    SetModified(first, QDateTime::currentDateTime().addSecs(-60));
-    SetModified(second, QDateTime::currentDateTime().addSecs(-120));
-    SetModified(notMethod, QDateTime::currentDateTime());
+    SetModifiedTime(first, QDateTime::currentDateTime().addSecs(-60));
+    SetModifiedTime(second, QDateTime::currentDateTime().addSecs(-120));
+    SetModifiedTime(notMethod, QDateTime::currentDateTime());
     EXPECT_EQ(manager.FindNewestMethod().toStdString(), QFileInfo(first).absoluteFilePath().toStdString());
 
     manager.SetStringProperty(CZV_MethodManager::kMethodLibraryPathwayKey, root.path() + "/Missing/",
@@ -171,7 +171,7 @@ TEST_F(MethodLibrary, NewFolderGetsAVersionFileWithTheManagersVersion)
     ASSERT_TRUE(manager.ReadMethodVersion(method, version, readOnly));
     EXPECT_EQ(version, 1);
     EXPECT_FALSE(readOnly);
-    const QByteArray text = ReadText(method + "/ProjectVersion.xml");
+    const QByteArray text = ReadMethodText(method + "/ProjectVersion.xml");
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<ProjectProperties>\n    <Version>1</Version>\n    <Mode>Writeable</Mode>\n</ProjectProperties>"))
         << text.toStdString();
@@ -188,16 +188,16 @@ TEST_F(MethodLibrary, NewFolderGetsAVersionFileWithTheManagersVersion)
 TEST_F(MethodLibrary, OldTextFileIsConvertedOnce)
 {
     const QString method = MakeMethod("Old.zvm");
-    WriteText(method + "/Version.txt", "3\nthis one is readonly\n");
+    WriteMethodText(method + "/Version.txt", "3\nthis one is readonly\n");
     qint32 version = 0;
     bool readOnly = false;
     ASSERT_TRUE(manager.ReadMethodVersion(method, version, readOnly));
     EXPECT_EQ(version, 3);
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(QFileInfo::exists(method + "/Version.txt"));
-    EXPECT_TRUE(ReadText(method + "/ProjectVersion.xml").contains("<Mode>ReadOnly</Mode>"));
+    EXPECT_TRUE(ReadMethodText(method + "/ProjectVersion.xml").contains("<Mode>ReadOnly</Mode>"));
 
-    EXPECT_TRUE(ReadText(method + "/ProjectVersion.xml").contains("<Version>3</Version>"));
+    EXPECT_TRUE(ReadMethodText(method + "/ProjectVersion.xml").contains("<Version>3</Version>"));
 
     // The converted file keeps the version the text file held.
     readOnly = false;
@@ -206,7 +206,7 @@ TEST_F(MethodLibrary, OldTextFileIsConvertedOnce)
     EXPECT_TRUE(readOnly);
 
     // With both files the text file is read and deleted, then the XML file's values win.
-    WriteText(method + "/Version.txt", "9\n\n");
+    WriteMethodText(method + "/Version.txt", "9\n\n");
     ASSERT_TRUE(manager.ReadMethodVersion(method, version, readOnly));
     EXPECT_EQ(version, 3);
     EXPECT_TRUE(readOnly);
@@ -240,7 +240,7 @@ TEST_P(VersionFileReading, ReadsLenientlyAndKeepsWhatCameBeforeAFault)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    WriteText(folder.path() + "/ProjectVersion.xml", GetParam().text);
+    WriteMethodText(folder.path() + "/ProjectVersion.xml", GetParam().text);
     qint32 version = -1;
     bool readOnly = false;
     ASSERT_TRUE(zv::method::ReadVersionFile(folder.path(), 1, version, readOnly));

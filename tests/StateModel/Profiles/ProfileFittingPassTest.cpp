@@ -24,7 +24,7 @@ using EP = CZV_CellTypeParameter;
 using V = CZV_Value;
 using Answer = CScriptedPromptService::Answer;
 namespace L = zv::layouts;
-namespace P = zv::peaks;
+namespace Peaks = zv::peaks;
 
 namespace {
 
@@ -66,10 +66,10 @@ struct PassRecorder
 };
 
 // The messages the status bar showed, in order.
-struct StatusRecorder
+struct FittingStatusRecorder
 {
     QStringList messages;
-    explicit StatusRecorder(QStatusBar& bar)
+    explicit FittingStatusRecorder(QStatusBar& bar)
     {
         QObject::connect(&bar, &QStatusBar::messageChanged, [this](const QString& text) {
             if (!text.isEmpty())
@@ -180,7 +180,7 @@ TEST(ProfileFittingPass, OnePointFitsNothingAndAMissingListStops)
     auto* point = new CZV_ParameterDefinitionPoint(QStringLiteral("Only"), 40, 0);
     m.profile->GetAllDefinitionPoints()->AddChild(point);
     m.profile->SetBoolProperty(EP::kDebugFittingKey, true, CPropertyManager::kSilent);
-    StatusRecorder status(m.f.tree.statusBar);
+    FittingStatusRecorder status(m.f.tree.statusBar);
     EXPECT_FALSE(m.profile->FitProfile(false));
     EXPECT_TRUE(m.f.prompts->Prompts().isEmpty());
     EXPECT_TRUE(status.messages.contains(QStringLiteral("Fitting: Cells:FL1")));
@@ -204,10 +204,10 @@ TEST(ProfileFittingPass, OnePointFitsNothingAndAMissingListStops)
 namespace {
 
 // A handle that the profile graph would put on a point, selected or not.
-class CTestHandle : public QObject, public CSmartObject
+class CFittingHandle : public QObject, public CSmartObject
 {
 public:
-    explicit CTestHandle(bool selected) { SetBoolProperty(CZV_CellType::kSelectedKey, selected, kSilent); }
+    explicit CFittingHandle(bool selected) { SetBoolProperty(CZV_CellType::kSelectedKey, selected, kSilent); }
 };
 
 // Five points; the flags of the values are set without their reactions.  Flags: f FitStatus,
@@ -216,7 +216,7 @@ struct SelectionFixture
 {
     profiletest::ProfileTree tree;
     EP* profile = nullptr;
-    CTestHandle handle{true};
+    CFittingHandle handle{true};
 
     SelectionFixture()
     {
@@ -387,7 +387,7 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
     ASSERT_EQ(m.profile->GetPeaks().size(), 2u);
     m.profile->SetDoubleProperty(EP::kEstimationRangeKey, 1.0, CPropertyManager::kSilent);
     m.f.document->Flags().running = true;
-    StatusRecorder status(m.f.tree.statusBar);
+    FittingStatusRecorder status(m.f.tree.statusBar);
     const double first = m.Param(0);
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
@@ -410,8 +410,8 @@ TEST(ProfileFittingPass, AValueWithoutPeakInRangeIsReportedAsAProblem)
     // Within range every value finds its peak.
     m.profile->SetDoubleProperty(EP::kEstimationRangeKey, 20.0, CPropertyManager::kSilent);
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
-    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
-    EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
+    EXPECT_NEAR(m.Param(0), Peaks::Mean(*m.profile->GetPeaks()[0]), 1e-9);
+    EXPECT_NEAR(m.Param(3), Peaks::Mean(*m.profile->GetPeaks()[1]), 1e-9);
 }
 
 // The peak choices ("Which Peak?") move a value whether or not it takes part in minimisation: a
@@ -434,8 +434,8 @@ TEST(ProfileFittingPass, PeakChoicesMoveValuesThatAreNotFitted)
                                                                           CPropertyManager::kSilent);
     EXPECT_FALSE(m.profile->EstimateFromPeaks(false));
     // The step's low level takes the dimmer population, its high level the brighter one.
-    EXPECT_NEAR(m.Param(0), P::Mean(*m.profile->GetPeaks()[0]), 1e-9);
-    EXPECT_NEAR(m.Param(3), P::Mean(*m.profile->GetPeaks()[1]), 1e-9);
+    EXPECT_NEAR(m.Param(0), Peaks::Mean(*m.profile->GetPeaks()[0]), 1e-9);
+    EXPECT_NEAR(m.Param(3), Peaks::Mean(*m.profile->GetPeaks()[1]), 1e-9);
 }
 
 TEST(ProfileFittingPass, EstimateFromPeaksNeedsAnEnabledBoundProfile)

@@ -17,22 +17,22 @@ namespace {
 const PeakSettings kSettings;  // negative threshold 1, mean difference ratio 0.4
 
 // A list of peaks given as (mean, sd, area, first, last).
-struct P
+struct PeakShape
 {
     double mean, sd, area;
     int first = 0, last = 99;
     double height = 0;
     int kind = kPrimary;
 };
-zv::ProfilePeakList Peaks(std::initializer_list<P> peaks)
+zv::ProfilePeakList Peaks(std::initializer_list<PeakShape> peaks)
 {
     zv::ProfilePeakList list;
-    for (const P& p : peaks)
+    for (const PeakShape& p : peaks)
         list.push_back(MakePeak(p.mean, p.sd, p.area, p.first, p.last, p.height, p.kind));
     return list;
 }
 
-std::vector<double> Means(const zv::ProfilePeakList& list)
+std::vector<double> PeakMeans(const zv::ProfilePeakList& list)
 {
     std::vector<double> means;
     for (const auto& p : list)
@@ -102,8 +102,8 @@ TEST(ProfilePeakLogic, AcceptSecondaryPeakCases)
     struct Case
     {
         const char* name;
-        std::initializer_list<P> primaries;
-        P secondary;
+        std::initializer_list<PeakShape> primaries;
+        PeakShape secondary;
         bool accepted;
         const char* note;
     };
@@ -193,7 +193,7 @@ TEST(ProfilePeakLogic, StateRunOfThreeStaysOpenAndOfFourIsEmitted)
     // Three states, a state without a peak, then a jump: the run is still open at the jump.
     FindStatePeakRuns(list, kSettings, PrimarySlots({30, 30, 30, 0, 60, 60, 60, 60, 60, 60}));
     EXPECT_EQ(States(list), (std::vector<std::pair<int, int>>{{0, 3}, {4, 9}}));
-    EXPECT_EQ(Means(list), (std::vector<double>{30, 60}));
+    EXPECT_EQ(PeakMeans(list), (std::vector<double>{30, 60}));
 
     // Four states: emitted where the peak goes.
     FindStatePeakRuns(list, kSettings, PrimarySlots({30, 30, 30, 30, 0, 60, 60, 60, 60, 60}));
@@ -213,7 +213,7 @@ TEST(ProfilePeakLogic, StateRunsTakeSecondariesAndSplitTheirContainer)
     EXPECT_TRUE(FindStatePeakRuns(list, kSettings, perState));
     // The primary that holds the secondary's states is cut around them; its area goes by states.
     EXPECT_EQ(States(list), (std::vector<std::pair<int, int>>{{0, 2}, {3, 6}, {7, 9}}));
-    EXPECT_EQ(Means(list), (std::vector<double>{30, 70, 30}));
+    EXPECT_EQ(PeakMeans(list), (std::vector<double>{30, 70, 30}));
     EXPECT_EQ(Kind(*list[1]), kSecondary);
     EXPECT_EQ(list[1]->m_strFilterInfo, QStringLiteral("Secondary has highest mean. "));
     EXPECT_DOUBLE_EQ(Area(*list[0]), 50);
@@ -225,7 +225,7 @@ TEST(ProfilePeakLogic, ArrangeStatePeaksCases)
     struct Case
     {
         const char* name;
-        std::initializer_list<P> peaks;
+        std::initializer_list<PeakShape> peaks;
         std::vector<std::pair<int, int>> states;
         std::vector<double> means;
     };
@@ -251,7 +251,7 @@ TEST(ProfilePeakLogic, ArrangeStatePeaksCases)
         zv::ProfilePeakList list = Peaks(c.peaks);
         EXPECT_TRUE(ArrangeStatePeaks(list, kSettings));
         EXPECT_EQ(States(list), c.states) << c.name;
-        EXPECT_EQ(Means(list), c.means) << c.name;
+        EXPECT_EQ(PeakMeans(list), c.means) << c.name;
     }
 }
 
@@ -262,7 +262,7 @@ TEST(ProfilePeakLogic, ArrangeStatePeaksPutsTheRisingPeakSecond)
     list[0]->m_dOwnerSignedValue = 5;
     list[1]->m_dOwnerSignedValue = -5;
     ArrangeStatePeaks(list, kSettings);
-    EXPECT_EQ(Means(list), (std::vector<double>{20, 60}));
+    EXPECT_EQ(PeakMeans(list), (std::vector<double>{20, 60}));
     EXPECT_EQ(States(list), (std::vector<std::pair<int, int>>{{1, 24}, {26, 50}}));
 }
 
@@ -273,7 +273,7 @@ TEST(ProfilePeakLogic, MergePeaksToLevelCountMergesCloseOnesElseDropsTheMiddleOn
     // Four peaks for three levels: 30 and 40 are less than 15 apart and merge by area.
     zv::ProfilePeakList close = Peaks({{10, 2, 100, 0, 20}, {30, 2, 100, 21, 40}, {40, 4, 300, 41, 60}, {80, 2, 100, 61, 99}});
     EXPECT_TRUE(MergePeaksToLevelCount(close, L::kThreeLevels));
-    EXPECT_EQ(Means(close), (std::vector<double>{10, 37.5, 80}));
+    EXPECT_EQ(PeakMeans(close), (std::vector<double>{10, 37.5, 80}));
     EXPECT_NEAR(SD(*close[1]), std::sqrt(0.25 * 7.5 * 7.5 + 0.75 * 2.5 * 2.5 + 0.75 * 16 + 0.25 * 4), 1e-12);
     EXPECT_DOUBLE_EQ(Area(*close[1]), 400);
     EXPECT_EQ(Last(*close[1]), 60);
@@ -291,13 +291,13 @@ TEST(ProfilePeakLogic, MergePeaksToLevelCountMergesCloseOnesElseDropsTheMiddleOn
         SetClaim(*far[0], c.claimFirst);
         SetClaim(*far[1], c.claimSecond);
         EXPECT_TRUE(MergePeaksToLevelCount(far, L::kThreeLevels));
-        EXPECT_EQ(Means(far), c.means);
+        EXPECT_EQ(PeakMeans(far), c.means);
     }
 
     // Two empty peaks merge with equal weights instead of dividing by nothing.
     zv::ProfilePeakList empty = Peaks({{10, 2, 0}, {20, 2, 0}, {80, 2, 0}});
     EXPECT_TRUE(MergePeaksToLevelCount(empty, L::kStepUp));
-    EXPECT_EQ(Means(empty), (std::vector<double>{15, 80}));
+    EXPECT_EQ(PeakMeans(empty), (std::vector<double>{15, 80}));
     EXPECT_TRUE(std::isfinite(SD(*empty[0])));
 
     zv::ProfilePeakList untouched = Peaks({{10, 2, 1}, {20, 2, 1}, {80, 2, 1}});

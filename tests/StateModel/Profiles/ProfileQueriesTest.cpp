@@ -13,34 +13,34 @@
 #include <vector>
 
 using namespace profiletest;
-using P = CZV_ParameterDefinitionPoint;
+using DefinitionPoint = CZV_ParameterDefinitionPoint;
 using EP = CZV_CellTypeParameter;
 
 namespace {
 
-void SetValue(CZV_Value* value, double v)
+void SetValueTo(CZV_Value* value, double v)
 {
     ASSERT_NE(value, nullptr);
     value->SetDoubleProperty(CZV_Value::kCurrentValueKey, v, CPropertyManager::kSilent);
 }
 
-struct Profile
+struct QueryProfile
 {
     ProfileTree tree;
     CZV_CellType* cellType = tree.AddCellType(QStringLiteral("CT"));
     EP* profile = ProfileTree::AddProfile(cellType, QStringLiteral("CD8"));
 
-    P* Add(double state, double mean, double sd, int type = P::kLinear)
+    DefinitionPoint* Add(double state, double mean, double sd, int type = DefinitionPoint::kLinear)
     {
-        P* point = ProfileTree::AddPoint(profile, QStringLiteral("P%1").arg(profile->GetPointCount()), mean, state);
-        SetValue(point->GetSD(), sd);
-        point->SetIntProperty(P::kInterpolationTypeKey, type, CPropertyManager::kNotifyAlways);
+        DefinitionPoint* point = ProfileTree::AddPoint(profile, QStringLiteral("P%1").arg(profile->GetPointCount()), mean, state);
+        SetValueTo(point->GetSD(), sd);
+        point->SetIntProperty(DefinitionPoint::kInterpolationTypeKey, type, CPropertyManager::kNotifyAlways);
         return point;
     }
-    void Branch(P* point, double responderFraction)
+    void Branch(DefinitionPoint* point, double responderFraction)
     {
-        point->SetBoolProperty(P::kBranchPointKey, true, CPropertyManager::kNotifyAlways);
-        SetValue(point->GetResponderFraction(), responderFraction);
+        point->SetBoolProperty(DefinitionPoint::kBranchPointKey, true, CPropertyManager::kNotifyAlways);
+        SetValueTo(point->GetResponderFraction(), responderFraction);
     }
     void Build(int states = 10, int bins = 40, int offset = 0)
     {
@@ -56,23 +56,23 @@ struct Profile
 
 TEST(ProfileQueries, FindSegmentAtStateUsesRawStates)
 {
-    Profile p;
-    P* a = p.Add(10, 5, 2);
-    P* b = p.Add(40, 15, 2);
-    P* c = p.Add(90, 25, 2);
+    QueryProfile p;
+    DefinitionPoint* a = p.Add(10, 5, 2);
+    DefinitionPoint* b = p.Add(40, 15, 2);
+    DefinitionPoint* c = p.Add(90, 25, 2);
     struct Case
     {
         double x;
         qint32 k;
-        P* left;
-        P* right;
+        DefinitionPoint* left;
+        DefinitionPoint* right;
     };
     const Case cases[] = {{9.99, -1, nullptr, nullptr}, {10, 1, a, b}, {39.5, 1, a, b},
                           {40, 2, b, c},               {89.9, 2, b, c}, {90, -1, nullptr, nullptr},
                           {150, -1, nullptr, nullptr}};
     for (const Case& t : cases) {
-        P* left = a;
-        P* right = a;
+        DefinitionPoint* left = a;
+        DefinitionPoint* right = a;
         EXPECT_EQ(p.profile->FindSegmentAtState(t.x, &left, &right), t.k) << t.x;
         EXPECT_EQ(left, t.left) << t.x;
         EXPECT_EQ(right, t.right) << t.x;
@@ -82,7 +82,7 @@ TEST(ProfileQueries, FindSegmentAtStateUsesRawStates)
 
 TEST(ProfileQueries, InterpolateLinearAndAtTheEnds)
 {
-    Profile p;
+    QueryProfile p;
     p.Add(10, 5, 2);
     p.Add(50, 25, 0.2);
     p.Add(90, 25, 6);
@@ -111,30 +111,30 @@ TEST(ProfileQueries, InterpolateLinearAndAtTheEnds)
 TEST(ProfileQueries, InterpolateCurvedSegments)
 {
     // Four points: the middle segment takes its neighbours' slopes when parabolic.
-    for (int type : {P::kParabolic, P::kCubic, P::kParabolicLinear}) {
-        Profile p;
+    for (int type : {DefinitionPoint::kParabolic, DefinitionPoint::kCubic, DefinitionPoint::kParabolicLinear}) {
+        QueryProfile p;
         p.Add(0, 4, 1);
-        P* left = p.Add(20, 10, 2, type);
+        DefinitionPoint* left = p.Add(20, 10, 2, type);
         p.Add(80, 40, 5);
         p.Add(100, 48, 5);
-        if (type == P::kParabolic)
-            SetValue(left->GetAsymmetry(), 64);
-        if (type == P::kCubic) {
-            SetValue(left->GetAsymmetry(), 35);
-            SetValue(left->GetFlatten(), 40);
+        if (type == DefinitionPoint::kParabolic)
+            SetValueTo(left->GetAsymmetry(), 64);
+        if (type == DefinitionPoint::kCubic) {
+            SetValueTo(left->GetAsymmetry(), 35);
+            SetValueTo(left->GetFlatten(), 40);
         }
-        if (type == P::kParabolicLinear) {
-            SetValue(left->GetSplice1(), 25);
-            SetValue(left->GetSplice2(), 60);
+        if (type == DefinitionPoint::kParabolicLinear) {
+            SetValueTo(left->GetSplice1(), 25);
+            SetValueTo(left->GetSplice2(), 60);
         }
         const reftables::Ends ends{20, 80, 10, 40, 2, 5};
         for (double x : {20.0, 21.0, 33.3, 50.0, 64.0, 79.5}) {
             double expected = 0;
-            if (type == P::kParabolic)
+            if (type == DefinitionPoint::kParabolic)
                 expected = reftables::ParabolicMean(ends, 64, (10 - 4) / 20.0, (48 - 40) / 20.0, x);
-            if (type == P::kCubic)
+            if (type == DefinitionPoint::kCubic)
                 expected = reftables::CubicMean(ends, 35, 40, x);
-            if (type == P::kParabolicLinear)
+            if (type == DefinitionPoint::kParabolicLinear)
                 expected = reftables::ParabolicLinearMean(ends, 25, 60, x);
             double mean = 0, sd = 0;
             EXPECT_TRUE(p.profile->InterpolateAtState(x, mean, sd));
@@ -144,21 +144,21 @@ TEST(ProfileQueries, InterpolateCurvedSegments)
     }
 
     // Missing shape values take 50, 25, 33 and 67.
-    Profile p;
-    P* left = p.Add(0, 5, 2, P::kCubic);
+    QueryProfile p;
+    DefinitionPoint* left = p.Add(0, 5, 2, DefinitionPoint::kCubic);
     p.Add(100, 45, 4);
     left->DeleteChild(left->GetChild(QStringLiteral("Flatten")), false, false);
-    SetValue(left->GetAsymmetry(), 45);
+    SetValueTo(left->GetAsymmetry(), 45);
     double mean = 0, sd = 0;
     EXPECT_TRUE(p.profile->InterpolateAtState(30, mean, sd));
     EXPECT_NEAR(mean, reftables::CubicMean({0, 100, 5, 45, 2, 4}, 45, 25, 30), 1e-9);
-    left->SetIntProperty(P::kInterpolationTypeKey, P::kParabolicLinear, CPropertyManager::kNotifyAlways);
+    left->SetIntProperty(DefinitionPoint::kInterpolationTypeKey, DefinitionPoint::kParabolicLinear, CPropertyManager::kNotifyAlways);
     left->DeleteChild(left->GetChild(QStringLiteral("Splice1")), false, false);
     left->DeleteChild(left->GetChild(QStringLiteral("Splice2")), false, false);
     EXPECT_TRUE(p.profile->InterpolateAtState(30, mean, sd));
     EXPECT_NEAR(mean, reftables::ParabolicLinearMean({0, 100, 5, 45, 2, 4}, 33, 67, 30), 1e-9);
     // An unknown type has no curve.
-    left->SetIntProperty(P::kInterpolationTypeKey, 7, CPropertyManager::kSilent);
+    left->SetIntProperty(DefinitionPoint::kInterpolationTypeKey, 7, CPropertyManager::kSilent);
     EXPECT_FALSE(p.profile->InterpolateAtState(30, mean, sd));
     EXPECT_EQ(mean, 0.0);
 }
@@ -174,7 +174,7 @@ TEST(ProfileQueries, SpreadValue)
     const Case cases[] = {{true, 1, 0.5, 3, 3},    {false, 1, 0.5, 3, 0},   {false, 1, -0.9, 3, 0},
                           {false, 1, 20, 3, 15},   {false, 1, -20, 3, -15}, {false, 0, 0.5, 3, 3},
                           {true, 0, 20, 4, 4}};
-    Profile p;
+    QueryProfile p;
     for (const Case& c : cases) {
         p.profile->SetBoolProperty(EP::kLogLikeKey, c.logLike, CPropertyManager::kSilent);
         p.profile->SetIntProperty(EP::kCVModeKey, c.cvMode, CPropertyManager::kSilent);
@@ -185,9 +185,9 @@ TEST(ProfileQueries, SpreadValue)
 
 TEST(ProfileQueries, BranchPointsAndBranchValues)
 {
-    Profile p;
+    QueryProfile p;
     p.Add(0, 5, 1);
-    P* branch = p.Add(25, 12, 2.5);
+    DefinitionPoint* branch = p.Add(25, 12, 2.5);
     p.Add(50, 20, 3);
     p.Add(100, 30, 3);
     EXPECT_FALSE(p.profile->HasBranchPoint());
@@ -227,12 +227,12 @@ TEST(ProfileQueries, BranchPointsAndBranchValues)
 TEST(ProfileQueries, PickBranchFollowsTheNonResponderShares)
 {
     // Non-responder shares 0.2 (fraction 80 of everything) and 0.3 (fraction 62.5 of the 0.8 left).
-    Profile p;
+    QueryProfile p;
     p.Add(0, 5, 1);
-    P* first = p.Add(20, 12, 2);
+    DefinitionPoint* first = p.Add(20, 12, 2);
     p.Add(40, 20, 2);
-    P* second = p.Add(60, 28, 3);
-    P* last = p.Add(80, 34, 3);
+    DefinitionPoint* second = p.Add(60, 28, 3);
+    DefinitionPoint* last = p.Add(80, 34, 3);
     p.Add(100, 40, 3);
     p.Branch(first, 80);
     p.Branch(second, 62.5);
@@ -270,14 +270,14 @@ TEST(ProfileQueries, PickBranchFollowsTheNonResponderShares)
 
     // Without a branch list the pick stays on the profile.
     double intensity = 0, spread = 0;
-    P* start = p.profile->GetDefinitionPointAt(0);
+    DefinitionPoint* start = p.profile->GetDefinitionPointAt(0);
     EXPECT_EQ(start->PickBranch(10, intensity, spread), -1);
     EXPECT_DOUBLE_EQ(intensity, 5 + 7 * 10.0 / 20);
 }
 
 TEST(ProfileQueries, DrawIntensityFollowsTheStateDistribution)
 {
-    Profile p;
+    QueryProfile p;
     p.Add(0, 12, 2);
     p.Add(50, 12, 2);
     p.Add(100, 30, 2);
@@ -310,7 +310,7 @@ TEST(ProfileQueries, DrawIntensityFollowsTheStateDistribution)
     EXPECT_NEAR(sd, std::sqrt(4 + 1.0 / 12), 0.1);
 
     // A state whose column is empty still draws, uniformly over the bins.
-    Profile late;
+    QueryProfile late;
     late.Add(60, 20, 2);
     late.Add(100, 30, 2);
     late.Build(10, 40, 0);

@@ -21,11 +21,11 @@ using V = CZV_Value;
 
 namespace {
 
-struct Values
+struct RelationValues
 {
     CTestRoot root;
     CSmartObject* holder = new CSmartObject(QStringLiteral("Holder"), QString());
-    Values() { root.AddChild(holder); }
+    RelationValues() { root.AddChild(holder); }
     CZV_Value* Add(const QString& name, double value, qint32 kind = V::kIntensity)
     {
         return AddValue(holder, name, value, kind);
@@ -60,7 +60,7 @@ class RelationKinds : public testing::TestWithParam<KindCase>
 TEST_P(RelationKinds, GiveTheSpecifiedValue)
 {
     const KindCase& c = GetParam();
-    Values t;
+    RelationValues t;
     CZV_Value* owner = t.Add(QStringLiteral("Owner"), 0);
     CZV_Relation* relation = nullptr;
     CZV_Value* other = nullptr;
@@ -109,7 +109,7 @@ TEST(Relation, InverseKindsAndTheRefusedZeroMultiplier)
     EXPECT_DOUBLE_EQ(inverse->offset, -6);
     EXPECT_FALSE(R::Invert(R::kLinearTo, 0, 3).has_value());
 
-    Values t;
+    RelationValues t;
     CZV_Value* a = t.Add(QStringLiteral("A"), 4);
     CZV_Value* b = t.Add(QStringLiteral("B"), 9);
     a->SetRelation(b, R::kLinearTo, 0, 1, true);
@@ -121,7 +121,7 @@ TEST(Relation, InverseKindsAndTheRefusedZeroMultiplier)
 
 TEST(Relation, KindChangeIsPassedToThePartner)
 {
-    Values t;
+    RelationValues t;
     CZV_Value* a = t.Add(QStringLiteral("A"), 1);
     CZV_Value* b = t.Add(QStringLiteral("B"), 5);
     a->SetRelation(b, R::kLessThan, 1, 0, true);
@@ -155,7 +155,7 @@ TEST(Relation, DeletingTheLinkedPointRemovesThePartnerAndThenThisRelation)
 
 TEST(Relation, RemovingARelationFromItsListMarksThePartner)
 {
-    Values t;
+    RelationValues t;
     CZV_Value* a = t.Add(QStringLiteral("A"), 1);
     CZV_Value* b = t.Add(QStringLiteral("B"), 1);
     a->SetRelation(b, R::kEqualTo, 1, 0, true);
@@ -176,7 +176,7 @@ TEST(Relation, StoredPathsLoseTheOldDocumentSegment)
 {
     for (const int format : archivetest::kBothFormats) {
         SCOPED_TRACE(archivetest::FormatName(format));
-        Values t;
+        RelationValues t;
         CZV_Value* source = t.Add(QStringLiteral("A"), 1);
         source->SetRelationValue(3, R::kLessThan, 1, 0);
         CZV_Relation* relation = source->GetRelations()->GetRelationList().value(0);
@@ -195,11 +195,11 @@ TEST(Relation, AStoredRelationHoldsNoAddressOfThisSession)
 {
     // Two trees alike, their objects at other addresses: the relations write the same bytes, and
     // one read into the first tree shows the value its path finds there, not the other tree's.
-    Values first;
-    Values second;
+    RelationValues first;
+    RelationValues second;
     QByteArray bytes[2];
     CZV_Value* linked[2] = {};
-    Values* trees[2] = {&first, &second};
+    RelationValues* trees[2] = {&first, &second};
     for (int i = 0; i < 2; ++i) {
         CZV_Value* a = trees[i]->Add(QStringLiteral("A"), 1);
         linked[i] = trees[i]->Add(QStringLiteral("B"), 2);
@@ -251,7 +251,7 @@ TEST(Relation, APathIntoAnotherCellTypeIsReaimedAtTheOwnOne)
 
 TEST(Relation, LaterDuplicatesAreEliminatedAndTheSurvivorKeepsItsPartner)
 {
-    Values t;
+    RelationValues t;
     CZV_Value* a = t.Add(QStringLiteral("A"), 1);
     CZV_Value* b = t.Add(QStringLiteral("B"), 1);
     a->SetRelation(b, R::kEqualTo, 1, 0, true);
@@ -296,7 +296,7 @@ class RelationGraphs : public testing::TestWithParam<Graph>
 TEST_P(RelationGraphs, AfterEveryCommitEachEnabledRelationHoldsAsItIs)
 {
     const Graph& graph = GetParam();
-    Values t;
+    RelationValues t;
     std::vector<CZV_Value*> values;
     for (int i = 0; i < graph.values; ++i)
         values.push_back(t.Add(QStringLiteral("V%1").arg(i), 10.0 * (i + 1)));
@@ -401,7 +401,7 @@ TEST(Relation, TheEditorOffersEveryPointAndLinksTheChosenOneWithItsInverse)
 
 TEST(Relation, ARelationAddedToTheListAppliesItselfWithItsInverse)
 {
-    Values t;
+    RelationValues t;
     CZV_Value* a = t.Add(QStringLiteral("A"), 1);
     CZV_Value* b = t.Add(QStringLiteral("B"), 1);
     CZV_AllRelations* list = a->GetRelations();

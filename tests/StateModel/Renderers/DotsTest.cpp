@@ -10,9 +10,9 @@
 namespace {
 
 using renderertest::ProfileGraph;
-using Dots = CZV_PlotCTParamDots;
+using DotsPlot = CZV_PlotCTParamDots;
 
-const Dots::DotSet* SetOf(const Dots* dots, qint32 id)
+const DotsPlot::DotSet* SetOf(const DotsPlot* dots, qint32 id)
 {
     for (const auto& set : dots->GetDotSets())
         if (set.cellTypeId == id)
@@ -20,26 +20,26 @@ const Dots::DotSet* SetOf(const Dots* dots, qint32 id)
     return nullptr;
 }
 
-void RunPasses(Dots* dots)
+void RunDotPasses(DotsPlot* dots)
 {
     dots->PrepareData();
     dots->AccumulateEvents();
     dots->FinishData();
 }
 
-TEST(Dots, OwnCellTypeLastUnclassifiedFirstAndSpreadOverTheStates)
+TEST(DotsPlot, OwnCellTypeLastUnclassifiedFirstAndSpreadOverTheStates)
 {
     ProfileGraph t(3000);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
     ASSERT_NE(dots, nullptr);
-    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetBoolProperty(DotsPlot::kShowWasteKey, true, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     ASSERT_TRUE(dots->IsDataReady());
     const auto& sets = dots->GetDotSets();
     ASSERT_GE(sets.size(), 2u);
     EXPECT_EQ(sets.front().cellTypeId, 0);
     EXPECT_EQ(sets.back().cellTypeId, dots->GetOwnCellTypeId());
-    const Dots::DotSet* unclassified = SetOf(dots, 0);
+    const DotsPlot::DotSet* unclassified = SetOf(dots, 0);
     ASSERT_NE(unclassified, nullptr);
     ASSERT_FALSE(unclassified->dots.empty());
     const size_t n = unclassified->dots.size();
@@ -52,39 +52,39 @@ TEST(Dots, OwnCellTypeLastUnclassifiedFirstAndSpreadOverTheStates)
     EXPECT_EQ(counted, 3000);
 }
 
-TEST(Dots, SamplingKeepsTheWantedNumber)
+TEST(DotsPlot, SamplingKeepsTheWantedNumber)
 {
     ProfileGraph t(3000);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
-    RunPasses(dots);
-    const Dots::DotSet* own = SetOf(dots, dots->GetOwnCellTypeId());
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
+    RunDotPasses(dots);
+    const DotsPlot::DotSet* own = SetOf(dots, dots->GetOwnCellTypeId());
     ASSERT_NE(own, nullptr);
     const qint32 all = qint32(own->dots.size());
     ASSERT_GT(all, 100);
-    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 100, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetIntProperty(DotsPlot::kDesiredDotNumberKey, 100, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     EXPECT_EQ(SetOf(dots, dots->GetOwnCellTypeId())->dots.size(), 100u);
-    dots->SetIntProperty(Dots::kDesiredDotNumberKey, all, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetIntProperty(DotsPlot::kDesiredDotNumberKey, all, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     EXPECT_EQ(qint32(SetOf(dots, dots->GetOwnCellTypeId())->dots.size()), all);
-    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 0, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetIntProperty(DotsPlot::kDesiredDotNumberKey, 0, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     EXPECT_TRUE(SetOf(dots, dots->GetOwnCellTypeId())->dots.empty());
-    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetBoolProperty(DotsPlot::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     EXPECT_EQ(qint32(SetOf(dots, dots->GetOwnCellTypeId())->dots.size()), all);
 }
 
-TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
+TEST(DotsPlot, ShowAllShowsOtherCellTypesButNotTheUnclassified)
 {
     ProfileGraph t(1000);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
-    RunPasses(dots);
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
+    RunDotPasses(dots);
     t.Record([&](QPainter* p) { dots->Paint(p); });
     const qint32 own = dots->GetDrawnDotCount();
     ASSERT_GT(own, 0);
-    dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetIntProperty(DotsPlot::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     for (const auto& set : dots->GetDotSets())
         if (set.cellTypeId > 0) {
             EXPECT_TRUE(set.included) << set.cellTypeId;
@@ -95,8 +95,8 @@ TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
     EXPECT_FALSE(SetOf(dots, 0)->dots.empty());
     t.Record([&](QPainter* p) { dots->Paint(p); });
     EXPECT_EQ(dots->GetDrawnDotCount(), own);
-    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetBoolProperty(DotsPlot::kShowWasteKey, true, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     t.Record([&](QPainter* p) { dots->Paint(p); });
     EXPECT_GT(dots->GetDrawnDotCount(), own);
     // The choices come from the model's list, so value v stands for identifier v - 1.
@@ -106,41 +106,41 @@ TEST(Dots, ShowAllShowsOtherCellTypesButNotTheUnclassified)
     EXPECT_EQ(choices[dots->GetOwnCellTypeId() + 1], QStringLiteral("Blasts"));
 }
 
-TEST(Dots, AutoSizeFollowsTheCanvasAndAHandSetSizeSwitchesItOff)
+TEST(DotsPlot, AutoSizeFollowsTheCanvasAndAHandSetSizeSwitchesItOff)
 {
     ProfileGraph t(500);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
     t.canvas->setFixedSize(501, 401);
     t.canvas->UpdateDataAreaTransforms();
     const CPaintRecord record = t.Record([&](QPainter* p) { dots->Paint(p); });
-    EXPECT_NEAR(dots->GetDoubleProperty(Dots::kDotSizeKey), 3.168, 1e-9);
-    EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+    EXPECT_NEAR(dots->GetDoubleProperty(DotsPlot::kDotSizeKey), 3.168, 1e-9);
+    EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kAutoDotSizeKey));
     // One picture of the canvas's pixels over the data area, the dots stamped into it.
     ASSERT_EQ(record.pictures.size(), 1u);
     EXPECT_EQ(record.pictures.front().size, QSize(501, 401));
     EXPECT_GT(dots->GetDrawnDotCount(), 0);
-    dots->SetDoubleProperty(Dots::kDotSizeKey, 2.0, CPropertyManager::kNotifyAlways);
-    EXPECT_FALSE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
+    dots->SetDoubleProperty(DotsPlot::kDotSizeKey, 2.0, CPropertyManager::kNotifyAlways);
+    EXPECT_FALSE(dots->GetBoolProperty(DotsPlot::kAutoDotSizeKey));
 }
 
-TEST(Dots, SurfaceFilterKeepsOnlyTheOutskirts)
+TEST(DotsPlot, SurfaceFilterKeepsOnlyTheOutskirts)
 {
     ProfileGraph t(3000);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
     auto* surface = t.PlotNamed<CZV_PlotCTParamSurface>(QStringLiteral("Surface"));
-    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
-    RunPasses(dots);
+    dots->SetBoolProperty(DotsPlot::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    RunDotPasses(dots);
     t.Record([&](QPainter* p) { dots->Paint(p); });
     const size_t occupancy = size_t(dots->GetDrawnDotCount());
     surface->SetBoolProperty(CZV_PlotCTParamSurface::kEnableSurfaceKey, true, CPropertyManager::kSilent);
     surface->FinishData();
     ASSERT_TRUE(surface->IsReady());
     // 1.0: the filter is off, the occupancy test alone decides.
-    dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 1.0, CPropertyManager::kSilent);
+    dots->SetDoubleProperty(DotsPlot::kProbabilityOfInclusionKey, 1.0, CPropertyManager::kSilent);
     t.Record([&](QPainter* p) { dots->Paint(p); });
     EXPECT_EQ(size_t(dots->GetDrawnDotCount()), occupancy);
     // 0.05: only the dots whose inclusion probability is at least 0.95.
-    dots->SetDoubleProperty(Dots::kProbabilityOfInclusionKey, 0.05, CPropertyManager::kSilent);
+    dots->SetDoubleProperty(DotsPlot::kProbabilityOfInclusionKey, 0.05, CPropertyManager::kSilent);
     size_t expected = 0;
     size_t all = 0;
     for (const auto& set : dots->GetDotSets())
@@ -154,61 +154,61 @@ TEST(Dots, SurfaceFilterKeepsOnlyTheOutskirts)
     EXPECT_LT(outskirts, all / 4);
 }
 
-TEST(Dots, FittingKeepsSixOptionsAndGivesThemBack)
+TEST(DotsPlot, FittingKeepsSixOptionsAndGivesThemBack)
 {
     ProfileGraph t(200);
-    auto* dots = t.PlotNamed<Dots>(QStringLiteral("Dots"));
-    dots->SetDoubleProperty(Dots::kDotSizeKey, 4.5, CPropertyManager::kSilent);
-    dots->SetBoolProperty(Dots::kAutoDotSizeKey, true, CPropertyManager::kSilent);
-    dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
-    dots->SetIntProperty(Dots::kDesiredDotNumberKey, 777, CPropertyManager::kSilent);
-    dots->SetBoolProperty(Dots::kShowWasteKey, true, CPropertyManager::kSilent);
-    dots->SetIntProperty(Dots::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
+    auto* dots = t.PlotNamed<DotsPlot>(QStringLiteral("Dots"));
+    dots->SetDoubleProperty(DotsPlot::kDotSizeKey, 4.5, CPropertyManager::kSilent);
+    dots->SetBoolProperty(DotsPlot::kAutoDotSizeKey, true, CPropertyManager::kSilent);
+    dots->SetBoolProperty(DotsPlot::kShowAllDotsKey, true, CPropertyManager::kSilent);
+    dots->SetIntProperty(DotsPlot::kDesiredDotNumberKey, 777, CPropertyManager::kSilent);
+    dots->SetBoolProperty(DotsPlot::kShowWasteKey, true, CPropertyManager::kSilent);
+    dots->SetIntProperty(DotsPlot::kShowOtherCellTypesKey, 1, CPropertyManager::kSilent);
     dots->EnterOptimizationMode();
-    EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
-    EXPECT_FALSE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
-    EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
-    EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 5000);
-    EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowWasteKey));
-    EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 0);
+    EXPECT_EQ(dots->GetDoubleProperty(DotsPlot::kDotSizeKey), 1.0);
+    EXPECT_FALSE(dots->GetBoolProperty(DotsPlot::kAutoDotSizeKey));
+    EXPECT_FALSE(dots->GetBoolProperty(DotsPlot::kShowAllDotsKey));
+    EXPECT_EQ(dots->GetIntProperty(DotsPlot::kDesiredDotNumberKey), 5000);
+    EXPECT_FALSE(dots->GetBoolProperty(DotsPlot::kShowWasteKey));
+    EXPECT_EQ(dots->GetIntProperty(DotsPlot::kShowOtherCellTypesKey), 0);
     dots->LeaveOptimizationMode();
-    EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 4.5);
-    EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
-    EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
-    EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 777);
-    EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowWasteKey));
-    EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 1);
+    EXPECT_EQ(dots->GetDoubleProperty(DotsPlot::kDotSizeKey), 4.5);
+    EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kAutoDotSizeKey));
+    EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kShowAllDotsKey));
+    EXPECT_EQ(dots->GetIntProperty(DotsPlot::kDesiredDotNumberKey), 777);
+    EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kShowWasteKey));
+    EXPECT_EQ(dots->GetIntProperty(DotsPlot::kShowOtherCellTypesKey), 1);
 }
 
 
-TEST(Dots, ANewLayerStartsEmptyWithItsDefaults)
+TEST(DotsPlot, ANewLayerStartsEmptyWithItsDefaults)
 {
     // Both constructors: size 1, not deletable, the property list, nothing collected or drawn;
     // and leaving a fit never entered gives the options' defaults.
-    Dots unnamed;
-    Dots named(QStringLiteral("Dots"), QString());
-    for (Dots* dots : {&unnamed, &named}) {
+    DotsPlot unnamed;
+    DotsPlot named(QStringLiteral("Dots"), QString());
+    for (DotsPlot* dots : {&unnamed, &named}) {
         SCOPED_TRACE(dots == &named ? "named" : "unnamed");
-        EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
+        EXPECT_EQ(dots->GetDoubleProperty(DotsPlot::kDotSizeKey), 1.0);
         EXPECT_EQ(dots->GetIntProperty(CDumbObject::kUserDeletableKey), 0);
-        EXPECT_NE(dots->FindPropertyItem(Dots::kShowOtherCellTypesKey), nullptr);
-        EXPECT_NE(dots->FindPropertyItem(Dots::kShowWasteKey), nullptr);
+        EXPECT_NE(dots->FindPropertyItem(DotsPlot::kShowOtherCellTypesKey), nullptr);
+        EXPECT_NE(dots->FindPropertyItem(DotsPlot::kShowWasteKey), nullptr);
         EXPECT_TRUE(dots->GetDotSets().empty());
         EXPECT_FALSE(dots->IsDataReady());
         EXPECT_EQ(dots->GetDrawnDotCount(), 0);
         EXPECT_TRUE(dots->GetDotLayer().isNull());
         EXPECT_EQ(dots->GetOwnCellTypeId(), 0);
-        dots->SetDoubleProperty(Dots::kDotSizeKey, 6.0, CPropertyManager::kSilent);
-        dots->SetBoolProperty(Dots::kShowAllDotsKey, true, CPropertyManager::kSilent);
-        dots->SetIntProperty(Dots::kDesiredDotNumberKey, 12, CPropertyManager::kSilent);
-        dots->SetBoolProperty(Dots::kShowWasteKey, false, CPropertyManager::kSilent);
+        dots->SetDoubleProperty(DotsPlot::kDotSizeKey, 6.0, CPropertyManager::kSilent);
+        dots->SetBoolProperty(DotsPlot::kShowAllDotsKey, true, CPropertyManager::kSilent);
+        dots->SetIntProperty(DotsPlot::kDesiredDotNumberKey, 12, CPropertyManager::kSilent);
+        dots->SetBoolProperty(DotsPlot::kShowWasteKey, false, CPropertyManager::kSilent);
         dots->LeaveOptimizationMode();
-        EXPECT_EQ(dots->GetDoubleProperty(Dots::kDotSizeKey), 1.0);
-        EXPECT_TRUE(dots->GetBoolProperty(Dots::kAutoDotSizeKey));
-        EXPECT_FALSE(dots->GetBoolProperty(Dots::kShowAllDotsKey));
-        EXPECT_EQ(dots->GetIntProperty(Dots::kDesiredDotNumberKey), 10000);
-        EXPECT_TRUE(dots->GetBoolProperty(Dots::kShowWasteKey));
-        EXPECT_EQ(dots->GetIntProperty(Dots::kShowOtherCellTypesKey), 0);
+        EXPECT_EQ(dots->GetDoubleProperty(DotsPlot::kDotSizeKey), 1.0);
+        EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kAutoDotSizeKey));
+        EXPECT_FALSE(dots->GetBoolProperty(DotsPlot::kShowAllDotsKey));
+        EXPECT_EQ(dots->GetIntProperty(DotsPlot::kDesiredDotNumberKey), 10000);
+        EXPECT_TRUE(dots->GetBoolProperty(DotsPlot::kShowWasteKey));
+        EXPECT_EQ(dots->GetIntProperty(DotsPlot::kShowOtherCellTypesKey), 0);
     }
 }
 

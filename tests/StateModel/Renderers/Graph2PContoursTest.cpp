@@ -20,25 +20,25 @@
 namespace {
 
 using graph2ptest::Graph2PView;
-using Contours = CZV_PlotGraph2PContours;
+using ContoursPlot = CZV_PlotGraph2PContours;
 
-Contours* EnabledContours(Graph2PView& t)
+ContoursPlot* EnabledContours(Graph2PView& t)
 {
-    auto* contours = t.PlotNamed<Contours>(QStringLiteral("Contours"));
+    auto* contours = t.PlotNamed<ContoursPlot>(QStringLiteral("Contours"));
     if (contours)
-        contours->SetBoolProperty(Contours::kEnableContoursKey, true, CPropertyManager::kNotifyAlways);
+        contours->SetBoolProperty(ContoursPlot::kEnableContoursKey, true, CPropertyManager::kNotifyAlways);
     return contours;
 }
 
 quint32 Key(qint32 rainbow)
 {
-    return CPropertyManager::FindPropertyDescriptor(Contours::kRainbowColorKeys[rainbow])->defaultValue.toUInt();
+    return CPropertyManager::FindPropertyDescriptor(ContoursPlot::kRainbowColorKeys[rainbow])->defaultValue.toUInt();
 }
 
 TEST(Graph2PContours, OwnCellTypeGetsUpToTenLevelsFromTheFirstRainbowColourInwards)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
+    ContoursPlot* contours = EnabledContours(t);
     ASSERT_NE(contours, nullptr);
     ASSERT_TRUE(contours->IsFinished());
     const ContourLevelSets& sets = contours->GetLevelSets();
@@ -60,26 +60,26 @@ TEST(Graph2PContours, OwnCellTypeGetsUpToTenLevelsFromTheFirstRainbowColourInwar
 TEST(Graph2PContours, RainbowCountIsReadWithinItsRangeSoNoPaddingShows)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
-    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 3, CPropertyManager::kNotifyAlways);
+    ContoursPlot* contours = EnabledContours(t);
+    contours->SetIntProperty(ContoursPlot::kNumRainbowColorsKey, 3, CPropertyManager::kNotifyAlways);
     EXPECT_EQ(contours->ColorList(), (std::vector<quint32>{Key(0), Key(1), Key(2)}));
     EXPECT_EQ(contours->GetLevelSets().begin()->second->levels.back().color, Key(2));
     // Stored outside 3 .. 5 (a script or an old document): never a transparent padding colour.
-    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 8, CPropertyManager::kSilent);
+    contours->SetIntProperty(ContoursPlot::kNumRainbowColorsKey, 8, CPropertyManager::kSilent);
     EXPECT_EQ(contours->ColorList().size(), 5u);
-    contours->SetIntProperty(Contours::kNumRainbowColorsKey, 1, CPropertyManager::kSilent);
+    contours->SetIntProperty(ContoursPlot::kNumRainbowColorsKey, 1, CPropertyManager::kSilent);
     EXPECT_EQ(contours->ColorList().size(), 3u);
     for (quint32 c : contours->ColorList())
         EXPECT_EQ(c >> 24, 0xFFu);
-    contours->SetIntProperty(Contours::kColorModeKey, Contours::kGradient, CPropertyManager::kSilent);
+    contours->SetIntProperty(ContoursPlot::kColorModeKey, ContoursPlot::kGradient, CPropertyManager::kSilent);
     EXPECT_EQ(contours->ColorList().size(), 2u);
 }
 
 TEST(Graph2PContours, TwoPopulationsShareOneRainbowOverTheirLevels)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
-    contours->SetBoolProperty(Contours::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
+    ContoursPlot* contours = EnabledContours(t);
+    contours->SetBoolProperty(ContoursPlot::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
     const ContourLevelSets& sets = contours->GetLevelSets();
     ASSERT_EQ(sets.size(), 2u);
     ASSERT_TRUE(sets.count(0));
@@ -100,13 +100,13 @@ TEST(Graph2PContours, TwoPopulationsShareOneRainbowOverTheirLevels)
 TEST(Graph2PContours, PopulationColourModeFillsWithGreyOutlinesAndKeepsThemWhenTransparent)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
-    contours->SetIntProperty(Contours::kColorModeKey, Contours::kPopulationColor, CPropertyManager::kNotifyAlways);
+    ContoursPlot* contours = EnabledContours(t);
+    contours->SetIntProperty(ContoursPlot::kColorModeKey, ContoursPlot::kPopulationColor, CPropertyManager::kNotifyAlways);
     const quint32 colour = t.f.cellType->GetUIntProperty(CZV_CellType::kCellTypeColorKey);
     for (const ContourLevel& level : contours->GetLevelSets().begin()->second->levels)
         EXPECT_EQ(level.color, colour);
-    contours->SetBoolProperty(Contours::kFillContoursKey, true, CPropertyManager::kNotifyAlways);
-    contours->SetIntProperty(Contours::kTransparencyKey, 255, CPropertyManager::kNotifyAlways);
+    contours->SetBoolProperty(ContoursPlot::kFillContoursKey, true, CPropertyManager::kNotifyAlways);
+    contours->SetIntProperty(ContoursPlot::kTransparencyKey, 255, CPropertyManager::kNotifyAlways);
     const CPaintRecord record = t.Record([&](QPainter* p) { contours->Paint(p); });
     ASSERT_FALSE(record.polygons.empty());
     for (const auto& polygon : record.polygons) {
@@ -120,7 +120,7 @@ TEST(Graph2PContours, PopulationColourModeFillsWithGreyOutlinesAndKeepsThemWhenT
 TEST(Graph2PContours, ScaledValuesFallIntoCellsByTruncation)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
+    ContoursPlot* contours = EnabledContours(t);
     ASSERT_TRUE(contours->IsPrepared());
     CSmartListMode* packet = t.f.model.packet;
     const qint32 idColumn = t.f.Column(QStringLiteral("CellType IDs"));
@@ -201,17 +201,17 @@ TEST(Graph2PContours, ScaledValuesFallIntoCellsByTruncation)
 TEST(Graph2PContours, OptimisationContoursTheOwnCellTypeAtTheNextRefreshOnly)
 {
     Graph2PView t(3000);
-    Contours* contours = EnabledContours(t);
-    contours->SetBoolProperty(Contours::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
+    ContoursPlot* contours = EnabledContours(t);
+    contours->SetBoolProperty(ContoursPlot::kShowWasteKey, true, CPropertyManager::kNotifyAlways);
     ASSERT_EQ(contours->GetLevelSets().size(), 2u);
     contours->EnterOptimizationMode();
     // Entering runs no pass itself.
     EXPECT_EQ(contours->GetLevelSets().size(), 2u);
-    EXPECT_FALSE(contours->GetBoolProperty(Contours::kShowWasteKey));
+    EXPECT_FALSE(contours->GetBoolProperty(ContoursPlot::kShowWasteKey));
     t.Refresh();
     EXPECT_EQ(contours->GetLevelSets().size(), 1u);
     contours->LeaveOptimizationMode();
-    EXPECT_TRUE(contours->GetBoolProperty(Contours::kShowWasteKey));
+    EXPECT_TRUE(contours->GetBoolProperty(ContoursPlot::kShowWasteKey));
     t.Refresh();
     EXPECT_EQ(contours->GetLevelSets().size(), 2u);
 }

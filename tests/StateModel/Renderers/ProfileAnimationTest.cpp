@@ -11,22 +11,22 @@
 
 namespace {
 
-using Animation = CZV_PlotCTParamAnimation;
-constexpr qint64 kMarkerMessage = zv::CommandBaseOf(zv::ClassIdOf("CMarkerWidget"));
+using ParamAnimation = CZV_PlotCTParamAnimation;
+constexpr qint64 kMarkerWidgetMessage = zv::CommandBaseOf(zv::ClassIdOf("CMarkerWidget"));
 
 struct Animated : renderertest::ProfileGraph
 {
-    Animation* plot = nullptr;
+    ParamAnimation* plot = nullptr;
     Animated()
     {
-        plot = PlotNamed<Animation>(QStringLiteral("Animate"));
+        plot = PlotNamed<ParamAnimation>(QStringLiteral("Animate"));
     }
     void MoveMarker(const QString& name, double position)
     {
         CDataTransfer packet;
         packet.SetArg(QStringLiteral("Marker Name"), name);
         packet.SetArg(QStringLiteral("Marker Position"), position);
-        f.cellType->ProcessMessage(nullptr, kMarkerMessage, 0, &packet);
+        f.cellType->ProcessMessage(nullptr, kMarkerWidgetMessage, 0, &packet);
     }
     // A record animating the events whose column value equals the value given.
     void AddRecord(const QString& name, qint32 column, qint64 value, quint32 color)
@@ -73,16 +73,16 @@ TEST(ProfileAnimation, MarkerRowsAndDotColours)
                           {0, 50, 100, true, 0, 50}, {30, 100, 0, false, 0, 0}};
     for (const Case& c : cases) {
         qint32 r1 = -1, r2 = -1;
-        EXPECT_EQ(Animation::MarkerRows(c.low, c.high, c.rows, r1, r2), c.drawn) << c.low << "/" << c.high;
+        EXPECT_EQ(ParamAnimation::MarkerRows(c.low, c.high, c.rows, r1, r2), c.drawn) << c.low << "/" << c.high;
         if (c.drawn) {
             EXPECT_EQ(r1, c.r1);
             EXPECT_EQ(r2, c.r2);
         }
     }
-    EXPECT_EQ(Animation::DotColor(Qt::black, false), QColor(Qt::white));
-    EXPECT_EQ(Animation::DotColor(Qt::black, true), QColor(Qt::black));
-    EXPECT_EQ(Animation::DotColor(Qt::red, false), QColor(Qt::black));
-    EXPECT_EQ(Animation::DotColor(Qt::red, true), QColor(Qt::red));
+    EXPECT_EQ(ParamAnimation::DotColor(Qt::black, false), QColor(Qt::white));
+    EXPECT_EQ(ParamAnimation::DotColor(Qt::black, true), QColor(Qt::black));
+    EXPECT_EQ(ParamAnimation::DotColor(Qt::red, false), QColor(Qt::black));
+    EXPECT_EQ(ParamAnimation::DotColor(Qt::red, true), QColor(Qt::red));
 }
 
 TEST(ProfileAnimation, MarkersAppearOnceMovedAndReachTheProfile)
@@ -98,7 +98,7 @@ TEST(ProfileAnimation, MarkersAppearOnceMovedAndReachTheProfile)
     EXPECT_NEAR(record.lines[1].line.x1(), a.X(60), 1.0);
     EXPECT_NEAR(record.lines[0].line.y1(), a.Y(0), 1.0);
     EXPECT_LT(record.lines[1].line.y2(), record.lines[1].line.y1()) << "up to the profile's mean";
-    a.plot->SetBoolProperty(Animation::kEnableKey, false, CPropertyManager::kSilent);
+    a.plot->SetBoolProperty(ParamAnimation::kEnableKey, false, CPropertyManager::kSilent);
     EXPECT_TRUE(a.Frame().lines.empty());
 }
 
@@ -108,9 +108,9 @@ TEST(ProfileAnimation, RegionDotsBlinkWithThePhase)
     ASSERT_NE(a.plot, nullptr);
     const qint32 ids = a.f.Column(QStringLiteral("CellType IDs"));
     a.AddRecord(QStringLiteral("Region"), ids, a.f.cellType->GetID(), 0xFF000000u);
-    a.plot->SetIntProperty(Animation::kMaxDotsKey, 50, CPropertyManager::kSilent);
+    a.plot->SetIntProperty(ParamAnimation::kMaxDotsKey, 50, CPropertyManager::kSilent);
 
-    a.plot->SetAnimationPhase(Animation::kOn);
+    a.plot->SetAnimationPhase(ParamAnimation::kOn);
     const CPaintRecord on = a.Frame();
     EXPECT_EQ(Animated::Dots(on), 50) << "at most PlotAnimationGraphMaxDots dots";
     ASSERT_FALSE(on.paths.empty());
@@ -124,11 +124,11 @@ TEST(ProfileAnimation, RegionDotsBlinkWithThePhase)
     a.plot->SetAnimationPhase(0);
     EXPECT_EQ(a.Frame().paths.front().brush.color(), QColor(Qt::white)) << "before the first tick: off colour";
 
-    a.plot->SetAnimationPhase(Animation::kStopped);
+    a.plot->SetAnimationPhase(ParamAnimation::kStopped);
     EXPECT_TRUE(a.Frame().paths.empty()) << "a stopped animation draws only the markers";
 
-    a.plot->SetAnimationPhase(Animation::kOn);
-    a.plot->SetIntProperty(Animation::kMaxDotsKey, 0, CPropertyManager::kSilent);
+    a.plot->SetAnimationPhase(ParamAnimation::kOn);
+    a.plot->SetIntProperty(ParamAnimation::kMaxDotsKey, 0, CPropertyManager::kSilent);
     EXPECT_TRUE(a.Frame().paths.empty());
 }
 
@@ -138,8 +138,8 @@ TEST(ProfileAnimation, UnclassifiedEventsAreSpreadAlongTheStates)
     ASSERT_NE(a.plot, nullptr);
     const qint32 ids = a.f.Column(QStringLiteral("CellType IDs"));
     a.AddRecord(QStringLiteral("Waste"), ids, 0, 0xFFFF0000u);
-    a.plot->SetAnimationPhase(Animation::kOn);
-    a.plot->SetIntProperty(Animation::kMaxDotsKey, 1, CPropertyManager::kSilent);
+    a.plot->SetAnimationPhase(ParamAnimation::kOn);
+    a.plot->SetIntProperty(ParamAnimation::kMaxDotsKey, 1, CPropertyManager::kSilent);
     const CPaintRecord one = a.Frame();
     ASSERT_EQ(Animated::Dots(one), 1);
     CTransformation* x = a.canvas->GetXTransform().AcquireTransformation();

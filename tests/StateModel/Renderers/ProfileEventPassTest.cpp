@@ -22,15 +22,15 @@ namespace {
 
 using namespace zv::profile;
 
-constexpr int kWidth = 7;  // floats per row: id, state, value, colour, zone, two others
+constexpr int kRowWidth = 7;  // floats per row: id, state, value, colour, zone, two others
 const EventColumns kColumns{0, 1, 2, 3, 4};
 
-struct Rows
+struct SeededRows
 {
     std::vector<float> data;
     qint32 count = 0;
 
-    explicit Rows(qint32 n, unsigned seed) : data(size_t(n) * kWidth), count(n)
+    explicit SeededRows(qint32 n, unsigned seed) : data(size_t(n) * kRowWidth), count(n)
     {
         std::mt19937 generator(seed);
         std::uniform_real_distribution<float> anywhere(-5.0f, 105.0f);
@@ -46,10 +46,10 @@ struct Rows
             row[4] = float(generator() % 5);
         }
     }
-    float* At(qint32 r) { return data.data() + size_t(r) * kWidth; }
+    float* At(qint32 r) { return data.data() + size_t(r) * kRowWidth; }
     EventRows View() const
     {
-        return {reinterpret_cast<const quint8*>(data.data()), qsizetype(kWidth * sizeof(float)), count, count};
+        return {reinterpret_cast<const quint8*>(data.data()), qsizetype(kRowWidth * sizeof(float)), count, count};
     }
 };
 
@@ -81,7 +81,7 @@ struct Separate
     std::vector<std::vector<quint32>> contour, heat;
     std::vector<std::array<double, 4>> bounds;
 
-    Separate(Rows& rows, const EventPassRequest& request, const CTransformation& x, const CTransformation& y)
+    Separate(SeededRows& rows, const EventPassRequest& request, const CTransformation& x, const CTransformation& y)
     {
         const size_t n = request.ids.size();
         counts.assign(n, 0);
@@ -222,7 +222,7 @@ TEST(ProfileEventPass, OnePassEqualsTheSeparateWalks)
             SCOPED_TRACE(testing::Message() << k.rows << " rows, " << k.wanted << " wanted"
                                             << (k.stability ? ", stability" : "")
                                             << (k.transformedStates ? ", transformed states" : ""));
-            Rows rows(k.rows, unsigned(k.rows + k.wanted));
+            SeededRows rows(k.rows, unsigned(k.rows + k.wanted));
             EventPassRequest dots = DotsRequest(k.wanted, k.stability);
             EventPassRequest contours = ContoursRequest();
             dots.transformedStates = contours.transformedStates = k.transformedStates;
@@ -263,7 +263,7 @@ TEST(ProfileEventPass, GridCellsTruncateTowardZeroAtBothEdges)
     // State, value: just below 0 and just inside the top edge are counted, -1 and 100 are not.
     const float positions[][2] = {{below, mid}, {mid, below}, {top, mid}, {mid, top}, {below, top},
                                   {-1.0f, mid}, {mid, -1.0f}, {100.0f, mid}, {mid, 100.0f}, {nan, mid}};
-    Rows rows(qint32(std::size(positions)), 1);
+    SeededRows rows(qint32(std::size(positions)), 1);
     for (qint32 r = 0; r < rows.count; ++r) {
         rows.At(r)[0] = 1;
         rows.At(r)[1] = positions[r][0];
@@ -314,14 +314,14 @@ TEST(ProfileEventPass, KeptScratchAndResultsCarryNothingIntoTheNextPass)
     const CTransformation x = Axis(0.99), y = Axis(0.97);
     EventPassScratch scratch;
     std::vector<IdentifierResult> results;
-    Rows large(30000, 11), small(700, 12);
+    SeededRows large(30000, 11), small(700, 12);
     EventPassRequest sampledOnly = DotsRequest(40, false);
     for (IdentifierRequest& want : sampledOnly.ids)
         want.bounds = false;
     const EventPassRequest steps[] = {BothOf(DotsRequest(500, false), ContoursRequest()), sampledOnly,
                                       ContoursRequest(), DotsRequest(-1, true)};
     for (const EventPassRequest& request : steps) {
-        for (Rows* rows : {&large, &small}) {
+        for (SeededRows* rows : {&large, &small}) {
             SCOPED_TRACE(testing::Message() << rows->count << " rows");
             RunEventPass(rows->View(), kColumns, request, &x, &y, results, scratch);
             ExpectEqual(results, Separate(*rows, request, x, y), request);
@@ -343,7 +343,7 @@ TEST(ProfileEventPass, BoundsAskedForOnlyInTheSharedRequest)
 TEST(ProfileEventPass, ManyIdentifiersWalkTheRowsAgain)
 {
     // More identifiers than a scratch byte holds: the sampling reads the identifiers from the rows.
-    Rows rows(5000, 3);
+    SeededRows rows(5000, 3);
     for (qint32 r = 0; r < rows.count; ++r)
         rows.At(r)[0] = float(r % 400);
     EventPassRequest request;
@@ -381,7 +381,7 @@ TEST(ProfileEventPass, RequestsThatCannotShareAreNotMerged)
 TEST(SharedEventPass, OneRunPerRoundAndAgainWhenTheRowsOrTheRoundChange)
 {
     const CTransformation x = Axis(0.99), y = Axis(0.99);
-    Rows rows(3000, 11);
+    SeededRows rows(3000, 11);
     CSharedEventPass shared;
     const EventPassRequest dots = DotsRequest(100, false), contours = ContoursRequest();
     CSharedEventPass::Source source{rows.View(), kColumns, 7};

@@ -30,7 +30,7 @@
 namespace {
 
 using Frequency = CZV_PlotCTStateFrequency;
-using Animation = CZV_PlotCTStateAnimation;
+using StateAnimation = CZV_PlotCTStateAnimation;
 
 struct FrequencyGraph
 {
@@ -38,14 +38,14 @@ struct FrequencyGraph
     CZV_CTStateFrequencyGraph* graph = nullptr;
     CPlotsWidget* canvas = nullptr;
     Frequency* plot = nullptr;
-    Animation* animation = nullptr;
+    StateAnimation* animation = nullptr;
 
     FrequencyGraph()
     {
         graph = f.Host(new CZV_CTStateFrequencyGraph(nullptr, QStringLiteral("CTStateFrequency"), QString()));
         canvas = graph->GetPlotsWidget();
         plot = dynamic_cast<Frequency*>(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Plot Data")));
-        animation = dynamic_cast<Animation*>(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Animation")));
+        animation = dynamic_cast<StateAnimation*>(CGraphWidget::FindPlotByName(canvas, QStringLiteral("Animation")));
         graph->RefreshGraph();
         canvas->UpdateDataAreaTransforms();
     }
@@ -328,7 +328,7 @@ TEST(StateAnimationRenderer, CountsAndTheAxisTheyFix)
 {
     FrequencyGraph t;
     ASSERT_NE(t.animation, nullptr);
-    Animation loose;
+    StateAnimation loose;
     loose.AddCount(0);
     loose.InitCounts();  // no cell type: nothing
     EXPECT_FALSE(loose.IsCounting());
@@ -360,7 +360,7 @@ TEST(StateAnimationRenderer, CountsAndTheAxisTheyFix)
 TEST(StateAnimationRenderer, PolylineCursorsAndTheirConditions)
 {
     FrequencyGraph t;
-    Animation* a = t.animation;
+    StateAnimation* a = t.animation;
     EXPECT_TRUE(a->GetBoolProperty(CPlot::kAnimatePlotKey));
     EXPECT_EQ(a->GetIntProperty(CDumbObject::kUserDeletableKey), CDumbObject::kNotDeletable);
     EXPECT_EQ(a->GetPropertyItems().value(0)->headerText, QStringLiteral(" Cell Type Animation "));
@@ -390,9 +390,9 @@ TEST(StateAnimationRenderer, PolylineCursorsAndTheirConditions)
     t.f.model.document->Flags().running = true;
     EXPECT_EQ(t.Record(a).lines.size(), 99u);
     t.f.model.document->Flags().running = false;
-    a->SetIntProperty(Animation::kLineWidthKey, 0, CPropertyManager::kSilent);
+    a->SetIntProperty(StateAnimation::kLineWidthKey, 0, CPropertyManager::kSilent);
     EXPECT_EQ(t.Record(a).lines.front().pen.width(), 0);
-    a->SetBoolProperty(Animation::kShowStateAnimationKey, false, CPropertyManager::kSilent);
+    a->SetBoolProperty(StateAnimation::kShowStateAnimationKey, false, CPropertyManager::kSilent);
     EXPECT_TRUE(t.Record(a).lines.empty());
 }
 

@@ -24,39 +24,38 @@ namespace {
 using reporttest::ReportFixture;
 using zv::report::BandGraph;
 
-constexpr quint32 kSilent = CPropertyManager::kSilent;
-
 const QStringList kMeasurements = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                    QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")};
 
 // Marker kinds as the profile tells them: a classifying Constant profile is a selection marker,
 // a step profile a staging marker, a profile of type None an other marker.
-enum class Kind { Selection, Staging, Other, OtherConstant };
+enum class PageKind { Selection, Staging, Other, OtherConstant };
 
-struct PageFixture
+struct ReportPageFixture
 {
     ReportFixture f{kMeasurements};
     CZV_CellType* cellType = nullptr;
     zvtest::ScriptedPrompts prompts;
 
-    PageFixture()
+    ReportPageFixture()
     {
         cellType = f.model.AddCellType(QStringLiteral("CellType1"), 0);
         if (!cellType)
             return;
-        cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blasts"), kSilent);
+        cellType->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blasts"), CPropertyManager::kSilent);
         for (const char* name : {"Early", "Late"})
             cellType->GetAllCellTypeZones()->AddChild(new CZV_CellTypeZone(QString::fromLatin1(name), QString()));
     }
 
-    CZV_CellTypeParameter* Add(const QString& name, Kind kind)
+    CZV_CellTypeParameter* Add(const QString& name, PageKind kind)
     {
-        const qint32 type = kind == Kind::Staging ? 4 : kind == Kind::Other ? 0 : 1;
+        const qint32 type = kind == PageKind::Staging ? 4 : kind == PageKind::Other ? 0 : 1;
         CZV_CellTypeParameter* profile =
             analysistest::AnalysisFixture::AddProfile(cellType, name, type, {{10, 0}, {90, 100}});
-        profile->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, kMeasurements.indexOf(name), kSilent);
-        if (kind == Kind::OtherConstant)
-            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, false, kSilent);
+        profile->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, kMeasurements.indexOf(name),
+                                CPropertyManager::kSilent);
+        if (kind == PageKind::OtherConstant)
+            profile->SetBoolProperty(CZV_CellTypeParameter::kUseForClassifyingKey, false, CPropertyManager::kSilent);
         return profile;
     }
 
@@ -139,14 +138,14 @@ TEST(ReportCellTypeLayout, CandidatesPairInTurnTheOddLastWithTheFirst)
 
 TEST(ReportCellTypePage, HeaderTablesAndLabelsWithTheirSettings)
 {
-    PageFixture p;
+    ReportPageFixture p;
     ASSERT_NE(p.cellType, nullptr);
-    p.Add(QStringLiteral("A"), Kind::Selection);
-    p.Add(QStringLiteral("B"), Kind::Staging)->IncludeOnReport = false;
-    p.Add(QStringLiteral("C"), Kind::Staging);
+    p.Add(QStringLiteral("A"), PageKind::Selection);
+    p.Add(QStringLiteral("B"), PageKind::Staging)->IncludeOnReport = false;
+    p.Add(QStringLiteral("C"), PageKind::Staging);
     CCanvasWidget* canvas = p.Canvas();
     ASSERT_NE(canvas, nullptr);
-    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 1, kSilent);
+    canvas->SetIntProperty(CCanvasWidget::kGridSnapOnKey, 1, CPropertyManager::kSilent);
     const int pagesBefore = canvas->GetPageCount();
 
     p.cellType->CreateReportPage();
@@ -223,9 +222,9 @@ TEST(ReportCellTypePage, TablesFitAPageWithoutMatMargins)
 {
     // Without the mat the page starts at x 0, where a table started at 0.75 W would end past the
     // page's right edge: the tables still stand at the right.
-    PageFixture p;
+    ReportPageFixture p;
     ASSERT_NE(p.cellType, nullptr);
-    p.Add(QStringLiteral("A"), Kind::Selection);
+    p.Add(QStringLiteral("A"), PageKind::Selection);
     CCanvasWidget* canvas = p.Canvas();
     ASSERT_NE(canvas, nullptr);
     canvas->GetBackgroundDrawing()->SetBoolProperty(CDrawPageBackground::kShowMatKey, false,
@@ -246,26 +245,26 @@ TEST(ReportCellTypePage, BandsPairTheirCandidates)
     const struct Case
     {
         const char* title;
-        QList<Kind> kinds;  // of A, B, C, D in turn
+        QList<PageKind> kinds;  // of A, B, C, D in turn
         QStringList pairs;
         QStringList histograms;
     } cases[] = {
-        {"three selection markers", {Kind::Selection, Kind::Selection, Kind::Selection}, {"A vs B", "C vs A"}, {}},
+        {"three selection markers", {PageKind::Selection, PageKind::Selection, PageKind::Selection}, {"A vs B", "C vs A"}, {}},
         {"four selection markers",
-         {Kind::Selection, Kind::Selection, Kind::Selection, Kind::Selection},
+         {PageKind::Selection, PageKind::Selection, PageKind::Selection, PageKind::Selection},
          {"A vs B", "C vs D"},
          {}},
         {"a lone staging marker pairs with the selection opener",
-         {Kind::Selection, Kind::Selection, Kind::Staging},
+         {PageKind::Selection, PageKind::Selection, PageKind::Staging},
          {"A vs B", "C vs A"},
          {}},
-        {"one selection marker", {Kind::Selection}, {}, {"A"}},
-        {"one staging marker", {Kind::Staging}, {}, {"A"}},
-        {"one of each", {Kind::Selection, Kind::Staging}, {"B vs A"}, {"A"}},
+        {"one selection marker", {PageKind::Selection}, {}, {"A"}},
+        {"one staging marker", {PageKind::Staging}, {}, {"A"}},
+        {"one of each", {PageKind::Selection, PageKind::Staging}, {"B vs A"}, {"A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        PageFixture p;
+        ReportPageFixture p;
         ASSERT_NE(p.cellType, nullptr);
         for (qsizetype i = 0; i < c.kinds.size(); ++i)
             p.Add(kMeasurements[i], c.kinds[i]);
@@ -278,14 +277,14 @@ TEST(ReportCellTypePage, BandsPairTheirCandidates)
 
 TEST(ReportCellTypePage, GraphsShowTheirMeasurementsAndPlotOptions)
 {
-    PageFixture p;
+    ReportPageFixture p;
     ASSERT_NE(p.cellType, nullptr);
-    p.Add(QStringLiteral("A"), Kind::Selection);
-    p.Add(QStringLiteral("B"), Kind::Selection);
-    p.Add(QStringLiteral("C"), Kind::Staging);
-    p.Add(QStringLiteral("D"), Kind::Staging);
-    p.Add(QStringLiteral("E"), Kind::Other);
-    p.Add(QStringLiteral("F"), Kind::OtherConstant);
+    p.Add(QStringLiteral("A"), PageKind::Selection);
+    p.Add(QStringLiteral("B"), PageKind::Selection);
+    p.Add(QStringLiteral("C"), PageKind::Staging);
+    p.Add(QStringLiteral("D"), PageKind::Staging);
+    p.Add(QStringLiteral("E"), PageKind::Other);
+    p.Add(QStringLiteral("F"), PageKind::OtherConstant);
     p.cellType->CreateReportPage();
 
     auto* selection = p.Object<CZV_DragGraphFrame>(QStringLiteral("A vs B"));
@@ -319,10 +318,10 @@ TEST(ReportCellTypePage, GraphsShowTheirMeasurementsAndPlotOptions)
 
 TEST(ReportCellTypePage, WithoutFlaggedProfilesOnlyHeaderTablesAndLabels)
 {
-    PageFixture p;
+    ReportPageFixture p;
     ASSERT_NE(p.cellType, nullptr);
-    p.Add(QStringLiteral("A"), Kind::Selection)->IncludeOnReport = false;
-    p.Add(QStringLiteral("B"), Kind::Other)->IncludeOnReport = false;
+    p.Add(QStringLiteral("A"), PageKind::Selection)->IncludeOnReport = false;
+    p.Add(QStringLiteral("B"), PageKind::Other)->IncludeOnReport = false;
     p.cellType->CreateReportPage();
     QStringList names = p.PageObjects();
     names.sort();
@@ -337,10 +336,10 @@ TEST(ReportCellTypePage, ASecondRunAsksThenReplacesOrAddsAPage)
 {
     for (const bool replace : {true, false}) {
         SCOPED_TRACE(replace ? "Replace" : "New Page");
-        PageFixture p;
+        ReportPageFixture p;
         ASSERT_NE(p.cellType, nullptr);
-        p.Add(QStringLiteral("A"), Kind::Selection);
-        p.Add(QStringLiteral("B"), Kind::Selection);
+        p.Add(QStringLiteral("A"), PageKind::Selection);
+        p.Add(QStringLiteral("B"), PageKind::Selection);
         CCanvasWidget* canvas = p.Canvas();
         ASSERT_NE(canvas, nullptr);
         p.cellType->CreateReportPage();
@@ -379,10 +378,10 @@ TEST(ReportCellTypePage, ASecondRunAsksThenReplacesOrAddsAPage)
 
 TEST(ReportCellTypePage, NothingIsLaidOverWhatThePageHolds)
 {
-    PageFixture p;
+    ReportPageFixture p;
     ASSERT_NE(p.cellType, nullptr);
     for (qsizetype i = 0; i < kMeasurements.size(); ++i)
-        p.Add(kMeasurements[i], i < 3 ? Kind::Selection : i < 5 ? Kind::Staging : Kind::Other);
+        p.Add(kMeasurements[i], i < 3 ? PageKind::Selection : i < 5 ? PageKind::Staging : PageKind::Other);
     CCanvasWidget* canvas = p.Canvas();
     ASSERT_NE(canvas, nullptr);
     // A note on every page, left where the selection band would begin.

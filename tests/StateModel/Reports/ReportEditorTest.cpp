@@ -25,7 +25,7 @@ namespace {
 
 using reporttest::ReportFixture;
 
-CZV_CellType* Answer(CZV_Report* report, const QString& name)
+CZV_CellType* RequestCellType(CZV_Report* report, const QString& name)
 {
     CDataTransfer packet;
     if (!name.isEmpty())
@@ -257,21 +257,21 @@ TEST(ReportRequest, AnswersByNameElseByTheChooser)
     CZV_CellType* first = f.model.AddCellType(QStringLiteral("Lymphocytes"), 0);
     ASSERT_NE(f.report->GetModel(), nullptr) << "the report attaches to its model";
     zvtest::ScriptedPrompts prompts;
-    EXPECT_EQ(Answer(f.report, QString()), first) << "one cell type: no menu";
+    EXPECT_EQ(RequestCellType(f.report, QString()), first) << "one cell type: no menu";
     EXPECT_TRUE(prompts.service->Prompts().isEmpty());
 
     CZV_CellType* second = f.model.AddCellType(QStringLiteral("Blasts"), 0);
     second->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("Blast cells"), CPropertyManager::kSilent);
-    EXPECT_EQ(Answer(f.report, QStringLiteral("Blasts")), second) << "by name, without a menu";
+    EXPECT_EQ(RequestCellType(f.report, QStringLiteral("Blasts")), second) << "by name, without a menu";
     EXPECT_TRUE(prompts.service->Prompts().isEmpty());
 
-    EXPECT_EQ(Answer(f.report, QStringLiteral("Gone")), first) << "a dismissed menu gives the first";
+    EXPECT_EQ(RequestCellType(f.report, QStringLiteral("Gone")), first) << "a dismissed menu gives the first";
     ASSERT_EQ(prompts.service->Prompts().size(), 1);
     EXPECT_EQ(prompts.service->Prompts().first().kind, CScriptedPromptService::Kind::Menu);
 
     CTestLogSink log;
     prompts.service->Expect(CScriptedPromptService::Answer::Choice(QStringLiteral("Blast cells")));
-    EXPECT_EQ(Answer(f.report, QString()), second);
+    EXPECT_EQ(RequestCellType(f.report, QString()), second);
     bool logged = false;
     for (const QString& line : log.Texts())
         logged = logged || (line.contains(QStringLiteral("Choose Cell Type")) && line.contains(QStringLiteral("Blast cells")));

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 using namespace measurementwizardtest;
-using Wizard = CZV_MeasurementWizard;
+using MeasurementWizard = CZV_MeasurementWizard;
 
 namespace {
 
 QString Text(const CDumbObject* object, qint32 key) { return object->GetStringProperty(key); }
 
 // The shown rows of a table, each as the two keys' values joined by "|".
-QStringList Rows(const CSmartChildListTable* table, qint32 first, qint32 second)
+QStringList MatchingRows(const CSmartChildListTable* table, qint32 first, qint32 second)
 {
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -32,12 +32,12 @@ QStringList Rows(const CSmartChildListTable* table, qint32 first, qint32 second)
 
 QStringList FcsRows(const CZV_MeasurementMatchingPage* page)
 {
-    return Rows(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, CDumbObject::kUserNameKey);
+    return MatchingRows(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, CDumbObject::kUserNameKey);
 }
 
 QStringList ModelRows(const CZV_MeasurementMatchingPage* page)
 {
-    return Rows(page->GetModelTable(), CDumbObject::kUserNameKey, CCommonParameter::kLookupParamNameKey);
+    return MatchingRows(page->GetModelTable(), CDumbObject::kUserNameKey, CCommonParameter::kLookupParamNameKey);
 }
 
 // Makes the row of the entry current and selected, as a click does (the table tells the page).
@@ -52,7 +52,7 @@ void Select(CSmartChildListTable* table, qint32 key, const QString& value)
     ADD_FAILURE() << "no row " << value.toStdString();
 }
 
-QString Current(const CSmartChildListTable* table, qint32 key)
+QString MatchingCurrent(const CSmartChildListTable* table, qint32 key)
 {
     const CDumbObject* entry = table->currentItem() ? table->GetRowObject(table->currentRow()) : nullptr;
     return entry ? Text(entry, key) : QStringLiteral("<none>");
@@ -79,7 +79,7 @@ TEST(MeasurementMatchingPage, ListsFollowTheRadioButtons)
 {
     MeasurementWizardFixture f;
     f.StartWizard();
-    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(f.fl1->GetBoolProperty(CCommonParameter::kLiveKey)) << "the file was not read";
     struct Case
@@ -134,7 +134,7 @@ TEST(MeasurementMatchingPage, SelectingARowSuggestsItsPartner)
     for (const Case& c : cases) {
         MeasurementWizardFixture f(false);
         f.StartWizard();
-        auto* page = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+        auto* page = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
         ASSERT_NE(page, nullptr);
         page->GetFCSList()->RemoveChildren(false);
         page->GetModelList()->RemoveChildren(false);
@@ -146,11 +146,11 @@ TEST(MeasurementMatchingPage, SelectingARowSuggestsItsPartner)
         page->GetModelTable()->Rebuild();
         if (c.fromFcs) {
             Select(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, c.selected);
-            EXPECT_EQ(Current(page->GetModelTable(), CDumbObject::kUserNameKey), c.partner) << c.what;
-            EXPECT_EQ(Current(page->GetFCSTable(), CCommonParameter::kShortParamNameKey), c.selected) << c.what;
+            EXPECT_EQ(MatchingCurrent(page->GetModelTable(), CDumbObject::kUserNameKey), c.partner) << c.what;
+            EXPECT_EQ(MatchingCurrent(page->GetFCSTable(), CCommonParameter::kShortParamNameKey), c.selected) << c.what;
         } else {
             Select(page->GetModelTable(), CDumbObject::kUserNameKey, c.selected);
-            EXPECT_EQ(Current(page->GetFCSTable(), CCommonParameter::kShortParamNameKey), c.partner) << c.what;
+            EXPECT_EQ(MatchingCurrent(page->GetFCSTable(), CCommonParameter::kShortParamNameKey), c.partner) << c.what;
         }
         EXPECT_TRUE(page->GetMatchButton()->isEnabled()) << c.what;
     }
@@ -160,21 +160,21 @@ TEST(MeasurementMatchingPage, MatchAndUnmatchChangeTheDatabase)
 {
     MeasurementWizardFixture f;
     f.StartWizard();
-    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_NE(page, nullptr);
     const QString fileName = Text(f.fl1, CDumbObject::kUserNameKey);
     const QString joined = QStringLiteral("FL1-A_CD3 FITC");
 
     Select(page->GetFCSTable(), CCommonParameter::kShortParamNameKey, QStringLiteral("FL1-A"));
-    ASSERT_EQ(Current(page->GetModelTable(), CDumbObject::kUserNameKey), QStringLiteral("CD3"));
+    ASSERT_EQ(MatchingCurrent(page->GetModelTable(), CDumbObject::kUserNameKey), QStringLiteral("CD3"));
     ASSERT_TRUE(page->GetMatchButton()->isEnabled());
     page->GetMatchButton()->click();
     EXPECT_NE(f.cd3->FindCondition(QStringLiteral("FL1-A"), QStringLiteral("CD3 FITC")), nullptr);
     EXPECT_TRUE(f.cd3->GetBoolProperty(CCommonParameter::kUsedKey));
     EXPECT_TRUE(f.fl1->IsObsolete());
     EXPECT_EQ(Text(f.fl1, CDumbObject::kUserNameKey), QStringLiteral("<To be deleted> ") + fileName);
-    EXPECT_EQ(Current(page->GetFCSTable(), CDumbObject::kUserNameKey), QStringLiteral("CD3"));
-    EXPECT_EQ(Current(page->GetModelTable(), CCommonParameter::kLookupParamNameKey), joined);
+    EXPECT_EQ(MatchingCurrent(page->GetFCSTable(), CDumbObject::kUserNameKey), QStringLiteral("CD3"));
+    EXPECT_EQ(MatchingCurrent(page->GetModelTable(), CCommonParameter::kLookupParamNameKey), joined);
     EXPECT_TRUE(page->GetUnmatchButton()->isEnabled());
     EXPECT_FALSE(page->GetMatchButton()->isEnabled());
     EXPECT_EQ(page->GetMatchLog(), QStringList{"<b>FL1-A_CD3 FITC</b> matched to <b>CD3</b>"});
@@ -186,8 +186,8 @@ TEST(MeasurementMatchingPage, MatchAndUnmatchChangeTheDatabase)
     EXPECT_EQ(Text(f.fl1, CDumbObject::kUserNameKey), fileName);
     EXPECT_NE(f.fl1->FindCondition(QStringLiteral("FL1-A"), QStringLiteral("CD3 FITC")), nullptr);
     EXPECT_EQ(f.Database()->FindParameter(joined), f.fl1);
-    EXPECT_TRUE(Current(page->GetFCSTable(), CDumbObject::kUserNameKey).isEmpty());
-    EXPECT_TRUE(Current(page->GetModelTable(), CCommonParameter::kLookupParamNameKey).isEmpty());
+    EXPECT_TRUE(MatchingCurrent(page->GetFCSTable(), CDumbObject::kUserNameKey).isEmpty());
+    EXPECT_TRUE(MatchingCurrent(page->GetModelTable(), CCommonParameter::kLookupParamNameKey).isEmpty());
     EXPECT_TRUE(page->GetMatchButton()->isEnabled());
     EXPECT_EQ(page->GetMatchLog(), (QStringList{"<b>FL1-A_CD3 FITC</b> matched to <b>CD3</b>",
                                                 "<b>FL1-A_CD3 FITC</b> un-matched from <b>CD3</b>"}));
@@ -210,7 +210,7 @@ TEST(MeasurementMatchingPage, NamesInTheLogAreText)
 {
     MeasurementWizardFixture f(false);
     f.StartWizard();
-    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* page = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_NE(page, nullptr);
     page->GetFCSList()->RemoveChildren(false);
     page->GetModelList()->RemoveChildren(false);
@@ -247,7 +247,7 @@ TEST(MeasurementMatchingPage, NextWarnsAboutRequiredMeasurementsStillMissing)
             }
         }
         f.StartWizard();
-        auto* page = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+        auto* page = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
         ASSERT_NE(page, nullptr);
         // A merged entry waits for the tidying.
         f.fl2->SetObsolete(true);

@@ -28,18 +28,18 @@
 #include <functional>
 
 using namespace measurementwizardtest;
-using Wizard = CZV_MeasurementWizard;
+using MeasurementWizard = CZV_MeasurementWizard;
 
 namespace {
 
-constexpr qint32 kTickKey = CCommonParameter::kSelectedForEditKey;
+constexpr qint32 kPageTickKey = CCommonParameter::kSelectedForEditKey;
 
-QString UserName(const CDumbObject* object) { return object->GetStringProperty(CDumbObject::kUserNameKey); }
+QString PageUserName(const CDumbObject* object) { return object->GetStringProperty(CDumbObject::kUserNameKey); }
 
 void TickOnly(CAllCommonParameters* database, const QList<CCommonParameter*>& ticked)
 {
     for (qint32 i = 0; i < database->GetChildCount(); ++i)
-        database->GetEntry(i)->SetBoolProperty(kTickKey, ticked.contains(database->GetEntry(i)),
+        database->GetEntry(i)->SetBoolProperty(kPageTickKey, ticked.contains(database->GetEntry(i)),
                                                CPropertyManager::kSilent);
 }
 
@@ -49,8 +49,8 @@ CZV_MeasurementEditPage* EnterEditPage(MeasurementWizardFixture& f, const QList<
 {
     f.StartWizard();
     TickOnly(f.Database(), ticked);
-    f.PageOf<CZV_MeasurementSelectionPage>(Wizard::kSelectionPage)->initializePage();
-    auto* edit = f.PageOf<CZV_MeasurementEditPage>(Wizard::kEditPage);
+    f.PageOf<CZV_MeasurementSelectionPage>(MeasurementWizard::kSelectionPage)->initializePage();
+    auto* edit = f.PageOf<CZV_MeasurementEditPage>(MeasurementWizard::kEditPage);
     if (edit)
         edit->initializePage();
     return edit;
@@ -62,27 +62,27 @@ TEST(MeasurementSelectionPage, AbsentMeasurementsStartUntickedAndTickedOnesComeF
 {
     MeasurementWizardFixture f;
     for (CCommonParameter* entry : {f.cd3, f.cd4, f.cd8, f.fl1, f.fl2, f.ratio})
-        entry->SetBoolProperty(kTickKey, true, CPropertyManager::kSilent);
+        entry->SetBoolProperty(kPageTickKey, true, CPropertyManager::kSilent);
     f.StartWizard();
-    auto* page = f.PageOf<CZV_MeasurementSelectionPage>(Wizard::kSelectionPage);
+    auto* page = f.PageOf<CZV_MeasurementSelectionPage>(MeasurementWizard::kSelectionPage);
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->GetTable(), nullptr);
     // The model's CD3 and CD4 are not in the file.
-    EXPECT_FALSE(f.cd3->GetBoolProperty(kTickKey));
-    EXPECT_FALSE(f.cd4->GetBoolProperty(kTickKey));
-    EXPECT_TRUE(f.cd8->GetBoolProperty(kTickKey));
+    EXPECT_FALSE(f.cd3->GetBoolProperty(kPageTickKey));
+    EXPECT_FALSE(f.cd4->GetBoolProperty(kPageTickKey));
+    EXPECT_TRUE(f.cd8->GetBoolProperty(kPageTickKey));
 
     page->initializePage();
     CAllCommonParameters* database = f.Database();
     for (qint32 i = 1; i < database->GetChildCount(); ++i) {
         const CCommonParameter* before = database->GetEntry(i - 1);
         const CCommonParameter* after = database->GetEntry(i);
-        const bool a = before->GetBoolProperty(kTickKey);
-        const bool b = after->GetBoolProperty(kTickKey);
+        const bool a = before->GetBoolProperty(kPageTickKey);
+        const bool b = after->GetBoolProperty(kPageTickKey);
         EXPECT_TRUE(a >= b) << "unticked before ticked at " << i;
         if (a == b) {
-            EXPECT_LE(UserName(before).compare(UserName(after), Qt::CaseInsensitive), 0)
-                << UserName(before).toStdString() << " before " << UserName(after).toStdString();
+            EXPECT_LE(PageUserName(before).compare(PageUserName(after), Qt::CaseInsensitive), 0)
+                << PageUserName(before).toStdString() << " before " << PageUserName(after).toStdString();
         }
     }
     EXPECT_EQ(page->GetTable()->horizontalHeaderItem(1)->text(), QStringLiteral("Measurement"));
@@ -94,14 +94,14 @@ TEST(MeasurementSelectionPage, AbsentMeasurementsStartUntickedAndTickedOnesComeF
     EXPECT_FALSE(recheck.isEmpty()) << "a tick did not make the wizard re-check its buttons";
     page->initializePage();
     for (CCommonParameter* entry : {f.cd3, f.cd4, f.cd8, f.fl1, f.fl2, f.ratio})
-        EXPECT_TRUE(entry->GetBoolProperty(kTickKey)) << UserName(entry).toStdString();
+        EXPECT_TRUE(entry->GetBoolProperty(kPageTickKey)) << PageUserName(entry).toStdString();
 }
 
 TEST(MeasurementSelectionPage, NextGoesToTheEditPageOnlyWithATick)
 {
     MeasurementWizardFixture f;
     f.StartWizard();
-    auto* page = f.PageOf<CZV_MeasurementSelectionPage>(Wizard::kSelectionPage);
+    auto* page = f.PageOf<CZV_MeasurementSelectionPage>(MeasurementWizard::kSelectionPage);
     ASSERT_NE(page, nullptr);
     struct Case
     {
@@ -110,24 +110,24 @@ TEST(MeasurementSelectionPage, NextGoesToTheEditPageOnlyWithATick)
         int next;
     };
     const std::vector<Case> cases = {
-        {"one ticked", {f.cd8}, Wizard::kEditPage},
-        {"none ticked", {}, Wizard::kSummaryPage},
-        {"all ticked", {f.cd3, f.cd4, f.cd8, f.fl1, f.fl2, f.ratio}, Wizard::kEditPage},
+        {"one ticked", {f.cd8}, MeasurementWizard::kEditPage},
+        {"none ticked", {}, MeasurementWizard::kSummaryPage},
+        {"all ticked", {f.cd3, f.cd4, f.cd8, f.fl1, f.fl2, f.ratio}, MeasurementWizard::kEditPage},
     };
     for (const Case& c : cases) {
         TickOnly(f.Database(), c.ticked);
         EXPECT_EQ(page->nextId(), c.next) << c.what;
     }
     page->GetNoneButton()->click();
-    EXPECT_EQ(page->nextId(), Wizard::kSummaryPage);
+    EXPECT_EQ(page->nextId(), MeasurementWizard::kSummaryPage);
 
     // Without a model the page has no table and always skips the Edit page.
     CZV_MeasurementWizard lone(QStringLiteral("Lone"), QString(), nullptr);
     lone.CreateChildren();
-    auto* lonePage = dynamic_cast<CZV_MeasurementSelectionPage*>(lone.page(Wizard::kSelectionPage));
+    auto* lonePage = dynamic_cast<CZV_MeasurementSelectionPage*>(lone.page(MeasurementWizard::kSelectionPage));
     ASSERT_NE(lonePage, nullptr);
     EXPECT_EQ(lonePage->GetTable(), nullptr);
-    EXPECT_EQ(lonePage->nextId(), Wizard::kSummaryPage);
+    EXPECT_EQ(lonePage->nextId(), MeasurementWizard::kSummaryPage);
 }
 
 TEST(MeasurementEditPage, ButtonsAndProgressFollowTheIndex)
@@ -215,7 +215,7 @@ TEST(MeasurementEditPage, ShowsTheMeasurementAndAsksBeforeLeavingEarly)
     // A rename to a taken name is refused while the wizard runs.
     f.Prompts().ClearPrompts();
     f.cd3->SetStringProperty(CDumbObject::kUserNameKey, QStringLiteral("CD4"), CPropertyManager::kNotifyAlways);
-    EXPECT_EQ(UserName(f.cd3), QStringLiteral("CD3"));
+    EXPECT_EQ(PageUserName(f.cd3), QStringLiteral("CD3"));
     EXPECT_EQ(TakeTimedMessages(f.Prompts()),
               QStringList{"There is already a <b>CD4</b> measurement.  <br>Please choose a different name or go Back "
                           "and match the measurements.  "});
@@ -240,7 +240,7 @@ TEST(MeasurementEditPage, DeletedMeasurementsAreSkipped)
     EXPECT_EQ(page->GetEditedMeasurements(), QList<CCommonParameter*>{f.cd3});
     page->OnNextMeasurement();
     EXPECT_EQ(page->GetShownMeasurement(), nullptr);
-    auto* summary = f.PageOf<CZV_MeasurementSummaryPage>(Wizard::kSummaryPage);
+    auto* summary = f.PageOf<CZV_MeasurementSummaryPage>(MeasurementWizard::kSummaryPage);
     ASSERT_NE(summary, nullptr);
     EXPECT_FALSE(summary->BuildSummaryHtml().contains(QStringLiteral("CD4")));
 }
@@ -249,7 +249,7 @@ TEST(MeasurementSummaryPage, ListsMatchesEditedMeasurementsAndCellTypes)
 {
     MeasurementWizardFixture f;
     f.StartWizard();
-    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_NE(matching, nullptr);
     for (const char* name : {"FL1-A", "FL2-A"}) {
         CSmartChildListTable* table = matching->GetFCSTable();
@@ -267,8 +267,8 @@ TEST(MeasurementSummaryPage, ListsMatchesEditedMeasurementsAndCellTypes)
     const QString vlog = transform->FormatPropertyValue(CSmartTransform::kTransformTypeKey, 4, true);
     f.tCells->SetBoolProperty(CZV_CellType::kSelectedKey, true, CPropertyManager::kSilent);
     TickOnly(f.Database(), {f.cd4});
-    f.PageOf<CZV_MeasurementEditPage>(Wizard::kEditPage)->initializePage();
-    auto* summary = f.PageOf<CZV_MeasurementSummaryPage>(Wizard::kSummaryPage);
+    f.PageOf<CZV_MeasurementEditPage>(MeasurementWizard::kEditPage)->initializePage();
+    auto* summary = f.PageOf<CZV_MeasurementSummaryPage>(MeasurementWizard::kSummaryPage);
     ASSERT_NE(summary, nullptr);
 
     const QString expected =
@@ -333,8 +333,8 @@ TEST(MeasurementWizardLog, StepsWriteTheirLines)
     MeasurementWizardFixture f;
     CZV_MeasurementEditPage* edit = EnterEditPage(f, {f.cd3, f.cd4, f.cd8});
     ASSERT_NE(edit, nullptr);
-    auto* selection = f.PageOf<CZV_MeasurementSelectionPage>(Wizard::kSelectionPage);
-    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* selection = f.PageOf<CZV_MeasurementSelectionPage>(MeasurementWizard::kSelectionPage);
+    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_TRUE(selection && matching);
     CTestLogSink log;
     struct Case

@@ -28,7 +28,7 @@
 #include <map>
 
 using namespace measurementwizardtest;
-using Wizard = CZV_MeasurementWizard;
+using MeasurementWizard = CZV_MeasurementWizard;
 
 namespace {
 
@@ -71,7 +71,7 @@ int ProfileCount(const CZV_CellType* cellType) { return cellType->GetAllCellType
 TEST(MeasurementWizard, PagesTitleAndSize)
 {
     MeasurementWizardFixture f;
-    Wizard* wizard = f.StartWizard();
+    MeasurementWizard* wizard = f.StartWizard();
     EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Measurement Wizard"));
     EXPECT_EQ(wizard->pageIds(), (QList<int>{0, 1, 2, 4}));
     const std::vector<std::pair<int, const char*>> titles = {
@@ -121,7 +121,7 @@ TEST(MassCytometerRange, SmallestPowerRangeOfTwiceTheUpperEnd)
 TEST(MeasurementWizardFinish, NothingTickedAnalysesAndOffersToSaveTheTemplate)
 {
     MeasurementWizardFixture f;
-    Wizard* wizard = f.StartWizard();
+    MeasurementWizard* wizard = f.StartWizard();
     const int profiles = ProfileCount(f.tCells);
     f.tCells->SetBoolProperty(CZV_CellType::kSelectedKey, true, CPropertyManager::kSilent);
     f.Prompts().ClearPrompts();
@@ -152,7 +152,7 @@ TEST(MeasurementWizardFinish, EditedMeasurementsBecomeProfilesOnce)
     };
     for (const Case& c : cases) {
         MeasurementWizardFixture f;
-        Wizard* wizard = f.StartWizard();
+        MeasurementWizard* wizard = f.StartWizard();
         for (qint32 i = 0; i < f.Database()->GetChildCount(); ++i)
             f.Database()->GetEntry(i)->SetBoolProperty(kTickKey, false, CPropertyManager::kSilent);
         f.cd4->SetBoolProperty(kTickKey, true, CPropertyManager::kSilent);
@@ -188,7 +188,7 @@ TEST(MeasurementWizardFinish, EditedMeasurementsBecomeProfilesOnce)
 TEST(MeasurementWizardFinish, AMeasurementMergedAwayIsSkipped)
 {
     MeasurementWizardFixture f;
-    Wizard* wizard = f.StartWizard();
+    MeasurementWizard* wizard = f.StartWizard();
     for (qint32 i = 0; i < f.Database()->GetChildCount(); ++i)
         f.Database()->GetEntry(i)->SetBoolProperty(kTickKey, false, CPropertyManager::kSilent);
     f.fl2->SetBoolProperty(kTickKey, true, CPropertyManager::kSilent);
@@ -208,9 +208,9 @@ TEST(MeasurementWizardCancel, EveryRejectionPutsTheDatabaseBackOnce)
     const std::map<QString, QString> before = Snapshot(f.Database());
     const QString fileEntry = f.fl1->GetName();
     const QString secondFileEntry = f.fl2->GetName();
-    Wizard* wizard = f.StartWizard();
+    MeasurementWizard* wizard = f.StartWizard();
     EXPECT_FALSE(f.Database()->IsMergeEnabled());
-    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(Wizard::kMatchingPage);
+    auto* matching = f.PageOf<CZV_MeasurementMatchingPage>(MeasurementWizard::kMatchingPage);
     ASSERT_NE(matching, nullptr);
     // Two matches, the tidying, an unmatch that makes a new entry, and a rename.
     SelectFcsRow(matching, QStringLiteral("FL1-A"));
@@ -259,8 +259,8 @@ TEST(MeasurementWizardCommand, OpensPastTheMatchingPageWhenNothingIsMissing)
         int firstPage;
     };
     const std::vector<Case> cases = {
-        {"CD3 and CD4 missing", true, Wizard::kMatchingPage},
-        {"nothing missing", false, Wizard::kSelectionPage},
+        {"CD3 and CD4 missing", true, MeasurementWizard::kMatchingPage},
+        {"nothing missing", false, MeasurementWizard::kSelectionPage},
     };
     for (const Case& c : cases) {
         MeasurementWizardFixture f;
@@ -269,7 +269,7 @@ TEST(MeasurementWizardCommand, OpensPastTheMatchingPageWhenNothingIsMissing)
         int shown = -1;
         QString title;
         f.Prompts().Expect(CScriptedPromptService::Answer::Dialog([&](QDialog* dialog) {
-            if (auto* wizard = dynamic_cast<Wizard*>(dialog)) {
+            if (auto* wizard = dynamic_cast<MeasurementWizard*>(dialog)) {
                 // Showing it settles the page it opens on, as the modal run does.
                 wizard->show();
                 shown = wizard->currentId();
@@ -310,7 +310,7 @@ TEST(MeasurementWizardFinish, AddToOstrelTicksTheMeasurementsInEveryMap)
     CQlxCBChoiceDlg* choice = map->FindMeasurementChoice();
     ASSERT_NE(choice, nullptr);
 
-    Wizard* wizard = f.StartWizard();
+    MeasurementWizard* wizard = f.StartWizard();
     for (qint32 i = 0; i < f.Database()->GetChildCount(); ++i)
         f.Database()->GetEntry(i)->SetBoolProperty(kTickKey, false, CPropertyManager::kSilent);
     f.fl2->SetBoolProperty(kTickKey, true, CPropertyManager::kSilent);
@@ -341,7 +341,7 @@ TEST(MeasurementWizardFinish, UpdatePreferencesCopiesTheMeasurementsIntoTheGloba
         f.tree.root->AddChild(global);
         f.tree.root->globalDatabase = global;
         f.cd8->SetStringProperty(CCommonParameter::kAbbreviationKey, QStringLiteral("C8"), CPropertyManager::kSilent);
-        Wizard* wizard = f.StartWizard();
+        MeasurementWizard* wizard = f.StartWizard();
         // Set after the matching page took the file's transforms in.
         f.cd8->GetNewLinearTransform()->SetIntProperty(CSmartTransform::kTransformTypeKey, 4, CPropertyManager::kSilent);
         wizard->GetSummaryPage()->GetUpdatePreferencesBox()->setChecked(update);
