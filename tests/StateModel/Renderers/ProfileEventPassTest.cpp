@@ -450,9 +450,9 @@ TEST(ProfileEventPass, TheSameResultsOnAnyNumberOfWorkers)
     // row by row, in the second: which zero a lower bound keeps depends on the order in which the
     // walk meets the rows, so it shows whether the parts were cut and joined as one walk goes.
     constexpr qint32 kRows = 300007;
-    Rows rows(kRows, 77);
-    Rows many(kRows, 78);
-    for (Rows* set : {&rows, &many})
+    SeededRows rows(kRows, 77);
+    SeededRows many(kRows, 78);
+    for (SeededRows* set : {&rows, &many})
         for (qint32 r = 0; r < kRows; ++r) {
             float* row = set->At(r);
             if (set == &many)
@@ -478,7 +478,7 @@ TEST(ProfileEventPass, TheSameResultsOnAnyNumberOfWorkers)
     struct Case
     {
         const char* name;
-        Rows* rows;
+        SeededRows* rows;
         EventPassRequest request;
         const CTransformation* x;
     };
