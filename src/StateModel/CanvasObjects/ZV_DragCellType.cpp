@@ -294,9 +294,7 @@ void CZV_DragCellType::LayoutGraphs()
             m_column->addWidget(panel, 0);
             const QString name = profile->GetStringProperty(kUserNameKey);
             panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabelKey, name, kNotifyWhenKeyNotifies);
-            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key,
-                                     QStringLiteral(" [") + profile->GetProfileSuggestion() + QStringLiteral("]")
-                                         + QStringLiteral(" [%1]").arg(profile->GetTotalSeparationScore(), 0, 'f', 1),
+            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key, PanelNote(*profile),
                                      kNotifyWhenKeyNotifies);
             profile->UpdateStatusLabel();
             if (CAxisWidget* vertical = graph->GetYAxisArea())
@@ -343,6 +341,113 @@ void CZV_DragCellType::LayoutGraphs()
     if (focus && focus != QApplication::focusWidget())
         focus->setFocus(Qt::OtherFocusReason);
     m_layoutRunning = false;
+    ++m_layoutsRun;
+    m_laidOut = {};
+    CollectLayoutInputs(m_laidOut);
+    m_laidOut.valid = true;
+}
+
+namespace {
+
+void CollectTreeStamps(const CDumbObject* object, std::vector<std::pair<const void*, quint64>>& stamps)
+{
+    stamps.emplace_back(object, object->GetValueStamp());
+    if (const auto* tree = dynamic_cast<const CSmartObject*>(object))
+        for (const CDumbObject* child : tree->GetChildren())
+            CollectTreeStamps(child, stamps);
+}
+
+}  // namespace
+
+void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!cellType)
+        return;
+    // Of the cell type and its profiles, only what the layout reads: the analysis stores its
+    // results in them after the layout, and the save its own settings.
+    for (const qint32 key : {CZV_CellType::kShowParameterXAxesKey, CZV_CellType::kStateIndexLabelKey,
+                             CZV_CellType::kStateDynamicRangeKey, CZV_CellType::kMaxFrequencyKey,
+                             CZV_CellType::kStateIndexRCSKey})
+        inputs.texts.append(cellType->GetVariantProperty(key).toString());
+    const CZV_CellTypeMap* model = GetModel();
+    inputs.texts.append(model && model->Flags().running ? QStringLiteral("running") : QString());
+    // Everything below the frame, but not the frame's own place and size, which the layout does
+    // not read.
+    for (const CDumbObject* child : GetChildren())
+        CollectTreeStamps(child, inputs.stamps);
+    const auto graphStamps = [&](CGraphWidget* graph) {
+        if (CPlotsWidget* canvas = graph->GetPlotsWidget()) {
+            inputs.stamps.emplace_back(&canvas->GetXTransform(), canvas->GetXTransform().GetValueStamp());
+            inputs.stamps.emplace_back(&canvas->GetYTransform(), canvas->GetYTransform().GetValueStamp());
+        }
+        if (CAllPlots* plots = graph->GetAllPlots()) {
+            for (CDumbObject* child : plots->GetChildren()) {
+                if (auto* plot = dynamic_cast<CPlot*>(child)) {
+                    for (const bool x : {true, false})
+                        if (const CSmartTransform* transform = plot->GetAxisTransform(x))
+                            inputs.stamps.emplace_back(transform, transform->GetValueStamp());
+                }
+            }
+        }
+    };
+    if (CZV_AllCTParameterGraphs* graphs = GetParameterGraphs()) {
+        for (CDumbObject* child : graphs->GetChildren()) {
+            auto* graph = dynamic_cast<CGraphWidget*>(child);
+            if (!graph)
+                continue;
+            graphStamps(graph);
+            auto* profile = dynamic_cast<CZV_CellTypeParameter*>(graph->GetCounterpart());
+            inputs.stamps.emplace_back(profile, profile && !profile->IsBeingRemoved() ? 1 : 0);
+            if (!profile)
+                continue;
+            inputs.texts.append(profile->GetStringProperty(kUserNameKey));
+            inputs.texts.append(PanelNote(*profile));
+            for (const qint32 key : {CZV_CellTypeParameter::kProfileTypeKey, CZV_CellTypeParameter::kEnableParameterKey,
+                                     CZV_CellTypeParameter::kDisableParameterOverrideKey,
+                                     CZV_CellTypeParameter::kUseForClassifyingKey,
+                                     CZV_CellTypeParameter::kParameterSelectedKey})
+                inputs.texts.append(profile->GetVariantProperty(key).toString());
+        }
+    }
+    if (CGraphWidget* frequency = GetStateFrequencyGraph())
+        graphStamps(frequency);
+}
+
+QString CZV_DragCellType::PanelNote(CZV_CellTypeParameter& profile)
+{
+    return QStringLiteral(" [") + profile.GetProfileSuggestion() + QStringLiteral("]")
+           + QStringLiteral(" [%1]").arg(profile.GetTotalSeparationScore(), 0, 'f', 1);
+}
+
+void CZV_DragCellType::PrepareStore()
+{
+    m_storedCurrent = IsLayoutCurrent();
+    if (m_storedCurrent)
+        return;
+    const int before = m_layoutsRun;
+    LayoutGraphs();
+    m_storedCurrent = m_layoutsRun != before;
+}
+
+void CZV_DragCellType::FinishStore()
+{
+    if (m_storedCurrent) {
+        m_laidOut = {};
+        CollectLayoutInputs(m_laidOut);
+        m_laidOut.valid = true;
+    }
+    m_storedCurrent = false;
+}
+
+bool CZV_DragCellType::IsLayoutCurrent() const
+{
+    if (!m_laidOut.valid || m_layoutRunning)
+        return false;
+    m_inputScratch.stamps.clear();
+    m_inputScratch.texts.clear();
+    CollectLayoutInputs(m_inputScratch);
+    return m_inputScratch.stamps == m_laidOut.stamps && m_inputScratch.texts == m_laidOut.texts;
 }
 
 void CZV_DragCellType::SetFrequencyRange(bool zoomNotify)
