@@ -77,6 +77,21 @@ void ApplyRange(CSmartTransform& transform, const CAxisWidget* axis, double maxi
     transform.SetIntProperty(CSmartTransform::kTransformTypeKey, 0, quiet);
 }
 
+// A text or switch the layout gives an object, set and announced only when the object does not
+// hold it yet: an unchanged label announced again makes its panel or axis measure and lay out its
+// text anew.
+void SetChangedString(CPropertyManager& object, qint32 key, const QString& text)
+{
+    if (object.GetStringProperty(key) != text || !object.FindStoredValue(key))
+        object.SetStringProperty(key, text, CPropertyManager::kNotifyWhenKeyNotifies);
+}
+
+void SetChangedBool(CPropertyManager& object, qint32 key, bool value)
+{
+    if (object.GetBoolProperty(key) != value || !object.FindStoredValue(key))
+        object.SetBoolProperty(key, value, CPropertyManager::kNotifyWhenKeyNotifies);
+}
+
 }  // namespace
 
 CZV_DragCellType::CZV_DragCellType()
@@ -293,15 +308,14 @@ void CZV_DragCellType::LayoutGraphs()
             CShrinkWidgetTool* panel = PanelFor(graph, true);
             m_column->addWidget(panel, 0);
             const QString name = profile->GetStringProperty(kUserNameKey);
-            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabelKey, name, kNotifyWhenKeyNotifies);
-            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key, PanelNote(*profile),
-                                     kNotifyWhenKeyNotifies);
+            SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabelKey, name);
+            SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabel2Key, PanelNote(*profile));
             profile->UpdateStatusLabel();
             if (CAxisWidget* vertical = graph->GetYAxisArea())
-                vertical->SetStringProperty(CAxisWidget::kAxisLabelKey, name, kNotifyWhenKeyNotifies);
+                SetChangedString(*vertical, CAxisWidget::kAxisLabelKey, name);
             if (CAxisWidget* horizontal = graph->GetXAxisArea()) {
-                horizontal->SetStringProperty(CAxisWidget::kAxisLabelKey, stateLabel, kNotifyWhenKeyNotifies);
-                horizontal->SetBoolProperty(CAxisWidget::kAxisHiddenKey, !showAxes, kNotifyWhenKeyNotifies);
+                SetChangedString(*horizontal, CAxisWidget::kAxisLabelKey, stateLabel);
+                SetChangedBool(*horizontal, CAxisWidget::kAxisHiddenKey, !showAxes);
                 horizontal->setVisible(showAxes);
             }
             graph->ApplyAxesScaling();
@@ -314,7 +328,7 @@ void CZV_DragCellType::LayoutGraphs()
 
     if (CGraphWidget* frequency = GetStateFrequencyGraph()) {
         if (CAxisWidget* horizontal = frequency->GetXAxisArea())
-            horizontal->SetAxisLabel(stateLabel, kNotifyWhenKeyNotifies);
+            SetChangedString(*horizontal, CAxisWidget::kAxisLabelKey, stateLabel);
         if (CPlotsWidget* canvas = frequency->GetPlotsWidget()) {
             CSmartTransform& x = canvas->GetXTransform();
             x.SetDoubleProperty(CSmartTransform::kQuantSlopeKey, 1.0, kNotifyWhenKeyNotifies);
@@ -326,11 +340,10 @@ void CZV_DragCellType::LayoutGraphs()
         RefreshStateFrequencyGraph();
         CShrinkWidgetTool* panel = PanelFor(frequency, false);
         m_column->addWidget(panel, 0);
-        panel->SetStringProperty(
-            CShrinkWidgetTool::kShrinkToolLabelKey,
-            tr("Frequency") + QStringLiteral(" (RCS=%1)").arg(cellType->GetDoubleProperty(CZV_CellType::kStateIndexRCSKey),
-                                                               0, 'f', 2),
-            kNotifyWhenKeyNotifies);
+        SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabelKey,
+                         tr("Frequency")
+                             + QStringLiteral(" (RCS=%1)").arg(
+                                 cellType->GetDoubleProperty(CZV_CellType::kStateIndexRCSKey), 0, 'f', 2));
         panel->ShowTool(frequency->GetBoolProperty(CGraphWidget::kShowGraphKey) ? CShrinkWidgetTool::kOpen
                                                                                 : CShrinkWidgetTool::kShrink);
     }
