@@ -115,7 +115,7 @@ private:
     int m_panelsMade = 0;
     int m_panelsDeleted = 0;
     int m_layoutsRun = 0;
-    // What the last layout left, empty while no layout ran to its end.
+    // What the last layout left; not valid before a layout ran to its end.
     LayoutInputs m_laidOut;
     mutable LayoutInputs m_inputScratch;
 };
