@@ -60,6 +60,19 @@ struct AxisRange
     }
 };
 
+// Each plot of the list in order, without gathering them first: the scaling runs for every graph
+// on every layout and refresh.
+template <class Visit>
+void ForEachPlot(const CAllPlots* plots, Visit&& visit)
+{
+    if (!plots)
+        return;
+    for (CDumbObject* child : plots->GetChildren()) {
+        if (auto* plot = dynamic_cast<CPlot*>(child))
+            visit(plot);
+    }
+}
+
 QList<CPlot*> PlotsOf(const CAllPlots* plots)
 {
     QList<CPlot*> list;
@@ -124,10 +137,10 @@ void CGraphWidget::ApplyAxisScaling(CAxisWidget* axis)
         t.SetDoubleProperty(Transform::kLowLinearRangeKey, t.QuantitatedToLinear(lowScale), kSilent);
         t.SetDoubleProperty(Transform::kHighLinearRangeKey, t.QuantitatedToLinear(highScale), kSilent);
     }
-    for (CPlot* plot : PlotsOf(GetAllPlots())) {
+    ForEachPlot(GetAllPlots(), [&](CPlot* plot) {
         Transform* p = plot->GetAxisTransform(x);
         if (!p)
-            continue;
+            return;
         if (fixed) {
             p->SetBoolProperty(Transform::kDataZoomModeKey, true, kSilent);
             p->SetDoubleProperty(Transform::kLowLinearRangeKey, p->QuantitatedToLinear(lowScale), kSilent);
@@ -139,7 +152,7 @@ void CGraphWidget::ApplyAxisScaling(CAxisWidget* axis)
             p->SetDoubleProperty(Transform::kLowLinearRangeKey, p->GetDoubleProperty(Transform::kMinLinearRangeKey),
                                  kSilent);
         }
-    }
+    });
 }
 
 void CGraphWidget::ApplyAxesScaling()

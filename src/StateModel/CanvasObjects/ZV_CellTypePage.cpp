@@ -369,7 +369,16 @@ void CZV_CellTypePage::PrepareStore(CZV_CellType& cellType)
     if (parts->editorPanel)
         cellType.SetBoolProperty(CZV_CellType::kShowEditorsKey, !parts->editorPanel->IsShrunk(), kNotify);
     // The page is stored as it is laid out: reading lays it out again and finds what was stored.
-    LayoutDesignGraphs(cellType);
+    // A page laid out since anything it shows last changed is stored as it is.
+    if (auto* design = dynamic_cast<CZV_DragCellType*>(parts->designBox.data()))
+        design->PrepareStore();
+}
+
+void CZV_CellTypePage::FinishStore(CZV_CellType& cellType)
+{
+    CZV_CellTypePageParts* parts = PartsOf(cellType);
+    if (auto* design = parts ? dynamic_cast<CZV_DragCellType*>(parts->designBox.data()) : nullptr)
+        design->FinishStore();
 }
 
 void CZV_CellTypePage::RestoreAfterReading(CZV_CellType& cellType, bool olderVersion)

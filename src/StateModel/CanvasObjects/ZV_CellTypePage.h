@@ -101,6 +101,7 @@ public:
     void ApplyPageSize(CZV_CellType& cellType) override;
     void OnChildrenLoaded(CZV_CellType& cellType) override;
     void PrepareStore(CZV_CellType& cellType) override;
+    void FinishStore(CZV_CellType& cellType) override;
     void RestoreAfterReading(CZV_CellType& cellType, bool olderVersion) override;
     void FinishReading(CZV_CellType& cellType) override;
     void BuildCreationPalette(CZV_CellType& cellType, CSmartObject* canvas) override;

@@ -77,6 +77,21 @@ void ApplyRange(CSmartTransform& transform, const CAxisWidget* axis, double maxi
     transform.SetIntProperty(CSmartTransform::kTransformTypeKey, 0, quiet);
 }
 
+// A text or switch the layout gives an object, set and announced only when the object does not
+// hold it yet: an unchanged label announced again makes its panel or axis measure and lay out its
+// text anew.
+void SetChangedString(CPropertyManager& object, qint32 key, const QString& text)
+{
+    if (object.GetStringProperty(key) != text || !object.FindStoredValue(key))
+        object.SetStringProperty(key, text, CPropertyManager::kNotifyWhenKeyNotifies);
+}
+
+void SetChangedBool(CPropertyManager& object, qint32 key, bool value)
+{
+    if (object.GetBoolProperty(key) != value || !object.FindStoredValue(key))
+        object.SetBoolProperty(key, value, CPropertyManager::kNotifyWhenKeyNotifies);
+}
+
 }  // namespace
 
 CZV_DragCellType::CZV_DragCellType()
@@ -293,17 +308,14 @@ void CZV_DragCellType::LayoutGraphs()
             CShrinkWidgetTool* panel = PanelFor(graph, true);
             m_column->addWidget(panel, 0);
             const QString name = profile->GetStringProperty(kUserNameKey);
-            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabelKey, name, kNotifyWhenKeyNotifies);
-            panel->SetStringProperty(CShrinkWidgetTool::kShrinkToolLabel2Key,
-                                     QStringLiteral(" [") + profile->GetProfileSuggestion() + QStringLiteral("]")
-                                         + QStringLiteral(" [%1]").arg(profile->GetTotalSeparationScore(), 0, 'f', 1),
-                                     kNotifyWhenKeyNotifies);
+            SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabelKey, name);
+            SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabel2Key, PanelNote(*profile));
             profile->UpdateStatusLabel();
             if (CAxisWidget* vertical = graph->GetYAxisArea())
-                vertical->SetStringProperty(CAxisWidget::kAxisLabelKey, name, kNotifyWhenKeyNotifies);
+                SetChangedString(*vertical, CAxisWidget::kAxisLabelKey, name);
             if (CAxisWidget* horizontal = graph->GetXAxisArea()) {
-                horizontal->SetStringProperty(CAxisWidget::kAxisLabelKey, stateLabel, kNotifyWhenKeyNotifies);
-                horizontal->SetBoolProperty(CAxisWidget::kAxisHiddenKey, !showAxes, kNotifyWhenKeyNotifies);
+                SetChangedString(*horizontal, CAxisWidget::kAxisLabelKey, stateLabel);
+                SetChangedBool(*horizontal, CAxisWidget::kAxisHiddenKey, !showAxes);
                 horizontal->setVisible(showAxes);
             }
             graph->ApplyAxesScaling();
@@ -316,7 +328,7 @@ void CZV_DragCellType::LayoutGraphs()
 
     if (CGraphWidget* frequency = GetStateFrequencyGraph()) {
         if (CAxisWidget* horizontal = frequency->GetXAxisArea())
-            horizontal->SetAxisLabel(stateLabel, kNotifyWhenKeyNotifies);
+            SetChangedString(*horizontal, CAxisWidget::kAxisLabelKey, stateLabel);
         if (CPlotsWidget* canvas = frequency->GetPlotsWidget()) {
             CSmartTransform& x = canvas->GetXTransform();
             x.SetDoubleProperty(CSmartTransform::kQuantSlopeKey, 1.0, kNotifyWhenKeyNotifies);
@@ -328,11 +340,10 @@ void CZV_DragCellType::LayoutGraphs()
         RefreshStateFrequencyGraph();
         CShrinkWidgetTool* panel = PanelFor(frequency, false);
         m_column->addWidget(panel, 0);
-        panel->SetStringProperty(
-            CShrinkWidgetTool::kShrinkToolLabelKey,
-            tr("Frequency") + QStringLiteral(" (RCS=%1)").arg(cellType->GetDoubleProperty(CZV_CellType::kStateIndexRCSKey),
-                                                               0, 'f', 2),
-            kNotifyWhenKeyNotifies);
+        SetChangedString(*panel, CShrinkWidgetTool::kShrinkToolLabelKey,
+                         tr("Frequency")
+                             + QStringLiteral(" (RCS=%1)").arg(
+                                 cellType->GetDoubleProperty(CZV_CellType::kStateIndexRCSKey), 0, 'f', 2));
         panel->ShowTool(frequency->GetBoolProperty(CGraphWidget::kShowGraphKey) ? CShrinkWidgetTool::kOpen
                                                                                 : CShrinkWidgetTool::kShrink);
     }
@@ -343,6 +354,113 @@ void CZV_DragCellType::LayoutGraphs()
     if (focus && focus != QApplication::focusWidget())
         focus->setFocus(Qt::OtherFocusReason);
     m_layoutRunning = false;
+    ++m_layoutsRun;
+    m_laidOut = {};
+    CollectLayoutInputs(m_laidOut);
+    m_laidOut.valid = true;
+}
+
+namespace {
+
+void CollectTreeStamps(const CDumbObject* object, std::vector<std::pair<const void*, quint64>>& stamps)
+{
+    stamps.emplace_back(object, object->GetValueStamp());
+    if (const auto* tree = dynamic_cast<const CSmartObject*>(object))
+        for (const CDumbObject* child : tree->GetChildren())
+            CollectTreeStamps(child, stamps);
+}
+
+}  // namespace
+
+void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
+{
+    CZV_CellType* cellType = GetCellType();
+    if (!cellType)
+        return;
+    // Of the cell type and its profiles, only what the layout reads: the analysis stores its
+    // results in them after the layout, and the save its own settings.
+    for (const qint32 key : {CZV_CellType::kShowParameterXAxesKey, CZV_CellType::kStateIndexLabelKey,
+                             CZV_CellType::kStateDynamicRangeKey, CZV_CellType::kMaxFrequencyKey,
+                             CZV_CellType::kStateIndexRCSKey})
+        inputs.texts.append(cellType->GetVariantProperty(key).toString());
+    const CZV_CellTypeMap* model = GetModel();
+    inputs.texts.append(model && model->Flags().running ? QStringLiteral("running") : QString());
+    // Everything below the frame, but not the frame's own place and size, which the layout does
+    // not read.
+    for (const CDumbObject* child : GetChildren())
+        CollectTreeStamps(child, inputs.stamps);
+    const auto graphStamps = [&](CGraphWidget* graph) {
+        if (CPlotsWidget* canvas = graph->GetPlotsWidget()) {
+            inputs.stamps.emplace_back(&canvas->GetXTransform(), canvas->GetXTransform().GetValueStamp());
+            inputs.stamps.emplace_back(&canvas->GetYTransform(), canvas->GetYTransform().GetValueStamp());
+        }
+        if (CAllPlots* plots = graph->GetAllPlots()) {
+            for (CDumbObject* child : plots->GetChildren()) {
+                if (auto* plot = dynamic_cast<CPlot*>(child)) {
+                    for (const bool x : {true, false})
+                        if (const CSmartTransform* transform = plot->GetAxisTransform(x))
+                            inputs.stamps.emplace_back(transform, transform->GetValueStamp());
+                }
+            }
+        }
+    };
+    if (CZV_AllCTParameterGraphs* graphs = GetParameterGraphs()) {
+        for (CDumbObject* child : graphs->GetChildren()) {
+            auto* graph = dynamic_cast<CGraphWidget*>(child);
+            if (!graph)
+                continue;
+            graphStamps(graph);
+            auto* profile = dynamic_cast<CZV_CellTypeParameter*>(graph->GetCounterpart());
+            inputs.stamps.emplace_back(profile, profile && !profile->IsBeingRemoved() ? 1 : 0);
+            if (!profile)
+                continue;
+            inputs.texts.append(profile->GetStringProperty(kUserNameKey));
+            inputs.texts.append(PanelNote(*profile));
+            for (const qint32 key : {CZV_CellTypeParameter::kProfileTypeKey, CZV_CellTypeParameter::kEnableParameterKey,
+                                     CZV_CellTypeParameter::kDisableParameterOverrideKey,
+                                     CZV_CellTypeParameter::kUseForClassifyingKey,
+                                     CZV_CellTypeParameter::kParameterSelectedKey})
+                inputs.texts.append(profile->GetVariantProperty(key).toString());
+        }
+    }
+    if (CGraphWidget* frequency = GetStateFrequencyGraph())
+        graphStamps(frequency);
+}
+
+QString CZV_DragCellType::PanelNote(CZV_CellTypeParameter& profile)
+{
+    return QStringLiteral(" [") + profile.GetProfileSuggestion() + QStringLiteral("]")
+           + QStringLiteral(" [%1]").arg(profile.GetTotalSeparationScore(), 0, 'f', 1);
+}
+
+void CZV_DragCellType::PrepareStore()
+{
+    m_storedCurrent = IsLayoutCurrent();
+    if (m_storedCurrent)
+        return;
+    const int before = m_layoutsRun;
+    LayoutGraphs();
+    m_storedCurrent = m_layoutsRun != before;
+}
+
+void CZV_DragCellType::FinishStore()
+{
+    if (m_storedCurrent) {
+        m_laidOut = {};
+        CollectLayoutInputs(m_laidOut);
+        m_laidOut.valid = true;
+    }
+    m_storedCurrent = false;
+}
+
+bool CZV_DragCellType::IsLayoutCurrent() const
+{
+    if (!m_laidOut.valid || m_layoutRunning)
+        return false;
+    m_inputScratch.stamps.clear();
+    m_inputScratch.texts.clear();
+    CollectLayoutInputs(m_inputScratch);
+    return m_inputScratch.stamps == m_laidOut.stamps && m_inputScratch.texts == m_laidOut.texts;
 }
 
 void CZV_DragCellType::SetFrequencyRange(bool zoomNotify)

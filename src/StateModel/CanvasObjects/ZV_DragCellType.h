@@ -8,6 +8,12 @@
 // share of all events into its right title after every analysis, sets the graphs' axis labels and
 // ranges, and prints its graphs as vectors.
 //
+// A layout reaches a fixed point: laying the frame out again on what one layout left changes
+// nothing stored.  The frame remembers what its layout read and wrote (the value stamps of every
+// object below the frame and of the graphs' transforms, and the settings of the cell type and its
+// profiles that the layout reads); while none of them changed, the frame's layout is current and
+// a save need not lay it out again.
+//
 // The graphs belong to the graphs part of the program and are made through the class registry by
 // name; while a graph class is not registered the frame lays out what exists (nothing, logged).
 // Objects below the frame that ask for the cell type get the frame's.
@@ -16,12 +22,17 @@
 #include "SmartSystem/CPointer.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
+#include <utility>
+#include <vector>
 
 class CGraphWidget;
 class CShrinkWidgetTool;
 class CZV_AllCTParameterGraphs;
 class CZV_CellType;
 class CZV_CellTypeMap;
+class CZV_CellTypeParameter;
 class QVBoxLayout;
 
 class CZV_DragCellType : public CDragContainer
@@ -48,6 +59,16 @@ public:
     int PanelsDeleted() const { return m_panelsDeleted; }
 
     void LayoutGraphs();
+    // Nothing the last layout read or wrote has changed since: another layout would change nothing.
+    bool IsLayoutCurrent() const;
+    // Layouts run so far.
+    int LayoutsRun() const { return m_layoutsRun; }
+    // A save stores the frame laid out: it lays the graphs out unless the layout is current.
+    // What the save itself then changes below the frame (its canvases stored at the size they
+    // have, as a reader takes them) is what reading gives back, so a layout current before the
+    // save stays current after it.
+    void PrepareStore();
+    void FinishStore();
     // While off, LayoutGraphs changes nothing (a wizard page shows the graphs meanwhile).
     void SetGraphLayoutEnabled(bool enabled) { m_layoutEnabled = enabled; }
     bool IsGraphLayoutEnabled() const { return m_layoutEnabled; }
@@ -74,6 +95,14 @@ private:
     CShrinkWidgetTool* PanelFor(CGraphWidget* graph, bool ownsObject);
     void SetFrequencyRange(bool zoomNotify);
     void RefreshStateFrequencyGraph();
+    struct LayoutInputs
+    {
+        std::vector<std::pair<const void*, quint64>> stamps;
+        QStringList texts;
+        bool valid = false;
+    };
+    void CollectLayoutInputs(LayoutInputs& inputs) const;
+    static QString PanelNote(CZV_CellTypeParameter& profile);
 
     CPointer m_cellType;
     CZV_CellTypeMap* m_model = nullptr;
@@ -82,6 +111,11 @@ private:
     QPointer<QWidget> m_panelParent;
     bool m_layoutEnabled = true;
     bool m_layoutRunning = false;
+    bool m_storedCurrent = false;
     int m_panelsMade = 0;
     int m_panelsDeleted = 0;
+    int m_layoutsRun = 0;
+    // What the last layout left; not valid before a layout ran to its end.
+    LayoutInputs m_laidOut;
+    mutable LayoutInputs m_inputScratch;
 };

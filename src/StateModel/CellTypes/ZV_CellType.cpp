@@ -287,6 +287,10 @@ void CZV_CellType::OnChildrenLoaded()
 void CZV_CellType::OnChildrenSerialized(CArchive& archive)
 {
     CSmartObject::OnChildrenSerialized(archive);
+    if (archive.IsStoring()) {
+        if (CZV_CellTypePageLayer* layer = CZV_CellTypePageLayer::Get())
+            layer->FinishStore(*this);
+    }
     if (!archive.IsLoading())
         return;
     m_table = dynamic_cast<CZV_CellTypeTable*>(GetChild(QStringLiteral("CT_Table")));

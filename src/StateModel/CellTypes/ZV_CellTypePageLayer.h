@@ -62,8 +62,12 @@ public:
     virtual void ApplyPageSize(CZV_CellType& cellType) = 0;
     // After children were read: the main splitter applies its remembered partitions.
     virtual void OnChildrenLoaded(CZV_CellType& cellType) = 0;
-    // Before storing: ShowEditors records whether the editor panel is shown.
+    // Before storing: ShowEditors records whether the editor panel is shown, and the design box
+    // lays out its graphs unless its layout is current.
     virtual void PrepareStore(CZV_CellType& cellType) = 0;
+    // After the cell type and its children were stored: what the store itself changed on the page
+    // (its canvases stored at their size) leaves a current layout current.
+    virtual void FinishStore(CZV_CellType& cellType) = 0;
     // After reading: header, editor panel, names; a page of an older cell-type version also gets
     // its version label moved from the place those kept it.
     virtual void RestoreAfterReading(CZV_CellType& cellType, bool olderVersion) = 0;
