@@ -42,6 +42,7 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         return workers;
     const QList<CZV_CellType*>& cellTypes = classifier->ClassificationCellTypes();
     const bool diagnostic = classifier->ClassificationDiagnostic();
+    m_lastRunRows = rows;
 
     // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.  The
     // bins × states matrices of the last run are taken over where their shapes still fit; only
@@ -166,4 +167,10 @@ void CZV_ThreadControl::ReleaseSpareMatrices()
 {
     m_spareBinStates.clear();
     m_spareBinStates.shrink_to_fit();
+}
+
+void CZV_ThreadControl::FinishAnalysisRuns()
+{
+    if (m_lastRunRows > kKeptRunRows)
+        ReleaseSpareMatrices();
 }

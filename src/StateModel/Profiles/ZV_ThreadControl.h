@@ -10,10 +10,12 @@
 // The profiles' bins × states matrices, by far the largest accumulators, are merged by the
 // workers after the run: each takes blocks of bins of one profile and adds the chunks' rows into
 // them in chunk order, which gives every element the additions of a merge on one thread.  Their
-// storage is kept for the next run of the same analysis while the shapes stay (the model gives it
-// back with ReleaseSpareMatrices when it finishes the analysis).  No matrix is zeroed whole: the
-// classification clears a row when it first counts the row's bin, and the merges read only
-// counted rows (CZV_ThreadParamData), so a run writes only the rows its events reach.
+// storage is kept for the next run while the shapes stay.  When the model finishes an analysis
+// it gives them back (FinishAnalysisRuns) unless the last run was of a small file (at most
+// kKeptRunRows rows): the next file's runs then take them over instead of allocating them again.
+// No matrix is zeroed whole: the classification clears a row when it first counts the row's bin,
+// and the merges read only counted rows (CZV_ThreadParamData), so a run writes only the rows its
+// events reach, whichever file the matrices served before.
 //
 // The grid uses SplitRange: `count` parts of `items` each get items / count consecutive items
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
@@ -45,6 +47,8 @@ public:
     static constexpr qint32 kMaxWorkers = 16;
     // The rows that make the start of one more thread worth it.
     static constexpr qint32 kRowsPerThread = 2048;
+    // The most rows of a last run whose matrices outlive the analysis (FinishAnalysisRuns).
+    static constexpr qint32 kKeptRunRows = 65536;
 
     CZV_ThreadControl() = default;
     ~CZV_ThreadControl() override = default;
@@ -69,6 +73,9 @@ public:
     void SetRowsPerThread(qint32 rows) { m_rowsPerThread = rows; }
     // Gives back the bins × states matrices kept from the last run.
     void ReleaseSpareMatrices();
+    // The end of an analysis: gives the matrices back when the last run had more than
+    // kKeptRunRows rows, keeps them for the next analysis otherwise.
+    void FinishAnalysisRuns();
     // The matrices kept from the last run (chunk by chunk, cell type by cell type, profile by
     // profile).
     qint32 SpareMatrixCount() const { return qint32(m_spareBinStates.size()); }
@@ -80,4 +87,5 @@ private:
     std::vector<std::unique_ptr<CMatrix<double>>> m_spareBinStates;
     qint32 m_rowsPerThread = kRowsPerThread;
     qint32 m_startedThreads = 0;
+    qint32 m_lastRunRows = 0;
 };
