@@ -14,6 +14,7 @@
 #include <QtCore/QHash>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -211,6 +212,90 @@ TEST(ModelClassification, RunsOfOneAnalysisGiveTheSameBytesWithTheMatricesTheyTa
     }
     EXPECT_GT(m.competitive->GetTable()->GetTotalEvents(), 0);
     document->FinishAnalysis();
+}
+
+// A second, smaller file whose events reach other bins: the two populations moved up the
+// first file's intensities and a scatter over other values.
+std::vector<std::vector<float>> ShiftedPopulations(qint32 n)
+{
+    std::vector<std::vector<float>> rows;
+    for (qint32 i = 0; i < n; ++i) {
+        const float jitter = float((qint64(i) * 104729) % 7) - 3.0f;
+        if (i % 3 == 0)
+            rows.push_back({float(26 + i % 9), 74.0f - jitter, 50.0f + jitter});
+        else if (i % 3 == 1)
+            rows.push_back({61.0f + jitter, 29.0f + jitter, 50.0f - jitter});
+        else
+            rows.push_back({float((i * 17) % 61) + 35.0f, float((i * 41) % 47), float((i * 23) % 91) + 5.0f});
+    }
+    return rows;
+}
+
+// The second file's packet as the engine would give it: every cell of its rows 0 until the
+// measurements are written (a classification leaves unclassified rows as it finds them).
+void LoadSecondFile(ThreeTypeModel& m, qint32 rows)
+{
+    CSmartListMode* packet = m.f.packet;
+    ASSERT_NE(packet->LockData(), nullptr);
+    for (qint32 g = 0; g < packet->GetTableGroupCount(); ++g) {
+        const CRowColumn::GroupSpan span = packet->GetGroupSpan(g);
+        const CRCGroup* group = packet->GetGroup(g);
+        if (!span.row0 || !group)
+            continue;
+        for (qint32 r = 0; r < rows && r < span.rows; ++r)
+            std::memset(span.row0 + r * span.stride, 0, size_t(group->GetBytesPerRow()));
+    }
+    packet->UnlockData();
+    m.f.Fill(ShiftedPopulations(rows));
+}
+
+// Everything an analysis leaves for a file: the packet, the cell types' tables, the profiles'
+// state distributions and observed bins x states matrices, the model's totals.
+QList<QByteArray> FileResults(ThreeTypeModel& m)
+{
+    QList<QByteArray> bytes{StoreBytes(m.f.packet)};
+    for (CZV_CellType* cellType : {m.selective, m.competitive, m.nonCompetitive}) {
+        bytes.append(StoreBytes(cellType->GetTable()));
+        for (CZV_CellTypeParameter* profile : cellType->GetTable()->GetEnabledProfiles()) {
+            bytes.append(StoreBytes(profile->GetParamDistributions()));
+            bytes.append(ObservedBytes(profile));
+        }
+    }
+    bytes.append(QByteArray::number(m.f.document->GetWaste()->GetUnclassifiedCount()));
+    bytes.append(QByteArray::number(m.f.document->GetIntProperty(CZV_CellTypeMap::kTotalCellTypeEventsKey)));
+    bytes.append(QByteArray::number(m.competitive->GetIntProperty(CZV_CellType::kMaxFrequencyKey)));
+    return bytes;
+}
+
+// The model that analysed a larger file before gives the next, smaller file (other rows, other
+// bins reached, the first file's matrices taken over) the bytes of a model that sees only it,
+// with one worker and with several.
+TEST(ModelClassification, ASecondFileGivesWhatAFreshModelGives)
+{
+    constexpr qint32 kSecondRows = 450;
+    for (const qint32 workers : {1, 8}) {
+        QList<QByteArray> fresh;
+        {
+            ThreeTypeModel m(kSecondRows, 0.05);
+            LoadSecondFile(m, kSecondRows);
+            m.f.document->SetClassificationWorkers(workers);
+            ASSERT_EQ(m.f.document->Analyze(), 0);
+            fresh = FileResults(m);
+        }
+        ThreeTypeModel m(6000, 0.05);
+        m.f.document->SetClassificationWorkers(workers);
+        ASSERT_EQ(m.f.document->Analyze(), 0);
+        const QList<QByteArray> first = FileResults(m);
+        LoadSecondFile(m, kSecondRows);
+        ASSERT_EQ(m.f.document->Analyze(), 0);
+        const QList<QByteArray> second = FileResults(m);
+        ASSERT_EQ(second.size(), fresh.size());
+        // The files differ where it shows.
+        EXPECT_FALSE(first == second);
+        EXPECT_GT(m.competitive->GetTable()->GetTotalEvents(), 0);
+        for (qsizetype i = 0; i < fresh.size(); ++i)
+            EXPECT_TRUE(second[i] == fresh[i]) << workers << " workers: result " << i << " differs from a fresh model's";
+    }
 }
 
 TEST(ModelClassification, FewerRowsThanWorkers)

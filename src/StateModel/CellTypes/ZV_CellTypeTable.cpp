@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <utility>
 
 ZV_REGISTER_CLASS(CZV_CellTypeTable, CRowColumn);
 
@@ -223,7 +224,11 @@ void CZV_CellTypeTable::PrepareAnalysis()
         profile->SetIntProperty(CZV_CellTypeParameter::kMaxParamResolutionKey, bins, kSilent);
         profile->IntensityHistogram() = QList<double>(bins, 0.0);
         profile->ObservedBinStateMatrix().SetSize(bins, m_states, true, true);
-        profile->NormalizedBinStateMatrix().SetSize(bins, m_states, true, true);
+        // The smoothing's work copy holds zeros outside the finishing (FinishDistributions
+        // empties it): only a new shape has to be laid out.
+        CMatrix<double>& normalized = profile->NormalizedBinStateMatrix();
+        if (normalized.GetRows() != bins || normalized.GetCols() != m_states)
+            normalized.SetSize(bins, m_states, true, true);
         if (CRCGroup* surface = profile->GetSmoothParamSurface())
             surface->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, bins, kNotifyWhenKeyNotifies);
 
@@ -236,6 +241,7 @@ void CZV_CellTypeTable::PrepareAnalysis()
     for (CZV_CellTypeParameter* profile : m_matched)
         profile->PrepareForClassification();
     m_released = false;
+    m_observedZeroed = true;
 }
 
 void CZV_CellTypeTable::PrepareColumns()
@@ -245,6 +251,8 @@ void CZV_CellTypeTable::PrepareColumns()
     CStatistics::PrepareErfTable();
     // A run that was never finished (fitting passes skip finishing) still holds its locks.
     UnlockAnalysis();
+    // Only the first run after PrepareAnalysis finds the observed matrices zeroed.
+    const bool observedZeroed = std::exchange(m_observedZeroed, false);
     if (!m_owner)
         m_owner = dynamic_cast<CZV_CellType*>(GetParentObject());
     if (m_states < 1 && m_owner)
@@ -300,7 +308,7 @@ void CZV_CellTypeTable::PrepareColumns()
         *RealCell(kProbabilityWeights, s, 1) = 0.0;
         *RealCell(kProbabilityWeights, s, 2) = 0.0;
     }
-    ResetAccumulators();
+    ResetAccumulators(observedZeroed);
     FillZoneIndices();
 }
 
@@ -323,7 +331,7 @@ bool CZV_CellTypeTable::CacheGroupIndices()
     return true;
 }
 
-void CZV_CellTypeTable::ResetAccumulators()
+void CZV_CellTypeTable::ResetAccumulators(bool observedZeroed)
 {
     if (CZV_EventRangeClassifier* classifier = CZV_EventRangeClassifier::Find(m_owner)) {
         m_fittingPass = classifier->ClassificationFittingPass();
@@ -359,12 +367,18 @@ void CZV_CellTypeTable::ResetAccumulators()
     if (m_fittingPass)
         return;
 
+    // The observed matrices take the run's merge: the first run after PrepareAnalysis finds them
+    // as it zeroed them (only a run's merge adds into them), later runs clear them.  The work
+    // copies hold zeros outside the finishing.
+    const bool clearObserved = !observedZeroed;
     for (qsizetype i = 0; i < m_enabled.size(); ++i) {
         CZV_CellTypeParameter* profile = m_enabled[i];
         CMatrix<double>& observed = profile->ObservedBinStateMatrix();
-        observed.SetSize(std::max(1, observed.GetRows()), std::max(1, observed.GetCols()), true, true);
+        if (clearObserved || observed.IsEmpty())
+            observed.SetSize(std::max(1, observed.GetRows()), std::max(1, observed.GetCols()), true, true);
         CMatrix<double>& normalized = profile->NormalizedBinStateMatrix();
-        normalized.SetSize(std::max(1, normalized.GetRows()), std::max(1, normalized.GetCols()), true, true);
+        if (normalized.IsEmpty())
+            normalized.SetSize(1, 1, true, true);
         const qint32 p = m_enabledIndices[size_t(i)];
         if (p < 0 || p >= columns)
             continue;

@@ -264,7 +264,8 @@ private:
     };
 
     void SetUp();
-    void ResetAccumulators();
+    // observedZeroed: the observed matrices are still as PrepareAnalysis zeroed them.
+    void ResetAccumulators(bool observedZeroed);
     void PrepareStages();
     void FillZoneIndices();
     bool CacheGroupIndices();
@@ -306,6 +307,9 @@ private:
     qint32 m_chiMode = 0;
     bool m_busy = false;
     bool m_released = false;
+    // Set by PrepareAnalysis, which zeroes the enabled profiles' observed matrices; the next
+    // PrepareColumns takes it, and its reset does not zero them again.
+    bool m_observedZeroed = false;
     qint32 m_heldLocks = 0;
     RowTable m_rows = nullptr;
     qint32 m_groups[kGroupCount] = {};

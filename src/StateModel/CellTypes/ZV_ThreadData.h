@@ -37,6 +37,14 @@ public:
     CZV_CellType* CellType() const { return m_cellType; }
     qint32 States() const { return m_states; }
 
+    // Whether the accumulator was made for the cell type as it is now: its state count and its
+    // enabled profiles with their shapes.  Then Reset makes it what a new one (deferBinStates)
+    // would be, keeping the profiles' bins × states matrices.
+    bool Fits(const CZV_CellType* cellType) const;
+    // Back to the values of a new accumulator for another run; the stage accumulators are made
+    // anew from the stages as they are now (GUI thread).
+    void Reset();
+
     // Per event.
     zv::LineVector<double> stateProbabilities;
     qint32 pickedState = -1;
@@ -55,6 +63,7 @@ public:
 
 private:
     void Allocate();
+    void MakeStages();
 
     CZV_CellType* m_cellType = nullptr;
     qint32 m_states = 1;

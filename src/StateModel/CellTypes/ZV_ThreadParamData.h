@@ -43,6 +43,12 @@ public:
     bool AdoptBinState(CMatrix<double>& spare);
     // New storage of the accumulator's shape, its rows to be cleared as they are first counted.
     void MakeBinState();
+    // Whether the accumulator has the shape a new one of the profile would have (the profile's
+    // MaxParamResolution and its cell type's state count): then Reset makes it as new.
+    bool Fits(const CZV_CellTypeParameter* profile) const;
+    // Back to the values of a new accumulator for another run; a bins × states matrix is kept,
+    // its rows to be cleared as they are first counted.
+    void Reset();
     // Set when only the classification writes the accumulator (the run's chunks): every row of
     // the bins × states matrix it adds to is then counted in binHistogram, and a row of count 0
     // is all zeros, which the merge passes over.  Accumulators filled otherwise are merged whole.

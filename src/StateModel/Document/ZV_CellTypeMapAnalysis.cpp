@@ -313,8 +313,9 @@ void CZV_CellTypeMap::FinishAnalysis()
         cellType->RefreshPageHeader();
         cellType->ReleaseClassificationData();
     }
-    // The runs of this analysis are over: the matrices kept for the next run go.
-    m_threadControl.ReleaseSpareMatrices();
+    // The runs of this analysis are over: the matrices kept for the next run go, unless they
+    // served a small file and can serve the next one.
+    m_threadControl.FinishAnalysisRuns();
     QCoreApplication::processEvents();
     m_thresholds.clear();
     m_zoneBases.clear();

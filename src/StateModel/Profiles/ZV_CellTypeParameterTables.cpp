@@ -96,11 +96,15 @@ void CZV_CellTypeParameter::PrepareForClassification()
     m_cachedClassifying = GetBoolProperty(kUseForClassifyingKey);
     m_cachedExclusion = cellType ? cellType->GetDoubleProperty(CZV_CellType::kExclusionProbabilityKey) : 0.0;
 
-    // Every table sized and zero-filled; storage is kept when it is large enough.
+    // Every table sized and zero-filled; storage is kept when it is large enough.  The
+    // probability and chi-square tables are the exception: every build (BuildStateDistributions,
+    // before each run) resets all of them first, so tables of an unchanged shape keep the last
+    // build until then instead of being cleared twice.
     const qsizetype bins = m_tableBins;
     const qsizetype width = m_tableStates;
     m_tableStride = 2 * width;
-    m_tables.assign(bins * m_tableStride, 0.0);
+    if (m_tables.size() != size_t(bins * m_tableStride))
+        m_tables.assign(size_t(bins * m_tableStride), 0.0);
     m_segmentTable.assign(5 * (width + 1), 0.0);
     m_drawBuffer.assign(bins, 0.0);
     m_evaluationTable.SetSize(2, m_tableStates, true, true);

@@ -11,7 +11,7 @@ CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 f
 
 CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 firstRow, qint32 lastRow,
                                  bool diagnostic, bool deferBinStates)
-    : m_firstRow(firstRow), m_lastRow(lastRow), m_diagnostic(0, 0)
+    : m_firstRow(firstRow), m_lastRow(lastRow), m_diagnostic(0, 0), m_diagnosticMode(diagnostic)
 {
     m_accumulators.reserve(size_t(cellTypes.size()));
     for (CZV_CellType* cellType : cellTypes)
@@ -22,4 +22,27 @@ CZV_ThreadChunk::CZV_ThreadChunk(const QList<CZV_CellType*>& cellTypes, qint32 f
 }
 
 CZV_ThreadChunk::~CZV_ThreadChunk() = default;
+
+bool CZV_ThreadChunk::Fits(const QList<CZV_CellType*>& cellTypes, bool diagnostic) const
+{
+    if (diagnostic != m_diagnosticMode || size_t(cellTypes.size()) != m_accumulators.size())
+        return false;
+    for (size_t k = 0; k < m_accumulators.size(); ++k) {
+        if (!m_accumulators[k]->Fits(cellTypes[qsizetype(k)]))
+            return false;
+    }
+    return true;
+}
+
+void CZV_ThreadChunk::Reset(qint32 firstRow, qint32 lastRow)
+{
+    m_firstRow = firstRow;
+    m_lastRow = lastRow;
+    for (const auto& accumulator : m_accumulators)
+        accumulator->Reset();
+    std::fill(m_weights.begin(), m_weights.end(), 0.0);
+    if (m_diagnostic.GetRows() > 0)
+        m_diagnostic.SetSize(m_diagnostic.GetRows(), m_diagnostic.GetCols(), true, true);
+    m_unclassified = 0;
+}
 

@@ -37,6 +37,13 @@ public:
     CZV_ThreadChunk(const CZV_ThreadChunk&) = delete;
     CZV_ThreadChunk& operator=(const CZV_ThreadChunk&) = delete;
 
+    // Whether the chunk was made for these cell types as they are now (CZV_ThreadData::Fits) and
+    // the same diagnostic mode: then Reset makes it what a new chunk (deferBinStates) would be.
+    bool Fits(const QList<CZV_CellType*>& cellTypes, bool diagnostic) const;
+    // The chunk as new, for the rows firstRow .. lastRow of another run (GUI thread); the
+    // profiles' bins × states matrices are kept, their rows cleared as they are first counted.
+    void Reset(qint32 firstRow, qint32 lastRow);
+
     qint32 FirstRow() const { return m_firstRow; }
     qint32 LastRow() const { return m_lastRow; }
     qint32 CellTypeCount() const { return qint32(m_accumulators.size()); }
@@ -59,4 +66,5 @@ private:
     zv::LineVector<double> m_weights;
     CMatrix<double> m_diagnostic;
     quint32 m_unclassified = 0;
+    bool m_diagnosticMode = false;
 };

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+CZV_ThreadControl::CZV_ThreadControl() = default;
+
+CZV_ThreadControl::~CZV_ThreadControl() = default;
+
 void CZV_ThreadControl::SplitRange(qint32 items, qint32 count, qint32 index, qint32& first, qint32& last)
 {
     const qint32 n = std::max(1, count);
@@ -42,30 +46,51 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         return workers;
     const QList<CZV_CellType*>& cellTypes = classifier->ClassificationCellTypes();
     const bool diagnostic = classifier->ClassificationDiagnostic();
+    m_lastRunRows = rows;
 
-    // The fixed grid of chunks, each with its own accumulators, built here on the GUI thread.  The
-    // bins × states matrices of the last run are taken over where their shapes still fit; only
-    // the others are made here, their storage left unwritten until the rows are used.
-    std::vector<std::unique_ptr<CZV_ThreadChunk>> chunks;
+    // The fixed grid of chunks, each with its own accumulators, prepared here on the GUI thread.
+    // The chunks of the last run are reset for this one when they were made for the same cell
+    // types and shapes; otherwise new ones are made, which take over the last run's bins × states
+    // matrices where their shapes still fit and make only the others, their storage left
+    // unwritten until the rows are used.
+    bool reuse = m_chunks.size() == size_t(kChunkCount);
+    for (size_t c = 0; reuse && c < m_chunks.size(); ++c)
+        reuse = m_chunks[c]->Fits(cellTypes, diagnostic);
+    std::vector<std::unique_ptr<CMatrix<double>>> spares;
+    if (!reuse) {
+        for (const auto& chunk : m_chunks) {
+            for (qint32 k = 0; k < chunk->CellTypeCount(); ++k) {
+                for (const auto& profile : chunk->Accumulator(k).profiles) {
+                    spares.push_back(std::make_unique<CMatrix<double>>());
+                    spares.back()->Swap(profile->binState);
+                }
+            }
+        }
+        m_chunks.clear();
+    }
     std::vector<CZV_ThreadChunk*> chunkTable;
-    chunks.reserve(kChunkCount);
     size_t spare = 0;
     for (qint32 c = 0; c < kChunkCount; ++c) {
         qint32 first = 0;
         qint32 last = -1;
         SplitRange(rows, kChunkCount, c, first, last);
-        chunks.push_back(std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic, true));
-        chunkTable.push_back(chunks.back().get());
-        for (qint32 k = 0; k < chunks.back()->CellTypeCount(); ++k) {
-            for (const auto& profile : chunks.back()->Accumulator(k).profiles) {
-                if (!(spare < m_spareBinStates.size() && profile->AdoptBinState(*m_spareBinStates[spare])))
+        if (reuse) {
+            m_chunks[size_t(c)]->Reset(first, last);
+            chunkTable.push_back(m_chunks[size_t(c)].get());
+            continue;
+        }
+        m_chunks.push_back(std::make_unique<CZV_ThreadChunk>(cellTypes, first, last, diagnostic, true));
+        chunkTable.push_back(m_chunks.back().get());
+        for (qint32 k = 0; k < m_chunks.back()->CellTypeCount(); ++k) {
+            for (const auto& profile : m_chunks.back()->Accumulator(k).profiles) {
+                if (!(spare < spares.size() && profile->AdoptBinState(*spares[spare])))
                     profile->MakeBinState();
                 profile->SetHistogramMarksRows(true);
                 ++spare;
             }
         }
     }
-    m_spareBinStates.clear();
+    spares.clear();
 
     // The workers take the chunks one at a time, in chunk order, as they become free.  Rows too
     // few to pay for the threads' start are classified by fewer of them, by the calling thread
@@ -94,7 +119,7 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
     // The rest in chunk order, cell type by cell type, so that every sum is added in one order.
     CMatrix<double>* modelMatrix = diagnostic ? classifier->ClassificationCellTypeMatrix() : nullptr;
     CZV_OtherCellType* waste = classifier->ClassificationWaste();
-    for (auto& chunk : chunks) {
+    for (CZV_ThreadChunk* chunk : chunkTable) {
         for (qint32 k = 0; k < chunk->CellTypeCount() && k < cellTypes.size(); ++k) {
             if (CZV_CellTypeTable* table = cellTypes[k] ? cellTypes[k]->GetTable() : nullptr)
                 table->MergeThreadData(chunk->Accumulator(k), false);
@@ -109,15 +134,8 @@ qint32 CZV_ThreadControl::Run(CZV_EventRangeClassifier* classifier, qint32 rows,
         }
         if (waste)
             waste->AddUnclassified(chunk->UnclassifiedCount());
-        // The chunk's matrices wait for the next run.
-        for (qint32 k = 0; k < chunk->CellTypeCount(); ++k) {
-            for (const auto& profile : chunk->Accumulator(k).profiles) {
-                m_spareBinStates.push_back(std::make_unique<CMatrix<double>>());
-                m_spareBinStates.back()->Swap(profile->binState);
-            }
-        }
-        chunk.reset();
     }
+    // The chunks and their matrices wait for the next run.
     return workers;
 }
 
@@ -164,6 +182,22 @@ void CZV_ThreadControl::MergeBinStates(const QList<CZV_CellType*>& cellTypes,
 
 void CZV_ThreadControl::ReleaseSpareMatrices()
 {
-    m_spareBinStates.clear();
-    m_spareBinStates.shrink_to_fit();
+    m_chunks.clear();
+    m_chunks.shrink_to_fit();
+}
+
+qint32 CZV_ThreadControl::SpareMatrixCount() const
+{
+    qint32 count = 0;
+    for (const auto& chunk : m_chunks) {
+        for (qint32 k = 0; k < chunk->CellTypeCount(); ++k)
+            count += qint32(chunk->Accumulator(k).profiles.size());
+    }
+    return count;
+}
+
+void CZV_ThreadControl::FinishAnalysisRuns()
+{
+    if (m_lastRunRows > kKeptRunRows)
+        ReleaseSpareMatrices();
 }

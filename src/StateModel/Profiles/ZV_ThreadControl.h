@@ -9,11 +9,14 @@
 //
 // The profiles' bins × states matrices, by far the largest accumulators, are merged by the
 // workers after the run: each takes blocks of bins of one profile and adds the chunks' rows into
-// them in chunk order, which gives every element the additions of a merge on one thread.  Their
-// storage is kept for the next run of the same analysis while the shapes stay (the model gives it
-// back with ReleaseSpareMatrices when it finishes the analysis).  No matrix is zeroed whole: the
-// classification clears a row when it first counts the row's bin, and the merges read only
-// counted rows (CZV_ThreadParamData), so a run writes only the rows its events reach.
+// them in chunk order, which gives every element the additions of a merge on one thread.  The
+// chunks, with their accumulators and matrices, are kept for the next run, which resets them in
+// place while the cell types and their shapes stay.  When the model finishes an analysis
+// it gives them back (FinishAnalysisRuns) unless the last run was of a small file (at most
+// kKeptRunRows rows): the next file's runs then take them over instead of allocating them again.
+// No matrix is zeroed whole: the classification clears a row when it first counts the row's bin,
+// and the merges read only counted rows (CZV_ThreadParamData), so a run writes only the rows its
+// events reach, whichever file the matrices served before.
 //
 // The grid uses SplitRange: `count` parts of `items` each get items / count consecutive items
 // and the last part also takes the remainder (10 over 4: 0-1, 2-3, 4-5, 6-9; 3 over 8: seven
@@ -23,8 +26,9 @@
 // rows need, one for every kRowsPerThread rows (SetRowsPerThread), and with one it classifies on
 // the calling thread: a thread costs more to start than a few hundred events take to classify.
 //
-// The model owns one controller for its lifetime; a run's workers and chunks live only inside
-// Run.  GUI thread only.
+// The model owns one controller for its lifetime; a run's workers live only inside Run, its
+// chunks until the next run resets them or makes new ones (or ReleaseSpareMatrices gives them
+// back).  GUI thread only.
 
 #include "mathematics/CMatrix.h"
 
@@ -45,9 +49,11 @@ public:
     static constexpr qint32 kMaxWorkers = 16;
     // The rows that make the start of one more thread worth it.
     static constexpr qint32 kRowsPerThread = 2048;
+    // The most rows of a last run whose matrices outlive the analysis (FinishAnalysisRuns).
+    static constexpr qint32 kKeptRunRows = 65536;
 
-    CZV_ThreadControl() = default;
-    ~CZV_ThreadControl() override = default;
+    CZV_ThreadControl();
+    ~CZV_ThreadControl() override;
 
     // Part `index` (0 .. count - 1) of items split into count parts: its first and last item
     // (inclusive; last < first for an empty part).  count < 1 counts as 1.
@@ -67,17 +73,22 @@ public:
     qint32 StartedThreads() const { return m_startedThreads; }
     // The rows per started thread (kRowsPerThread unless set; below 1 counts as 1).
     void SetRowsPerThread(qint32 rows) { m_rowsPerThread = rows; }
-    // Gives back the bins × states matrices kept from the last run.
+    // Gives back the chunks and bins × states matrices kept from the last run.
     void ReleaseSpareMatrices();
+    // The end of an analysis: gives the matrices back when the last run had more than
+    // kKeptRunRows rows, keeps them for the next analysis otherwise.
+    void FinishAnalysisRuns();
     // The matrices kept from the last run (chunk by chunk, cell type by cell type, profile by
     // profile).
-    qint32 SpareMatrixCount() const { return qint32(m_spareBinStates.size()); }
+    qint32 SpareMatrixCount() const;
 
 private:
     void MergeBinStates(const QList<CZV_CellType*>& cellTypes, const std::vector<CZV_ThreadChunk*>& chunks,
                         qint32 workers);
 
-    std::vector<std::unique_ptr<CMatrix<double>>> m_spareBinStates;
+    // The chunks of the last run, with their accumulators and matrices.
+    std::vector<std::unique_ptr<CZV_ThreadChunk>> m_chunks;
     qint32 m_rowsPerThread = kRowsPerThread;
     qint32 m_startedThreads = 0;
+    qint32 m_lastRunRows = 0;
 };
