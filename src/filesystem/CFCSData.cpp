@@ -234,22 +234,47 @@ bool CFCSData::ReadPiece(qint64 bytes)
         m_rawBlock->SetFilled(0);
         return false;
     }
-    const qint64 want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
-    qint64 got = 0;
-    if (want > 0) {
-        // The block holds no more than the device can still deliver: offsets that promise more
-        // than the file holds cost no memory, they end in the truncation below.
-        qint64 room = want;
-        if (!m_readDevice->isSequential())
-            room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, want);
+    qint64 want = 0;
+    const qint64 room = BeginPieceRead(bytes, &want);
+    if (want > 0)
         EnsureRawBlock(room);
-        if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
-                         m_readDevice->seek(m_readPosition)))
-            got = std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(m_rawBlock->GetBlock()), room));
-    }
+    const qint64 got = ReadPieceInto(m_rawBlock->GetBlock(), room);
+    m_rawBlock->SetFilled(got);
+    return EndPieceRead(want, got);
+}
+
+qint64 CFCSData::BeginPieceRead(qint64 bytes, qint64* want)
+{
+    *want = 0;
+    if (!m_readDevice)
+        return 0;
+    *want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
+    if (*want <= 0)
+        return 0;
+    // The piece holds no more than the device can still deliver: offsets that promise more than
+    // the file holds cost no memory, they end in the truncation of EndPieceRead.
+    qint64 room = *want;
+    if (!m_readDevice->isSequential())
+        room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, *want);
+    if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
+                     m_readDevice->seek(m_readPosition)))
+        return room;
+    return 0;
+}
+
+qint64 CFCSData::ReadPieceInto(quint8* bytes, qint64 room) const
+{
+    if (!m_readDevice || !bytes || room <= 0)
+        return 0;
+    return std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(bytes), room));
+}
+
+bool CFCSData::EndPieceRead(qint64 want, qint64 got)
+{
+    if (!m_readDevice)
+        return false;
     m_bytesRead += got;
     m_readPosition += got;
-    m_rawBlock->SetFilled(got);
     if (got != want) {
         m_dataLength = m_bytesRead;
         NoteTruncation(m_readDevice);

@@ -10,6 +10,7 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FcsIcons.h"
+#include "Utilities/ParallelBlocks.h"
 #include "mathematics/CNRPlus.h"
 
 #include <QtCore/QFile>
@@ -287,15 +288,21 @@ bool CFCSListData::ReadNext(Kind kind)
     const qint64 pieceBytes = stride > 0 ? std::max<qint64>(kReadPieceBytes / stride, 1) * stride : left;
     qint32 rows = 0;
     bool more = true;
-    do {
-        more = ReadPiece(std::min(left, pieceBytes));
-        const CBuffer* raw = GetRawBlock();
-        left -= raw->GetFilled();
-        if (decodable)
-            rows += qint32(std::max<qint64>(
-                0, DecodeListRows(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer,
-                                  rows, both)));
-    } while (more && left > 0);
+    // A block of more than one piece goes on the workers when there are any.
+    const qint64 blockBytes = std::min(left, std::max<qint64>(DataBytesPresent() - m_bytesRead, 0));
+    if (decodable && m_decodeWorkers > 1 && blockBytes > pieceBytes) {
+        more = ReadDecodedStages(pieceBytes, left, both, rows);
+    } else {
+        do {
+            more = ReadPiece(std::min(left, pieceBytes));
+            const CBuffer* raw = GetRawBlock();
+            left -= raw->GetFilled();
+            if (decodable)
+                rows += qint32(std::max<qint64>(
+                    0, DecodeListRows(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer,
+                                      rows, both)));
+        } while (more && left > 0);
+    }
     if (decodable)
         m_pending = both ? Pending::None : integers ? Pending::Floats : Pending::UInts;
     if (more) {
@@ -323,6 +330,78 @@ bool CFCSListData::ReadNext(Kind kind)
         m_totalEvents = m_eventsRead;
     }
     return false;
+}
+
+bool CFCSListData::ReadDecodedStages(qint64 pieceBytes, qint64 left, bool both, qint32& rows)
+{
+    // The block goes in stages of one piece per worker.  While the workers decode the pieces of
+    // one stage, one of them reads the next stage into the other stage buffer, so the device
+    // and the decoding overlap.  Every piece but the last of the block is whole, so a piece's
+    // first row is known before the pieces before it are decoded; the rows of the pieces are
+    // the rows one decode after the other gives them, whatever the number of workers.
+    const qint32 workers = m_decodeWorkers;
+    const qint64 stageBytes = pieceBytes * workers;
+    const qint64 pieceEvents = pieceBytes / m_readLayout.bytesPerEvent;
+    CBuffer* stages[2] = {GetRawBlock(), m_nextStage.get()};
+    if (!stages[1]) {
+        m_nextStage = std::make_unique<CBuffer>(0);
+        stages[1] = m_nextStage.get();
+    }
+    if (m_pieceEvents.size() < std::size_t(workers))
+        m_pieceEvents.resize(std::size_t(workers));
+    // The first stage is read before any decoding.
+    qint64 want = 0;
+    qint64 room = BeginPieceRead(std::min(left, stageBytes), &want);
+    if (want > 0)
+        EnsureRawBlock(room);
+    qint64 got = ReadPieceInto(stages[0]->GetBlock(), room);
+    stages[0]->SetFilled(got);
+    bool more = EndPieceRead(want, got);
+    left -= got;
+    qint32 current = 0;
+    for (;;) {
+        const CBuffer* stage = stages[current];
+        const qint64 filled = stage->GetFilled();
+        const qint32 pieces = qint32((filled + pieceBytes - 1) / pieceBytes);
+        const bool readNext = more && left > 0;
+        CBuffer* next = stages[1 - current];
+        qint64 nextWant = 0;
+        qint64 nextRoom = 0;
+        if (readNext) {
+            nextRoom = BeginPieceRead(std::min(left, stageBytes), &nextWant);
+            if (nextWant > 0 && next->GetCapacity() < nextRoom)
+                next->Create(nextRoom);
+        }
+        qint64 nextGot = 0;
+        const qint32 reads = readNext ? 1 : 0;
+        const qint32 parts = pieces + reads;
+        const quint8* bytes = stage->GetBlock();
+        const qint32 firstRow = rows;
+        const auto work = [&](qint32 part, qint32, qint32) {
+            if (part < reads) {
+                nextGot = ReadPieceInto(next->GetBlock(), nextRoom);
+                return;
+            }
+            const qint32 k = part - reads;
+            const qint64 at = qint64(k) * pieceBytes;
+            const qint64 start = qint64(firstRow) + qint64(k) * pieceEvents;
+            m_pieceEvents[std::size_t(k)] =
+                DecodeListRowsLeavingCounts(bytes + at, std::min(pieceBytes, filled - at), m_readLayout, *m_uintBuffer,
+                                            *m_floatBuffer, qint32(std::min<qint64>(start, 0x7FFFFFFF)), both);
+        };
+        if (parts > 0)
+            zv::RunBlocks(parts, parts, std::min(workers, parts), work);
+        for (qint32 k = 0; k < pieces; ++k)
+            rows += qint32(std::max<qint64>(0, m_pieceEvents[std::size_t(k)]));
+        if (!readNext)
+            break;
+        next->SetFilled(nextGot);
+        more = EndPieceRead(nextWant, nextGot);
+        left -= nextGot;
+        current = 1 - current;
+    }
+    SetDecodedCounts(m_readLayout, *m_uintBuffer, *m_floatBuffer, rows, both);
+    return more;
 }
 
 // --- Writing --------------------------------------------------------------------------------------
