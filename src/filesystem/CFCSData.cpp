@@ -13,6 +13,11 @@
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 ZV_REGISTER_CLASS(CFCSData, CDumbObject);
 
@@ -267,6 +272,39 @@ qint64 CFCSData::ReadPieceInto(quint8* bytes, qint64 room) const
     if (!m_readDevice || !bytes || room <= 0)
         return 0;
     return std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(bytes), room));
+}
+
+bool CFCSData::CanReadPiecesAt() const
+{
+#ifdef Q_OS_UNIX
+    const auto* file = qobject_cast<const QFileDevice*>(m_readDevice);
+    return file && !file->isSequential() && file->handle() >= 0;
+#else
+    return false;
+#endif
+}
+
+qint64 CFCSData::ReadPieceAt(quint8* bytes, qint64 count, qint64 offset) const
+{
+    qint64 got = 0;
+#ifdef Q_OS_UNIX
+    const auto* file = qobject_cast<const QFileDevice*>(m_readDevice);
+    const int handle = file ? file->handle() : -1;
+    // Positional reads leave the file's position alone, so the parts of a piece go side by side.
+    while (handle >= 0 && bytes && got < count) {
+        const ssize_t n = ::pread(handle, bytes + got, size_t(count - got), off_t(m_readPosition + offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(count);
+    Q_UNUSED(offset);
+#endif
+    return got;
 }
 
 bool CFCSData::EndPieceRead(qint64 want, qint64 got)

@@ -290,7 +290,7 @@ bool CFCSListData::ReadNext(Kind kind)
     bool more = true;
     // A block of more than one piece goes on the workers when there are any.
     const qint64 blockBytes = std::min(left, std::max<qint64>(DataBytesPresent() - m_bytesRead, 0));
-    if (decodable && m_decodeWorkers > 1 && blockBytes > pieceBytes) {
+    if (decodable && m_decodeWorkers > 1 && blockBytes > pieceBytes && CanReadPiecesAt()) {
         more = ReadDecodedStages(pieceBytes, left, both, rows);
     } else {
         do {
@@ -334,71 +334,48 @@ bool CFCSListData::ReadNext(Kind kind)
 
 bool CFCSListData::ReadDecodedStages(qint64 pieceBytes, qint64 left, bool both, qint32& rows)
 {
-    // The block goes in stages of one piece per worker.  While the workers decode the pieces of
-    // one stage, one of them reads the next stage into the other stage buffer, so the device
-    // and the decoding overlap.  Every piece but the last of the block is whole, so a piece's
-    // first row is known before the pieces before it are decoded; the rows of the pieces are
-    // the rows one decode after the other gives them, whatever the number of workers.
+    // The block goes in stages of one piece per worker, every piece read from its place in the
+    // file and decoded by the same worker, while its bytes are in that worker's cache.  Every
+    // piece but the last of the block is whole, so a piece's first row is known before the pieces
+    // before it are done: the rows are those one thread gives them, whatever the number of
+    // workers.  A piece that comes back short ends the DATA there; what later pieces got is not
+    // taken.
     const qint32 workers = m_decodeWorkers;
     const qint64 stageBytes = pieceBytes * workers;
     const qint64 pieceEvents = pieceBytes / m_readLayout.bytesPerEvent;
-    CBuffer* stages[2] = {GetRawBlock(), m_nextStage.get()};
-    if (!stages[1]) {
-        m_nextStage = std::make_unique<CBuffer>(0);
-        stages[1] = m_nextStage.get();
-    }
-    if (m_pieceEvents.size() < std::size_t(workers))
+    if (m_pieceBytes.size() < std::size_t(workers)) {
+        m_pieceBytes.resize(std::size_t(workers));
         m_pieceEvents.resize(std::size_t(workers));
-    // The first stage is read before any decoding.
-    qint64 want = 0;
-    qint64 room = BeginPieceRead(std::min(left, stageBytes), &want);
-    if (want > 0)
-        EnsureRawBlock(room);
-    qint64 got = ReadPieceInto(stages[0]->GetBlock(), room);
-    stages[0]->SetFilled(got);
-    bool more = EndPieceRead(want, got);
-    left -= got;
-    qint32 current = 0;
-    for (;;) {
-        const CBuffer* stage = stages[current];
-        const qint64 filled = stage->GetFilled();
-        const qint32 pieces = qint32((filled + pieceBytes - 1) / pieceBytes);
-        const bool readNext = more && left > 0;
-        CBuffer* next = stages[1 - current];
-        qint64 nextWant = 0;
-        qint64 nextRoom = 0;
-        if (readNext) {
-            nextRoom = BeginPieceRead(std::min(left, stageBytes), &nextWant);
-            if (nextWant > 0 && next->GetCapacity() < nextRoom)
-                next->Create(nextRoom);
-        }
-        qint64 nextGot = 0;
-        const qint32 reads = readNext ? 1 : 0;
-        const qint32 parts = pieces + reads;
-        const quint8* bytes = stage->GetBlock();
+    }
+    bool more = true;
+    while (more && left > 0) {
+        qint64 want = 0;
+        const qint64 room = BeginPieceRead(std::min(left, stageBytes), &want);
+        if (want > 0)
+            EnsureRawBlock(room);
+        quint8* bytes = GetRawBlock()->GetBlock();
+        const qint32 pieces = qint32((room + pieceBytes - 1) / pieceBytes);
         const qint32 firstRow = rows;
-        const auto work = [&](qint32 part, qint32, qint32) {
-            if (part < reads) {
-                nextGot = ReadPieceInto(next->GetBlock(), nextRoom);
-                return;
-            }
-            const qint32 k = part - reads;
+        zv::RunBlocks(pieces, pieces, std::min(workers, pieces), [&](qint32 k, qint32, qint32) {
             const qint64 at = qint64(k) * pieceBytes;
+            const qint64 got = ReadPieceAt(bytes + at, std::min(pieceBytes, room - at), at);
+            m_pieceBytes[std::size_t(k)] = got;
             const qint64 start = qint64(firstRow) + qint64(k) * pieceEvents;
             m_pieceEvents[std::size_t(k)] =
-                DecodeListRowsLeavingCounts(bytes + at, std::min(pieceBytes, filled - at), m_readLayout, *m_uintBuffer,
-                                            *m_floatBuffer, qint32(std::min<qint64>(start, 0x7FFFFFFF)), both);
-        };
-        if (parts > 0)
-            zv::RunBlocks(parts, parts, std::min(workers, parts), work);
-        for (qint32 k = 0; k < pieces; ++k)
+                DecodeListRowsLeavingCounts(bytes + at, got, m_readLayout, *m_uintBuffer, *m_floatBuffer,
+                                            qint32(std::min<qint64>(start, 0x7FFFFFFF)), both);
+        });
+        qint64 got = 0;
+        for (qint32 k = 0; k < pieces; ++k) {
+            const qint64 piece = m_pieceBytes[std::size_t(k)];
+            got += piece;
             rows += qint32(std::max<qint64>(0, m_pieceEvents[std::size_t(k)]));
-        if (!readNext)
-            break;
-        next->SetFilled(nextGot);
-        more = EndPieceRead(nextWant, nextGot);
-        left -= nextGot;
-        current = 1 - current;
+            if (piece < std::min(pieceBytes, room - qint64(k) * pieceBytes))
+                break;
+        }
+        GetRawBlock()->SetFilled(got);
+        more = EndPieceRead(want, got);
+        left -= got;
     }
     SetDecodedCounts(m_readLayout, *m_uintBuffer, *m_floatBuffer, rows, both);
     return more;
