@@ -3,12 +3,22 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CClusterState.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
+
+#include <vector>
 
 ZV_REGISTER_CLASS(CClusterStateGroup, CLMGroup);
 
 using namespace zv::lm;
+
+namespace {
+
+// A few byte operations a row: a thread is woken only for this many rows or more.
+constexpr qint32 kRowsPerWorker = 32768;
+
+}  // namespace
 
 CClusterStateGroup::CClusterStateGroup() = default;
 
@@ -92,21 +102,34 @@ void CClusterStateGroup::ProcessPacket()
     CRCGroup* group = store->GetGroup(index);
     const qint32 columns = group ? group->GetAllocatedColumns() : 0;
     const qint32 rows = std::min(store->GetUsedRows(), bits.rows);
+    // The columns to write first (each sets or clears its bit in every row), then the rows a
+    // block at a time on the engine's workers, every column of a row by the worker of its block.
+    struct ColumnBit
+    {
+        qsizetype offset;
+        quint8 mask;
+        bool set;
+    };
+    std::vector<ColumnBit> writes;
     for (qint32 i = 0; bits.row0 && i < GetChildCount() && i < columns; ++i) {
         CClusterState* state = GetClusterState(i);
         if (!state || !state->GetBoolProperty(CGroupChild::kUpdateFlagKey))
             continue;
-        quint8* byte = bits.row0 + (i >> 3);
-        const quint8 mask = quint8(1u << (i & 7));
-        if (state->GetBoolProperty(CGroupChild::kEnableKey)) {
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride)
-                *byte = quint8(*byte & ~mask);
-        } else {
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride)
-                *byte = quint8(*byte | mask);
-        }
+        writes.push_back({qsizetype(i >> 3), quint8(1u << (i & 7)), !state->GetBoolProperty(CGroupChild::kEnableKey)});
         state->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
+    if (!writes.empty())
+        RunEngineBlocks(
+            rows, EngineWorkers(this),
+            [&](qint32, qint32 first, qint32 end) {
+            for (qint32 r = first; r < end; ++r) {
+                quint8* row = bits.row0 + qsizetype(r) * bits.stride;
+                for (const ColumnBit& write : writes)
+                    row[write.offset] = write.set ? quint8(row[write.offset] | write.mask)
+                                                  : quint8(row[write.offset] & ~write.mask);
+            }
+            },
+            kRowsPerWorker);
     store->UnlockData();
     m_updateFlag = false;
 }
