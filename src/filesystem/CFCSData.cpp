@@ -251,6 +251,7 @@ bool CFCSData::ReadPiece(qint64 bytes)
 qint64 CFCSData::BeginPieceRead(qint64 bytes, qint64* want)
 {
     *want = 0;
+    m_pieceHandle = -1;
     if (!m_readDevice)
         return 0;
     *want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
@@ -262,8 +263,11 @@ qint64 CFCSData::BeginPieceRead(qint64 bytes, qint64* want)
     if (!m_readDevice->isSequential())
         room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, *want);
     if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
-                     m_readDevice->seek(m_readPosition)))
+                     m_readDevice->seek(m_readPosition))) {
+        if (CanReadPiecesAt())
+            m_pieceHandle = qobject_cast<const QFileDevice*>(m_readDevice)->handle();
         return room;
+    }
     return 0;
 }
 
@@ -288,11 +292,10 @@ qint64 CFCSData::ReadPieceAt(quint8* bytes, qint64 count, qint64 offset) const
 {
     qint64 got = 0;
 #ifdef Q_OS_UNIX
-    const auto* file = qobject_cast<const QFileDevice*>(m_readDevice);
-    const int handle = file ? file->handle() : -1;
-    // Positional reads leave the file's position alone, so the parts of a piece go side by side.
-    while (handle >= 0 && bytes && got < count) {
-        const ssize_t n = ::pread(handle, bytes + got, size_t(count - got), off_t(m_readPosition + offset + got));
+    // Positional reads of the handle BeginPieceRead took leave the file's position alone, so the
+    // parts of a piece go side by side.
+    while (m_pieceHandle >= 0 && bytes && got < count) {
+        const ssize_t n = ::pread(m_pieceHandle, bytes + got, size_t(count - got), off_t(m_readPosition + offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -141,8 +141,9 @@ protected:
     // device for (0 when it can deliver none) and sets *want to the DATA bytes the piece should
     // have.  ReadPieceInto reads them from the device's position and answers the bytes it got.
     // Where CanReadPiecesAt, ReadPieceAt reads `count` of them from `offset` bytes after that
-    // position instead, without moving the device: any number of threads at once, each its own
-    // part, as long as the caller waits for them before the device is used again.  EndPieceRead
+    // position instead (of the piece BeginPieceRead began), without moving the device: any number
+    // of threads at once, each its own part, as long as the caller waits for them before the
+    // device is used again.  EndPieceRead
     // counts the bytes got, truncates the DATA after a short read (logged and shown) and, after
     // the last piece, closes the read device; true while more DATA follows.
     qint64 BeginPieceRead(qint64 bytes, qint64* want);
@@ -169,6 +170,8 @@ protected:
 
     QIODevice* m_readDevice = nullptr;
     qint64 m_readPosition = 0;
+    // The read device's file handle for ReadPieceAt, taken by BeginPieceRead; -1 without.
+    int m_pieceHandle = -1;
     qint64 m_bytesRead = 0;
     QIODevice* m_writeDevice = nullptr;
     qint64 m_writePosition = 0;
