@@ -288,9 +288,11 @@ bool CFCSListData::ReadNext(Kind kind)
     const qint64 pieceBytes = stride > 0 ? std::max<qint64>(kReadPieceBytes / stride, 1) * stride : left;
     qint32 rows = 0;
     bool more = true;
-    // A block of more than one piece goes on the workers when there are any.
-    const qint64 blockBytes = std::min(left, std::max<qint64>(DataBytesPresent() - m_bytesRead, 0));
-    if (decodable && m_decodeWorkers > 1 && blockBytes > pieceBytes && CanReadPiecesAt()) {
+    // A block of more than one piece of a file goes on the workers when there are any.
+    const auto severalPieces = [&] {
+        return std::min(left, std::max<qint64>(DataBytesPresent() - m_bytesRead, 0)) > pieceBytes;
+    };
+    if (decodable && m_decodeWorkers > 1 && CanReadPiecesAt() && severalPieces()) {
         more = ReadDecodedStages(pieceBytes, left, both, rows);
     } else {
         do {
