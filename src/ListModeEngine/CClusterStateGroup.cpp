@@ -3,12 +3,22 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CColorPalette.h"
 #include "ListModeEngine/CClusterState.h"
+#include "ListModeEngine/EngineRowBlocks.h"
 #include "ListModeEngine/ListModeStateAccess.h"
 #include "ListModeEngine/ListModeStoreAccess.h"
+
+#include <vector>
 
 ZV_REGISTER_CLASS(CClusterStateGroup, CLMGroup);
 
 using namespace zv::lm;
+
+namespace {
+
+// A few byte operations a row: a thread is woken only for this many rows or more.
+constexpr qint32 kRowsPerWorker = 32768;
+
+}  // namespace
 
 CClusterStateGroup::CClusterStateGroup() = default;
 
@@ -92,21 +102,38 @@ void CClusterStateGroup::ProcessPacket()
     CRCGroup* group = store->GetGroup(index);
     const qint32 columns = group ? group->GetAllocatedColumns() : 0;
     const qint32 rows = std::min(store->GetUsedRows(), bits.rows);
+    // The columns to write first (each sets or clears its bit in every row), gathered into one
+    // mask pair per byte of the row, then the rows a block at a time on the engine's workers.
+    struct ByteMasks
+    {
+        qsizetype offset;
+        quint8 keep;  // the bits of the byte no column writes
+        quint8 set;   // the bits of the disabled states
+    };
+    std::vector<ByteMasks> writes;
     for (qint32 i = 0; bits.row0 && i < GetChildCount() && i < columns; ++i) {
         CClusterState* state = GetClusterState(i);
         if (!state || !state->GetBoolProperty(CGroupChild::kUpdateFlagKey))
             continue;
-        quint8* byte = bits.row0 + (i >> 3);
+        const qsizetype offset = qsizetype(i >> 3);
         const quint8 mask = quint8(1u << (i & 7));
-        if (state->GetBoolProperty(CGroupChild::kEnableKey)) {
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride)
-                *byte = quint8(*byte & ~mask);
-        } else {
-            for (qint32 r = 0; r < rows; ++r, byte += bits.stride)
-                *byte = quint8(*byte | mask);
-        }
+        if (writes.empty() || writes.back().offset != offset)
+            writes.push_back({offset, 0xFF, 0});
+        writes.back().keep = quint8(writes.back().keep & ~mask);
+        if (!state->GetBoolProperty(CGroupChild::kEnableKey))
+            writes.back().set = quint8(writes.back().set | mask);
         state->SetBoolProperty(CGroupChild::kUpdateFlagKey, false, kSilent);
     }
+    if (!writes.empty())
+        RunEngineBlocks(
+            rows, EngineWorkers(this),
+            [&](qint32, qint32 first, qint32 end) {
+                quint8* row = bits.row0 + qsizetype(first) * bits.stride;
+                for (qint32 r = first; r < end; ++r, row += bits.stride)
+                    for (const ByteMasks& write : writes)
+                        row[write.offset] = quint8((row[write.offset] & write.keep) | write.set);
+            },
+            kRowsPerWorker);
     store->UnlockData();
     m_updateFlag = false;
 }

@@ -619,6 +619,9 @@ bool CListModeEngine::ProcessAllPackets()
             return false;
         }
     }
+    // The DATA of a block is decoded on the engine's workers too.
+    if (list)
+        list->SetDecodeWorkers(WorkerCount());
     const qint64 T = list ? list->GetTotalEvents() : 0;
     const double step = std::max(1.0, double(T) / double(N));
     // The store and the sample hold a packet: the file's events when it has fewer, so that a small

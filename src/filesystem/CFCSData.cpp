@@ -13,6 +13,11 @@
 #include <QtCore/QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 ZV_REGISTER_CLASS(CFCSData, CDumbObject);
 
@@ -234,22 +239,83 @@ bool CFCSData::ReadPiece(qint64 bytes)
         m_rawBlock->SetFilled(0);
         return false;
     }
-    const qint64 want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
-    qint64 got = 0;
-    if (want > 0) {
-        // The block holds no more than the device can still deliver: offsets that promise more
-        // than the file holds cost no memory, they end in the truncation below.
-        qint64 room = want;
-        if (!m_readDevice->isSequential())
-            room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, want);
+    qint64 want = 0;
+    const qint64 room = BeginPieceRead(bytes, &want);
+    if (want > 0)
         EnsureRawBlock(room);
-        if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
-                         m_readDevice->seek(m_readPosition)))
-            got = std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(m_rawBlock->GetBlock()), room));
+    const qint64 got = ReadPieceInto(m_rawBlock->GetBlock(), room);
+    m_rawBlock->SetFilled(got);
+    return EndPieceRead(want, got);
+}
+
+qint64 CFCSData::BeginPieceRead(qint64 bytes, qint64* want)
+{
+    *want = 0;
+    m_pieceHandle = -1;
+    if (!m_readDevice)
+        return 0;
+    *want = std::max<qint64>(0, std::min(m_dataLength - m_bytesRead, bytes));
+    if (*want <= 0)
+        return 0;
+    // The piece holds no more than the device can still deliver: offsets that promise more than
+    // the file holds cost no memory, they end in the truncation of EndPieceRead.
+    qint64 room = *want;
+    if (!m_readDevice->isSequential())
+        room = std::clamp<qint64>(m_readDevice->size() - m_readPosition, 0, *want);
+    if (room > 0 && (m_readDevice->isSequential() || m_readDevice->pos() == m_readPosition ||
+                     m_readDevice->seek(m_readPosition))) {
+        if (CanReadPiecesAt())
+            m_pieceHandle = qobject_cast<const QFileDevice*>(m_readDevice)->handle();
+        return room;
     }
+    return 0;
+}
+
+qint64 CFCSData::ReadPieceInto(quint8* bytes, qint64 room) const
+{
+    if (!m_readDevice || !bytes || room <= 0)
+        return 0;
+    return std::max<qint64>(0, m_readDevice->read(reinterpret_cast<char*>(bytes), room));
+}
+
+bool CFCSData::CanReadPiecesAt() const
+{
+#ifdef Q_OS_UNIX
+    const auto* file = qobject_cast<const QFileDevice*>(m_readDevice);
+    return file && !file->isSequential() && file->handle() >= 0;
+#else
+    return false;
+#endif
+}
+
+qint64 CFCSData::ReadPieceAt(quint8* bytes, qint64 count, qint64 offset) const
+{
+    qint64 got = 0;
+#ifdef Q_OS_UNIX
+    // Positional reads of the handle BeginPieceRead took leave the file's position alone, so the
+    // parts of a piece go side by side.
+    while (m_pieceHandle >= 0 && bytes && got < count) {
+        const ssize_t n = ::pread(m_pieceHandle, bytes + got, size_t(count - got), off_t(m_readPosition + offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(count);
+    Q_UNUSED(offset);
+#endif
+    return got;
+}
+
+bool CFCSData::EndPieceRead(qint64 want, qint64 got)
+{
+    if (!m_readDevice)
+        return false;
     m_bytesRead += got;
     m_readPosition += got;
-    m_rawBlock->SetFilled(got);
     if (got != want) {
         m_dataLength = m_bytesRead;
         NoteTruncation(m_readDevice);

@@ -136,6 +136,21 @@ protected:
     void EnsureRawBlock(qint64 bytes);
     // As ReadBlock, but at most that many bytes (a piece of a block; a block size of its own).
     bool ReadPiece(qint64 bytes);
+    // ReadPiece in its steps, for a piece read in parts on several threads.  BeginPieceRead
+    // positions the device for the next piece of at most `bytes`: it answers the bytes to ask the
+    // device for (0 when it can deliver none) and sets *want to the DATA bytes the piece should
+    // have.  ReadPieceInto reads them from the device's position and answers the bytes it got.
+    // Where CanReadPiecesAt, ReadPieceAt reads `count` of them from `offset` bytes after that
+    // position instead (of the piece BeginPieceRead began), without moving the device: any number
+    // of threads at once, each its own part, as long as the caller waits for them before the
+    // device is used again.  EndPieceRead
+    // counts the bytes got, truncates the DATA after a short read (logged and shown) and, after
+    // the last piece, closes the read device; true while more DATA follows.
+    qint64 BeginPieceRead(qint64 bytes, qint64* want);
+    qint64 ReadPieceInto(quint8* bytes, qint64 room) const;
+    bool CanReadPiecesAt() const;
+    qint64 ReadPieceAt(quint8* bytes, qint64 count, qint64 offset) const;
+    bool EndPieceRead(qint64 want, qint64 got);
     // The DATA bytes of the source, unchanged, to the start of the target, block by block.
     void CopyBlocks(qint32 source, qint32 target, quint16* crc);
     // Writes bytes to the write device at the write position; DataWriteError when short.
@@ -155,6 +170,8 @@ protected:
 
     QIODevice* m_readDevice = nullptr;
     qint64 m_readPosition = 0;
+    // The read device's file handle for ReadPieceAt, taken by BeginPieceRead; -1 without.
+    int m_pieceHandle = -1;
     qint64 m_bytesRead = 0;
     QIODevice* m_writeDevice = nullptr;
     qint64 m_writePosition = 0;

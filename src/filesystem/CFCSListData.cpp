@@ -10,6 +10,7 @@
 #include "filesystem/CFCSKeywords.h"
 #include "filesystem/CFCSParameter.h"
 #include "filesystem/FcsIcons.h"
+#include "Utilities/ParallelBlocks.h"
 #include "mathematics/CNRPlus.h"
 
 #include <QtCore/QFile>
@@ -287,15 +288,23 @@ bool CFCSListData::ReadNext(Kind kind)
     const qint64 pieceBytes = stride > 0 ? std::max<qint64>(kReadPieceBytes / stride, 1) * stride : left;
     qint32 rows = 0;
     bool more = true;
-    do {
-        more = ReadPiece(std::min(left, pieceBytes));
-        const CBuffer* raw = GetRawBlock();
-        left -= raw->GetFilled();
-        if (decodable)
-            rows += qint32(std::max<qint64>(
-                0, DecodeListRows(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer,
-                                  rows, both)));
-    } while (more && left > 0);
+    // A block of more than one piece of a file goes on the workers when there are any.
+    const auto severalPieces = [&] {
+        return std::min(left, std::max<qint64>(DataBytesPresent() - m_bytesRead, 0)) > pieceBytes;
+    };
+    if (decodable && m_decodeWorkers > 1 && CanReadPiecesAt() && severalPieces()) {
+        more = ReadDecodedStages(pieceBytes, left, both, rows);
+    } else {
+        do {
+            more = ReadPiece(std::min(left, pieceBytes));
+            const CBuffer* raw = GetRawBlock();
+            left -= raw->GetFilled();
+            if (decodable)
+                rows += qint32(std::max<qint64>(
+                    0, DecodeListRows(raw->GetBlock(), raw->GetFilled(), m_readLayout, *m_uintBuffer, *m_floatBuffer,
+                                      rows, both)));
+        } while (more && left > 0);
+    }
     if (decodable)
         m_pending = both ? Pending::None : integers ? Pending::Floats : Pending::UInts;
     if (more) {
@@ -323,6 +332,55 @@ bool CFCSListData::ReadNext(Kind kind)
         m_totalEvents = m_eventsRead;
     }
     return false;
+}
+
+bool CFCSListData::ReadDecodedStages(qint64 pieceBytes, qint64 left, bool both, qint32& rows)
+{
+    // The block goes in stages of one piece per worker, every piece read from its place in the
+    // file and decoded by the same worker, while its bytes are in that worker's cache.  Every
+    // piece but the last of the block is whole, so a piece's first row is known before the pieces
+    // before it are done: the rows are those one thread gives them, whatever the number of
+    // workers.  A piece that comes back short ends the DATA there; what later pieces got is not
+    // taken.
+    const qint32 workers = m_decodeWorkers;
+    const qint64 stageBytes = pieceBytes * workers;
+    const qint64 pieceEvents = pieceBytes / m_readLayout.bytesPerEvent;
+    if (m_pieceBytes.size() < std::size_t(workers)) {
+        m_pieceBytes.resize(std::size_t(workers));
+        m_pieceEvents.resize(std::size_t(workers));
+    }
+    bool more = true;
+    while (more && left > 0) {
+        qint64 want = 0;
+        const qint64 room = BeginPieceRead(std::min(left, stageBytes), &want);
+        if (want > 0)
+            EnsureRawBlock(room);
+        quint8* bytes = GetRawBlock()->GetBlock();
+        const qint32 pieces = qint32((room + pieceBytes - 1) / pieceBytes);
+        const qint32 firstRow = rows;
+        zv::RunBlocks(pieces, pieces, std::min(workers, pieces), [&](qint32 k, qint32, qint32) {
+            const qint64 at = qint64(k) * pieceBytes;
+            const qint64 got = ReadPieceAt(bytes + at, std::min(pieceBytes, room - at), at);
+            m_pieceBytes[std::size_t(k)] = got;
+            const qint64 start = qint64(firstRow) + qint64(k) * pieceEvents;
+            m_pieceEvents[std::size_t(k)] =
+                DecodeListRowsLeavingCounts(bytes + at, got, m_readLayout, *m_uintBuffer, *m_floatBuffer,
+                                            qint32(std::min<qint64>(start, 0x7FFFFFFF)), both);
+        });
+        qint64 got = 0;
+        for (qint32 k = 0; k < pieces; ++k) {
+            const qint64 piece = m_pieceBytes[std::size_t(k)];
+            got += piece;
+            rows += qint32(std::max<qint64>(0, m_pieceEvents[std::size_t(k)]));
+            if (piece < std::min(pieceBytes, room - qint64(k) * pieceBytes))
+                break;
+        }
+        GetRawBlock()->SetFilled(got);
+        more = EndPieceRead(want, got);
+        left -= got;
+    }
+    SetDecodedCounts(m_readLayout, *m_uintBuffer, *m_floatBuffer, rows, both);
+    return more;
 }
 
 // --- Writing --------------------------------------------------------------------------------------

@@ -19,11 +19,16 @@
 // Memory is bounded by one block: the raw block and the two buffers are made once per data set
 // and reused by every later read, and never hold more events than the DATA or the temporary file
 // really has; a buffer is made only when a read or an Ensure call needs its kind, and a read of
-// the DATA needs the raw block for one piece of a block only.  A DATA segment that
+// the DATA needs the raw block for one piece of a block only (with decode workers, one piece per
+// worker).  A DATA segment that
 // ends early delivers its whole events and leaves the warning "Truncated data detected, missing
 // %1 events" in the data set's keywords.
 #include "filesystem/CFCSData.h"
 #include "filesystem/FcsListCodec.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 class CFCSKeywords;
 class CFloatBuffer;
@@ -80,6 +85,11 @@ public:
     // Events per block as asked for (the blocks hold BlockEvents of it); the buffers that hold
     // rows take the new size, one made without rows stays without until its kind is needed.
     void SetEventsPerBlock(qint32 events);
+    // The threads that decode a block of the DATA (1, the default: the calling thread alone).
+    // With more, the pieces of a block of a file are read and decoded side by side, each by one
+    // worker; the rows are the same for any number.
+    void SetDecodeWorkers(qint32 workers) { m_decodeWorkers = std::clamp(workers, 1, 16); }
+    qint32 GetDecodeWorkers() const { return m_decodeWorkers; }
     // The bytes the two buffers hold, values and row pointers.
     qint64 GetBufferBytes() const;
     qint32 GetEventsPerBlock() const { return m_requestedEventsPerBlock; }
@@ -135,6 +145,9 @@ private:
 
     bool ResetRead(qint32 source, Kind first);
     bool ReadNext(Kind kind);
+    // The DATA part of a block of ReadNext on the decode workers: the block (`left` bytes) in
+    // pieces of pieceBytes, the rows decoded counted into rows; true while more DATA follows.
+    bool ReadDecodedStages(qint64 pieceBytes, qint64 left, bool both, qint32& rows);
     // The next rows of the temporary event file, at most `most` and no more than a block.
     bool ReadTempRows(Kind kind, qint64 most);
     // The layouts of the parameter list for reading and for writing.
@@ -161,6 +174,10 @@ private:
     qint32 m_writeTarget = kTempFile;
     bool m_tempRowsAreIntegers = true;
     CFCSKeywords* m_warningKeywords = nullptr;  // not owned
+    qint32 m_decodeWorkers = 1;
+    // The bytes every piece of a stage got and the events it decoded.
+    std::vector<qint64> m_pieceBytes;
+    std::vector<qint64> m_pieceEvents;
     zv::fcs::ListLayout m_readLayout;
     zv::fcs::ListLayout m_writeLayout;
 };

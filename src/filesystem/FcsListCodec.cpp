@@ -565,6 +565,38 @@ qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& lay
 qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
                       CFloatBuffer& floats, qint32 firstRow, bool both)
 {
+    const qint64 events = DecodeListRowsLeavingCounts(bytes, filled, layout, uints, floats, firstRow, both);
+    if (events < 0)
+        return events;
+    const qint64 rows = std::max<qint64>(firstRow, 0) + events;
+    SetDecodedCounts(layout, uints, floats, qint32(std::min<qint64>(rows, 0x7FFFFFFF)), both);
+    return events;
+}
+
+void SetDecodedCounts(const ListLayout& layout, CUIntBuffer& uints, CFloatBuffer& floats, qint32 rows, bool both)
+{
+    const bool integers = layout.dataType == kTypeInteger;
+    if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
+        return;
+    const qint64 parameters = qint64(layout.fields.size());
+    const bool fillUInts = integers || both;
+    const bool fillFloats = !integers || both;
+    qint64 room = std::numeric_limits<qint64>::max();
+    if (fillUInts)
+        room = uints.GetParameters() == parameters ? std::min(room, qint64(uints.GetEvents())) : 0;
+    if (fillFloats)
+        room = floats.GetParameters() == parameters ? std::min(room, qint64(floats.GetEvents())) : 0;
+    const qint32 used = qint32(std::clamp<qint64>(rows, 0, room));
+    if (fillUInts)
+        uints.SetUsedEvents(used);
+    if (fillFloats)
+        floats.SetUsedEvents(used);
+}
+
+qint64 DecodeListRowsLeavingCounts(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                                   CFloatBuffer& floats, qint32 firstRow, bool both)
+{
+    // Only the values are written: the buffers' shapes are read, their counts left alone.
     const bool integers = layout.dataType == kTypeInteger;
     if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
         return -1;
@@ -653,11 +685,6 @@ qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layo
         if (both)
             FloatsToUInts(fo, left, u + at + done);
     }
-    const qint32 used = static_cast<qint32>(before + events);
-    if (fillUInts)
-        uints.SetUsedEvents(used);
-    if (fillFloats)
-        floats.SetUsedEvents(used);
     return events;
 }
 

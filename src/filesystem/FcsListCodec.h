@@ -78,6 +78,15 @@ qint64 DecodeListBlock(const quint8* bytes, qint64 filled, const ListLayout& lay
 // events decoded.
 qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
                       CFloatBuffer& floats, qint32 firstRow, bool both = true);
+// As DecodeListRows, but the used-event counts stay as they are, so that the pieces of one block
+// can be decoded side by side on several threads, each into rows of its own; SetDecodedCounts
+// then gives the buffers the rows of all of them.
+qint64 DecodeListRowsLeavingCounts(const quint8* bytes, qint64 filled, const ListLayout& layout, CUIntBuffer& uints,
+                                   CFloatBuffer& floats, qint32 firstRow, bool both = true);
+// The used-event counts DecodeListRows leaves after decoding `rows` rows in all: rows (at most
+// the rows the filled buffers hold) in the buffers it fills; nothing for an unknown data type.
+void SetDecodedCounts(const ListLayout& layout, CUIntBuffer& uints, CFloatBuffer& floats, qint32 rows,
+                      bool both = true);
 
 // The used events of one buffer into the other (same columns, as many rows as it holds), with the
 // conversions of DecodeListBlock; the target's used count becomes the events converted.

@@ -9,6 +9,8 @@
 #include "ListModeEngine/CCalculatedLinParam.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
+#include "ListModeEngine/CClusterState.h"
+#include "ListModeEngine/CClusterStateGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CGateStateGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
@@ -180,6 +182,16 @@ std::vector<Outcome> RunAt(qint32 workers, qint64 events)
               nullptr);
     EXPECT_NE(calculated->AddCalculatedParameter(QStringLiteral("Late"), QStringLiteral("P1+FCOM(R1,R2,G1)"), false),
               nullptr);
+    // Cluster states: an enabled one clears its bit in every row, a disabled one sets it.
+    auto* clusters = dynamic_cast<CClusterStateGroup*>(engine->GetClusterStateGroup());
+    EXPECT_NE(clusters, nullptr);
+    if (clusters) {
+        EXPECT_NE(clusters->AddClusterState(QStringLiteral("Kept"), -1, false), nullptr);
+        CClusterState* off = clusters->AddClusterState(QStringLiteral("Off"), -1, false);
+        EXPECT_NE(off, nullptr);
+        if (off)
+            off->SetBoolProperty(CGroupChild::kEnableKey, false, CPropertyManager::kSilent);
+    }
     EXPECT_TRUE(engine->ProcessAllPackets());
     // Every equation evaluated (none disabled by an error).
     for (CLMGroup* group : {static_cast<CLMGroup*>(calculated), engine->GetCalculatedLinParamGroup()})
@@ -236,6 +248,15 @@ TEST(EngineWorkers, EveryWorkerCountGivesTheSameBytesRangesAndMedians)
         const QByteArray& gateRows = reference[1].rows.at("GateStates");
         EXPECT_NE(gateRows.count('\0'), gateRows.size());
         EXPECT_NE(gateRows.count('\0'), 0);
+        // Every row has the enabled state's bit clear and the disabled one's set.
+        const QByteArray& clusterRows = reference[1].rows.at("ClusterStates");
+        ASSERT_GT(reference[1].usedRows, 0);
+        const qsizetype clusterBytes = clusterRows.size() / reference[1].usedRows;
+        ASSERT_EQ(clusterRows.size(), clusterBytes * reference[1].usedRows);
+        qint32 wrongClusterRows = 0;
+        for (qint32 r = 0; r < reference[1].usedRows; ++r)
+            wrongClusterRows += (quint8(clusterRows.at(r * clusterBytes)) & 3) != 2;
+        EXPECT_EQ(wrongClusterRows, 0);
         for (const qint32 workers : {2, 3, 8, 16}) {
             SCOPED_TRACE(workers);
             const std::vector<Outcome> outcomes = RunAt(workers, f.events);

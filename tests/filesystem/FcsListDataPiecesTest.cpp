@@ -156,11 +156,21 @@ class FcsListDataPiecesTest : public ::testing::Test
 protected:
     std::unique_ptr<zvtest::OpenedFcs> Open(const QByteArray& bytes, qint32 eventsPerBuffer)
     {
+        return OpenFile(Write(bytes), eventsPerBuffer);
+    }
+
+    QString Write(const QByteArray& bytes)
+    {
         const QString path = dir.filePath(QStringLiteral("pieces%1.fcs").arg(++files));
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
+        return path;
+    }
+
+    std::unique_ptr<zvtest::OpenedFcs> OpenFile(const QString& path, qint32 eventsPerBuffer)
+    {
         auto opened = std::make_unique<zvtest::OpenedFcs>(path);
         EXPECT_TRUE(opened->file.open(QIODevice::ReadOnly));
         opened->dataSet.SetIntProperty(CFCSDataSet::kEventsPerBufferKey, eventsPerBuffer, CPropertyManager::kSilent);
@@ -254,6 +264,96 @@ TEST_F(FcsListDataPiecesTest, FileCutInsideTheLastPieceDeliversTheWholeEventsAnd
                 EXPECT_EQ(again.firstWrong, -1);
                 EXPECT_EQ(again.blockSizes, ExpectedBlocks(cut.events, perBlock, cut.partial > 0));
             }
+    }
+}
+
+// Every block of a pass as it left the buffers, bit for bit: the used events and the values of
+// the kind asked for and of the other kind, with the read warning at the end.
+struct Bits
+{
+    std::vector<qint32> blockSizes;
+    std::vector<QByteArray> values;
+    QString warning;
+    qint64 totalEvents = 0;
+};
+
+Bits ReadBits(zvtest::OpenedFcs& opened, bool floats, qint32 workers)
+{
+    Bits bits;
+    CFCSListData* data = opened.List();
+    data->SetDecodeWorkers(workers);
+    if (!(floats ? data->ResetFloatRead(CFCSData::kFileDevice) : data->ResetUIntRead(CFCSData::kFileDevice)))
+        return bits;
+    bool more = true;
+    while (more) {
+        more = floats ? data->ReadNextFloatBuffer() : data->ReadNextUIntBuffer();
+        const CFloatBuffer* f = data->EnsureFloatBuffer();
+        const CUIntBuffer* u = data->EnsureUIntBuffer();
+        bits.blockSizes.push_back(floats ? f->GetUsedEvents() : u->GetUsedEvents());
+        bits.values.emplace_back(reinterpret_cast<const char*>(f->GetValues()),
+                                 qsizetype(f->GetUsedEvents()) * f->GetParameters() * qsizetype(sizeof(float)));
+        bits.values.emplace_back(reinterpret_cast<const char*>(u->GetValues()),
+                                 qsizetype(u->GetUsedEvents()) * u->GetParameters() * qsizetype(sizeof(quint32)));
+    }
+    bits.warning = opened.dataSet.GetTextKeywords()->GetKeywordValue("FCS_READ_WARNING");
+    bits.totalEvents = data->GetTotalEvents();
+    return bits;
+}
+
+TEST_F(FcsListDataPiecesTest, DecodeWorkersGiveTheRowsOfOneThreadBitForBit)
+{
+    // Blocks of many pieces: on three workers a block is several stages, read while the one
+    // before is decoded; on eight the stages are larger than some blocks.  The file is read
+    // whole and cut inside an event of a later stage, and in the first piece of a stage.
+    for (const TypeCase& t : kTypes) {
+        const qint64 piece = PieceEvents(t);
+        const qint64 total = 19 * piece + 77;
+        const qint32 stride = BytesPerEvent(t);
+        zvtest::FcsDataSetLayout layout;
+        const QByteArray file = FcsFixture::Build(Plan(t, total), &layout);
+        struct Cut
+        {
+            const char* name;
+            qint64 events;
+            qint64 partial;
+        };
+        const Cut cuts[] = {
+            {"whole", total, 0},
+            {"inside an event of the fifth piece", 4 * piece + 500, stride / 2},
+            {"one byte into the seventh piece", 6 * piece, 1},
+        };
+        for (const Cut& cut : cuts) {
+            const QString path = Write(file.left(qsizetype(layout.data.start + cut.events * stride + cut.partial)));
+            for (const qint64 perBlock : {total, 7 * piece + 5, piece + 1}) {
+                SCOPED_TRACE(std::string(t.name) + ", " + cut.name + ", events per block " +
+                             std::to_string(perBlock));
+                for (const bool floats : {false, true}) {
+                    auto one = OpenFile(path, qint32(perBlock));
+                    ASSERT_NE(one->List(), nullptr);
+                    const Bits reference = ReadBits(*one, floats, 1);
+                    // The reference itself holds the events written.
+                    const Pass check = ReadPass(OpenFile(path, qint32(perBlock))->List(), t, floats, false);
+                    EXPECT_EQ(check.firstWrong, -1);
+                    EXPECT_EQ(check.events, cut.events);
+                    EXPECT_EQ(reference.blockSizes, check.blockSizes);
+                    for (const qint32 workers : {3, 8}) {
+                        auto opened = OpenFile(path, qint32(perBlock));
+                        const Bits got = ReadBits(*opened, floats, workers);
+                        EXPECT_EQ(got.blockSizes, reference.blockSizes) << workers << floats;
+                        EXPECT_TRUE(got.values == reference.values) << workers << floats;
+                        EXPECT_EQ(got.warning, reference.warning) << workers << floats;
+                        EXPECT_EQ(got.totalEvents, cut.events) << workers << floats;
+                        // Two stages of one piece per worker at most.
+                        EXPECT_LE(opened->List()->GetRawBlock()->GetCapacity(),
+                                  workers * piece * stride) << workers;
+                        // A second pass of the same data set reads the same again.
+                        const Bits again = ReadBits(*opened, floats, workers);
+                        EXPECT_EQ(again.blockSizes, reference.blockSizes) << workers << floats;
+                        EXPECT_TRUE(again.values == reference.values) << workers << floats;
+                    }
+                }
+            }
+        }
     }
 }
 
