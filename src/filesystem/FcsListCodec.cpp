@@ -573,19 +573,34 @@ qint64 DecodeListRows(const quint8* bytes, qint64 filled, const ListLayout& layo
     return events;
 }
 
-void SetDecodedCounts(const ListLayout& layout, CUIntBuffer& uints, CFloatBuffer& floats, qint32 rows, bool both)
+namespace {
+
+// The rows the buffers a decode fills can hold (none when one has other columns than the
+// fields), with which of them it fills.
+qint64 DecodeRoom(const ListLayout& layout, const CUIntBuffer& uints, const CFloatBuffer& floats, bool both,
+                  bool* fillUInts, bool* fillFloats)
 {
     const bool integers = layout.dataType == kTypeInteger;
-    if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
-        return;
     const qint64 parameters = qint64(layout.fields.size());
-    const bool fillUInts = integers || both;
-    const bool fillFloats = !integers || both;
+    *fillUInts = integers || both;
+    *fillFloats = !integers || both;
     qint64 room = std::numeric_limits<qint64>::max();
-    if (fillUInts)
+    if (*fillUInts)
         room = uints.GetParameters() == parameters ? std::min(room, qint64(uints.GetEvents())) : 0;
-    if (fillFloats)
+    if (*fillFloats)
         room = floats.GetParameters() == parameters ? std::min(room, qint64(floats.GetEvents())) : 0;
+    return room;
+}
+
+}  // namespace
+
+void SetDecodedCounts(const ListLayout& layout, CUIntBuffer& uints, CFloatBuffer& floats, qint32 rows, bool both)
+{
+    if (layout.dataType != kTypeInteger && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
+        return;
+    bool fillUInts = false;
+    bool fillFloats = false;
+    const qint64 room = DecodeRoom(layout, uints, floats, both, &fillUInts, &fillFloats);
     const qint32 used = qint32(std::clamp<qint64>(rows, 0, room));
     if (fillUInts)
         uints.SetUsedEvents(used);
@@ -601,15 +616,10 @@ qint64 DecodeListRowsLeavingCounts(const quint8* bytes, qint64 filled, const Lis
     if (!integers && layout.dataType != kTypeFloat && layout.dataType != kTypeDouble)
         return -1;
     const qint64 parameters = qint64(layout.fields.size());
-    const bool fillUInts = integers || both;
-    const bool fillFloats = !integers || both;
-    // The rows the filled buffers hold (none when one has other columns than the fields); the
-    // rows before the first one stay as they are.
-    qint64 room = std::numeric_limits<qint64>::max();
-    if (fillUInts)
-        room = uints.GetParameters() == parameters ? std::min(room, qint64(uints.GetEvents())) : 0;
-    if (fillFloats)
-        room = floats.GetParameters() == parameters ? std::min(room, qint64(floats.GetEvents())) : 0;
+    // The rows before the first one stay as they are.
+    bool fillUInts = false;
+    bool fillFloats = false;
+    const qint64 room = DecodeRoom(layout, uints, floats, both, &fillUInts, &fillFloats);
     const qint64 before = std::clamp<qint64>(firstRow, 0, room);
     const qint64 events = std::min(bytes ? WholeEvents(filled, layout) : 0, room - before);
     quint32* u = fillUInts ? uints.GetValues() + before * parameters : nullptr;
