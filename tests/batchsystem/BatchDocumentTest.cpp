@@ -238,8 +238,9 @@ TEST_F(BatchDocument, AppendingToAFileThatCannotBeReadKeepsItsRows)
     ASSERT_TRUE(self != 0 || ::seteuid(65534) == 0);
     const bool unreadable = !QFile(path).open(QIODevice::ReadOnly);
     const bool exported = unreadable && runState->ExportDatabase(path, false, false, true);
-    if (self == 0)
+    if (self == 0) {
         ASSERT_EQ(::seteuid(0), 0);
+    }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ASSERT_TRUE(unreadable);
     EXPECT_TRUE(exported);

@@ -483,8 +483,9 @@ TEST(SummaryMapRegistry, ReadingBuildsNoMapThatWasNotSaved)
         saved.BuildThreeCellTypes();
         saved.WriteRows({{saved.pa, 0}, {saved.pc, 0}, {0, 0}});
         ASSERT_NE(QuickGraph(saved), nullptr);
-        if (withNodes)
+        if (withNodes) {
             ASSERT_EQ(saved.registry->DoCreateZorvaneMap(), CZV_TreeManager::kBuilt);
+        }
         saved.registry->SetBoolProperty(CSmartObject::kSerializeChildrenKey, true, CPropertyManager::kSilent);
         const QByteArray bytes = archivetest::SaveBytes(saved.registry);
         ASSERT_FALSE(bytes.isEmpty());
