@@ -329,11 +329,11 @@ private:
 #define ZV_PROPERTY_KEY_CONCAT(a, b) ZV_PROPERTY_KEY_CONCAT2(a, b)
 #define ZV_REGISTER_PROPERTY_KEY(KeyId, KeyName, TypeCode, DefaultValue)                                     \
     static_assert((KeyId) == zv::KeyIdOf(KeyName), "the key identifier is not the CRC-32 of its name");     \
-    [[maybe_unused]] static const qint32 ZV_PROPERTY_KEY_CONCAT(zvPropertyKey_, __LINE__) =                  \
+    [[maybe_unused]] static const qint32 ZV_PROPERTY_KEY_CONCAT(zvPropertyKey_, __COUNTER__) =                  \
         CPropertyManager::RegisterPropertyKey(QStringLiteral(KeyName), TypeCode, QVariant(DefaultValue))
 // The same for a font key, whose default is given as text such as QFont("Arial", 12).
 #define ZV_REGISTER_FONT_PROPERTY_KEY(KeyId, KeyName, DefaultText)                                           \
     static_assert((KeyId) == zv::KeyIdOf(KeyName), "the key identifier is not the CRC-32 of its name");     \
-    [[maybe_unused]] static const qint32 ZV_PROPERTY_KEY_CONCAT(zvPropertyKey_, __LINE__) =                  \
+    [[maybe_unused]] static const qint32 ZV_PROPERTY_KEY_CONCAT(zvPropertyKey_, __COUNTER__) =                  \
         CPropertyManager::RegisterFontPropertyKey(QStringLiteral(KeyName), PropertyType::Font,               \
                                                   QStringLiteral(DefaultText))

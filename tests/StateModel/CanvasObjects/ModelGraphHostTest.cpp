@@ -85,9 +85,11 @@ TEST(ModelGraphHost, HeatMapSheetShowsTheContainersItemsWithoutACellTypeRow)
     CDragContainer container(QStringLiteral("Frame"), QString());
     CZV_DragModelGraph heatMap(QStringLiteral("Heat"), QString());
     ASSERT_FALSE(container.GetPropertyItems().isEmpty());
-    for (const CEditPropertyItem* item : container.GetPropertyItems())
-        if (item->kind == CEditPropertyItem::PropertyRow)
+    for (const CEditPropertyItem* item : container.GetPropertyItems()) {
+        if (item->kind == CEditPropertyItem::PropertyRow) {
             EXPECT_NE(heatMap.FindPropertyItem(item->propertyId), nullptr) << item->propertyId;
+        }
+    }
     EXPECT_EQ(heatMap.FindPropertyItem(CZV_DragGraphFrame::kAttachedCellTypeNameKey), nullptr);
 }
 

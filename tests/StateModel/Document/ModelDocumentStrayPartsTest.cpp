@@ -135,7 +135,8 @@ TEST(ModelDocumentStrayParts, ANewModelAfterADocumentHoldsOnlyItsOwnParts)
             EXPECT_EQ(renewed, fresh) << open.path.toStdString() << "\nmore: " << Extra(renewed, fresh).toStdString()
                                       << "\nless: " << Extra(fresh, renewed).toStdString();
         }
-        if (CZV_AllExportParameters* parameters = ExportParameters(tree))
+        if (CZV_AllExportParameters* parameters = ExportParameters(tree)) {
             EXPECT_EQ(parameters->GetFileCount(), 0);
+        }
     }
 }
