@@ -381,6 +381,54 @@ TEST(DragLabel, KeywordShowsItsValueFollowsRefreshAndGoesToTheClipboard)
     EXPECT_EQ(label->GetShownText(), QStringLiteral("n = 345"));
 }
 
+// A refresh of the information redraws a label only when what it shows differs from what its
+// picture and mask were drawn from; a mask left behind while the label was hidden is drawn again.
+TEST(DragLabel, RefreshRedrawsOnlyWhatNoLongerShowsTheInformation)
+{
+    struct Case
+    {
+        const char* name;
+        int newCount;
+        bool refontWhileHidden;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"same value", 12, false, false},
+        {"longer value", 12345678, false, true},
+        {"same value, font grown while hidden", 12, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInformedCanvas tree;
+        tree.root.information->AddInformation(QStringLiteral("Count"), 12, QStringLiteral("S"), QString());
+        auto* label = tree.Place(new CDragLabel(QStringLiteral("n = [Count]"), QStringLiteral("Label"), QString()),
+                                 QRectF(20, 20, 300, 80));
+        label->show();
+        label->UpdateMask();
+        label->grab();
+        ASSERT_TRUE(label->HasPicture());
+        const QRegion before = label->mask();
+        ASSERT_FALSE(before.isEmpty());
+        if (c.refontWhileHidden) {
+            label->hide();
+            QFont font = label->GetFontProperty(CDragLabel::kLabelFontKey);
+            font.setPointSizeF(font.pointSizeF() * 2);
+            label->SetFontProperty(CDragLabel::kLabelFontKey, font, CPropertyManager::kNotifyWhenKeyNotifies);
+            label->show();
+            label->grab();
+        }
+        tree.root.information->AddInformation(QStringLiteral("Count"), c.newCount, QStringLiteral("S"), QString());
+        tree.root.information->NotifyInformationChanged();
+        EXPECT_EQ(label->GetShownText(), QStringLiteral("n = %1").arg(c.newCount));
+        if (c.redrawn) {
+            EXPECT_NE(label->mask(), before) << "the mask follows the text drawn anew";
+        } else {
+            EXPECT_TRUE(label->HasPicture()) << "the picture shows the same text";
+            EXPECT_EQ(label->mask(), before);
+        }
+    }
+}
+
 // A label whose keyword names no unit yet shows nothing in its place, on screen and in its
 // copy, while its text keeps the keyword for the value to come.
 TEST(DragLabel, AKeywordWithoutItsUnitShowsNothingUntilTheUnitExists)

@@ -211,10 +211,14 @@ public:
     void ClearGeometryChanged() { m_geometryChanged = false; }
     // True while the mask is being rebuilt: brushes then fill solid.
     bool IsBuildingMask() const { return m_maskUpdating; }
+    // True while a rebuild of the mask was asked for and left undone (hidden or dragged then).
+    bool IsMaskBehind() const { return m_maskBehind; }
     // Drops the cached picture of the content; the next paint draws DrawObject afresh.  A subclass
     // calls it when something its DrawObject reads changes outside its properties.
     void DropPicture() { m_picture = QImage(); }
     bool HasPicture() const { return !m_picture.isNull(); }
+    // True while the cached picture of the content is being drawn.
+    bool IsPaintingPicture() const { return m_picturePainting; }
     CControlHandle* GetCurrentHandle() const { return m_currentHandle; }
 
     // --- Virtual interface ------------------------------------------------------------------------
@@ -515,6 +519,8 @@ private:
     double m_minimumVisiblePercentage = 25;
     bool m_maskUpdating = false;
     bool m_screenPaint = false;
+    bool m_picturePainting = false;
+    bool m_maskBehind = false;
     QPixmap m_maskPixmap;
     QImage m_picture;
     QMetaObject::Connection m_screenConnection;

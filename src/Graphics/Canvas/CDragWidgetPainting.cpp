@@ -84,7 +84,9 @@ void CDragWidget::PaintTo(QPainter* painter)
                 picture.rotate(-angle);
                 picture.translate(-c);
             }
+            m_picturePainting = true;
             PaintContent(&picture);
+            m_picturePainting = false;
             picture.end();
             // The object's own rectangle, less its anti-aliased edge, is where an opaque object
             // covers everything (never so when turned).
@@ -157,9 +159,14 @@ void CDragWidget::paintEvent(QPaintEvent* /*event*/)
 
 void CDragWidget::UpdateMask()
 {
-    if (m_maskUpdating || m_dragging || !isVisible())
+    if (m_maskUpdating)
         return;
+    if (m_dragging || !isVisible()) {
+        m_maskBehind = true;
+        return;
+    }
     m_maskUpdating = true;
+    m_maskBehind = false;
     Notify(DRAG_WIDGET_CHANGED, kNotifyPlain, nullptr);
     const QWindow* window = this->window() ? this->window()->windowHandle() : nullptr;
     const qreal ratio = window ? window->devicePixelRatio() : 1.0;

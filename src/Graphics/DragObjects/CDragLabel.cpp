@@ -158,6 +158,11 @@ QFont CDragLabel::GetDrawnFont(int dpi) const
     return CGraphUtils::FontForResolution(font, dpi);
 }
 
+CDragLabel::DrawnText CDragLabel::CurrentDrawnText(const QString& shown) const
+{
+    return DrawnText{shown, geometry(), IsEditing()};
+}
+
 bool CDragLabel::IsEditing() const
 {
     return m_editor && m_editor->isVisible();
@@ -173,10 +178,15 @@ void CDragLabel::DrawObject(QPainter* painter)
     painter->setPen(QColor::fromRgba(GetUIntProperty(kLabelColorKey)));
     const QRect area = ToWholePixels(GetTextArea());
     painter->setClipRect(area, Qt::ReplaceClip);
+    const QString shown = IsEditing() ? QString() : GetShownText();
+    if (IsPaintingPicture())
+        m_pictureText = CurrentDrawnText(shown);
+    else if (IsBuildingMask())
+        m_maskText = CurrentDrawnText(shown);
     if (!IsEditing()) {
         QRect bounds;
         painter->drawText(area, TextFlags(GetBoolProperty(kLabelCenterKey), GetBoolProperty(kLabelWordWrapKey)),
-                          GetShownText(), &bounds);
+                          shown, &bounds);
         m_textRect = bounds;
     } else if (IsBuildingMask()) {
         QRectF editorArea(QPointF(), QSizeF(m_editor->size()));
@@ -189,9 +199,17 @@ void CDragLabel::DrawObject(QPainter* painter)
 bool CDragLabel::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
 {
     if (id == INFO_REFRESHED) {
-        DropPicture();
-        UpdateMask();
-        update();
+        // Only the shown text follows the information; while it reads as it was drawn, the
+        // picture and the mask stay.
+        const DrawnText now = CurrentDrawnText(GetShownText());
+        const bool pictureCurrent = HasPicture() && m_pictureText == now;
+        const bool maskCurrent = !IsMaskBehind() && m_maskText == now;
+        if (!pictureCurrent)
+            DropPicture();
+        if (!maskCurrent)
+            UpdateMask();
+        if (!pictureCurrent || !maskCurrent)
+            update();
         return true;
     }
     return CDragRectangle::OnNotify(sender, id, code, packet);

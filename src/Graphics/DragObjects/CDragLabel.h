@@ -69,7 +69,20 @@ private:
     void SetUpLabel();
     CAllInformation* GetInformation();
 
+    // What the text was drawn from into the cached picture and into the mask: a refresh of the
+    // information that leaves the shown text as it was drawn leaves both as they are.
+    struct DrawnText
+    {
+        QString text;
+        QRect geometry;
+        bool editing = false;
+        bool operator==(const DrawnText&) const = default;
+    };
+    DrawnText CurrentDrawnText(const QString& shown) const;
+
     CInfoLineEdit* m_editor = nullptr;  // a child widget, deleted with the label
     std::optional<QRect> m_pressedRect;
     QRectF m_textRect;
+    std::optional<DrawnText> m_pictureText;
+    std::optional<DrawnText> m_maskText;
 };

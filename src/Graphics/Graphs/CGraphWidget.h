@@ -32,6 +32,8 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CAllPlots;
 class CCanvasActionMode;
@@ -143,6 +145,13 @@ public:
     virtual void UpdateAxes();
     // Invokable by name: the model's regions reach it without the graph's header.
     Q_INVOKABLE virtual void RescaleAxes();
+    // ApplyAxesScaling and then UpdateAxes.  A graph whose scaling reads only its axes, its
+    // canvas's transforms and its plots with their transforms (IsScalingSkippable) skips both
+    // while none of these changed since its last rescale, which left them as a rescale leaves
+    // them; the engine still catches up and the graph is drawn again.
+    void ApplyAndUpdateAxes();
+    // Rescales skipped so far because nothing they read had changed.
+    qint64 RescalesSkipped() const { return m_rescalesSkipped; }
     virtual void CleanUpWidget();
     virtual void RestoreCleanUpWidget();
     virtual void RefreshPlotData();
@@ -156,6 +165,9 @@ public:
     void EnterOptimizationModeWhenShown();
     virtual void LeaveOptimizationMode();
     virtual void AfterAxesUpdated();
+    // True for a graph that overrides none of the scaling functions, so that its rescale reads
+    // nothing but what ApplyAndUpdateAxes compares.
+    virtual bool IsScalingSkippable() const { return false; }
     // The tools drawer and the canvas's modes; subclasses call this first and add their own.
     virtual void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout);
     // Makes the mode's button on the canvas show whether the mode is chosen.  The canvas's own
@@ -235,6 +247,13 @@ private:
     int m_lastPaintCache = 0;
     qint64 m_paintCacheBuilds = 0;
     bool m_painting = false;
+    // What the last rescale of a skippable graph left (objects and their value stamps, sizes).
+    using ScalingInputs = std::vector<std::pair<const void*, quint64>>;
+    void CollectScalingInputs(ScalingInputs& inputs) const;
+    ScalingInputs m_scaledInputs;
+    ScalingInputs m_scalingScratch;
+    bool m_scaledValid = false;
+    qint64 m_rescalesSkipped = 0;
     bool m_cleanedUp = false;
     bool m_optimizing = false;
     // Whether the canvas's plots are in the optimization mode (entered and not yet left).

@@ -225,8 +225,55 @@ void CGraphWidget::UpdateAxes()
 
 void CGraphWidget::RescaleAxes()
 {
+    ApplyAndUpdateAxes();
+}
+
+void CGraphWidget::CollectScalingInputs(ScalingInputs& inputs) const
+{
+    const auto sized = [&](const QWidget* widget) {
+        inputs.emplace_back(widget, widget ? (quint64(quint32(widget->width())) << 32) | quint32(widget->height()) : 0);
+    };
+    for (const CAxisWidget* axis : {m_xAxis, m_yAxis}) {
+        inputs.emplace_back(axis, axis ? axis->GetValueStamp() : 0);
+        sized(axis);
+    }
+    if (!m_canvas)
+        return;
+    sized(m_canvas);
+    for (const Transform* t : {&m_canvas->GetXTransform(), &m_canvas->GetYTransform()})
+        inputs.emplace_back(t, t->GetValueStamp());
+    ForEachPlot(GetAllPlots(), [&](CPlot* plot) {
+        inputs.emplace_back(plot, plot->GetValueStamp());
+        for (const bool x : {true, false}) {
+            const Transform* t = plot->GetAxisTransform(x);
+            inputs.emplace_back(t, t ? t->GetValueStamp() : 0);
+        }
+    });
+}
+
+void CGraphWidget::ApplyAndUpdateAxes()
+{
+    const bool skippable = IsScalingSkippable();
+    if (skippable && m_scaledValid) {
+        m_scalingScratch.clear();
+        CollectScalingInputs(m_scalingScratch);
+        if (m_scalingScratch == m_scaledInputs) {
+            ++m_rescalesSkipped;
+            if (CListModeEngine* engine = GetListModeEngine())
+                engine->ProcessCurrentPacket();
+            if (m_canvas)
+                m_canvas->SetCacheStale();
+            CGraphUtils::UpdateWidget(this);
+            CGraphUtils::UpdateWidget(m_canvas);
+            return;
+        }
+    }
     ApplyAxesScaling();
     UpdateAxes();
+    m_scaledValid = skippable;
+    m_scaledInputs.clear();
+    if (skippable)
+        CollectScalingInputs(m_scaledInputs);
 }
 
 void CGraphWidget::AfterAxesUpdated() {}

@@ -318,8 +318,7 @@ void CZV_DragCellType::LayoutGraphs()
                 SetChangedBool(*horizontal, CAxisWidget::kAxisHiddenKey, !showAxes);
                 horizontal->setVisible(showAxes);
             }
-            graph->ApplyAxesScaling();
-            graph->UpdateAxes();
+            graph->ApplyAndUpdateAxes();
             if (!automatic)
                 panel->ShowTool(graph->GetBoolProperty(CGraphWidget::kShowGraphKey) ? CShrinkWidgetTool::kOpen
                                                                                      : CShrinkWidgetTool::kShrink);

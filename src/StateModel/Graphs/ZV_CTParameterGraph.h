@@ -85,6 +85,8 @@ public:
     void RefreshPlotData() override;
     void CreateCanvasTools(QWidget* toolArea, QBoxLayout* toolLayout) override;
     void CreateContextMenuActions(qint32 modifiers) override;
+    // The graph scales its axes as every graph does: a rescale of what its last one left is skipped.
+    bool IsScalingSkippable() const override { return true; }
 
     // --- Object model -----------------------------------------------------------------------------
     void CreateChildren() override;

@@ -7,6 +7,7 @@
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
+#include "Transforms/CSmartTransform.h"
 #include "StateModel/Graphs/ZV_EstimationMode.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
@@ -20,6 +21,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QtGui/QAction>
+#include <functional>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -689,3 +691,74 @@ TEST(CTParameterGraph, SelectProfileMenuFollowsTheProfileType)
 }
 
 }  // namespace
+
+// A rescale of what the last rescale left changes nothing and is skipped; after any change to an
+// axis, a transform or a plot the graph scales again, and ends where a full scaling ends.
+TEST(CTParameterGraph, ARescaleRunsAgainOnlyAfterWhatItReadsChanged)
+{
+    using Axis = CAxisWidget;
+    using Transform = CSmartTransform;
+    const auto scaling = [](CGraphWidget* graph) {
+        QList<double> values;
+        for (CAxisWidget* axis : {graph->GetXAxisArea(), graph->GetYAxisArea()})
+            for (const qint32 key : {Axis::kAxisMinScaleKey, Axis::kAxisLowScaleKey, Axis::kAxisHighScaleKey,
+                                     Axis::kAxisMaxScaleKey})
+                values << axis->GetDoubleProperty(key);
+        for (Transform* t : {&graph->GetPlotsWidget()->GetXTransform(), &graph->GetPlotsWidget()->GetYTransform()})
+            for (const qint32 key : {Transform::kMinLinearRangeKey, Transform::kLowLinearRangeKey,
+                                     Transform::kHighLinearRangeKey, Transform::kMaxLinearRangeKey})
+                values << t->GetDoubleProperty(key);
+        return values;
+    };
+    const auto firstPlot = [](CGraphWidget* graph) {
+        CAllPlots* plots = graph->GetAllPlots();
+        for (qint32 i = 0; i < plots->GetChildCount(); ++i)
+            if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i)); plot && plot->GetAxisTransform(false))
+                return plot;
+        return static_cast<CPlot*>(nullptr);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CGraphWidget*)> change;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CGraphWidget*) {}, true},
+        {"a plot's range grew",
+         [&](CGraphWidget* graph) {
+             Transform* t = firstPlot(graph)->GetAxisTransform(false);
+             t->SetDoubleProperty(Transform::kMaxLinearRangeKey, t->GetDoubleProperty(Transform::kMaxLinearRangeKey) * 4,
+                                  CPropertyManager::kSilent);
+         }},
+        {"the vertical axis fixed",
+         [](CGraphWidget* graph) {
+             CAxisWidget* axis = graph->GetYAxisArea();
+             const double high = axis->GetDoubleProperty(Axis::kAxisHighScaleKey);
+             axis->SetIntProperty(Axis::kAxisScalingModeKey, Axis::kFixedScale, CPropertyManager::kSilent);
+             axis->SetDoubleProperty(Axis::kAxisLowScaleKey, high / 4, CPropertyManager::kSilent);
+             axis->SetDoubleProperty(Axis::kAxisHighScaleKey, high / 2, CPropertyManager::kSilent);
+         }},
+        {"the canvas resized",
+         [](CGraphWidget* graph) {
+             graph->GetPlotsWidget()->resize(graph->GetPlotsWidget()->size() + QSize(0, 30));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_NE(firstPlot(graph), nullptr);
+        graph->RescaleAxes();
+        const qint64 skipped = graph->RescalesSkipped();
+        c.change(graph);
+        graph->RescaleAxes();
+        EXPECT_EQ(graph->RescalesSkipped() - skipped, c.skipped ? 1 : 0);
+        const QList<double> after = scaling(graph);
+        // A full scaling from here, never skipped, changes nothing more.
+        graph->ApplyAxesScaling();
+        graph->UpdateAxes();
+        EXPECT_EQ(scaling(graph), after);
+    }
+}
