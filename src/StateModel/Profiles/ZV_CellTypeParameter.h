@@ -578,9 +578,14 @@ private:
     // Everything the table build reads, as bit patterns in a fixed order.
     void CollectBuildInputs(std::vector<quint64>& inputs, const zv::states::StateColumn<qint32>& repeat,
                             const zv::states::StateColumn<double>* columns, qint32 columnCount) const;
-    // The state-data columns the build writes, as bit patterns state by state.
+    // The state-data columns the build writes, as bit patterns column by column; whether they
+    // still hold what the last build left; how many cells they have.
     void CollectBuiltStateData(std::vector<quint64>& data, const zv::states::StateColumn<qint32>& repeat,
                                const zv::states::StateColumn<double>* columns, qint32 columnCount) const;
+    bool StateDataAsBuilt(const zv::states::StateColumn<qint32>& repeat, const zv::states::StateColumn<double>* columns,
+                          qint32 columnCount) const;
+    qsizetype StateDataCount(const zv::states::StateColumn<qint32>& repeat, const zv::states::StateColumn<double>* columns,
+                             qint32 columnCount) const;
 
     mutable CPointer m_cellType;
     QObject* m_graph = nullptr;
@@ -593,13 +598,12 @@ private:
     qint32 m_tableOffset = 0;
     std::vector<double> m_segmentTable;  // 5 rows of states + 1
     std::vector<double> m_binStatistics;  // bins x 3
-    // The inputs of the last build (empty when the tables hold none to reuse), the state data as
-    // it left them, and the working copies of both.
+    // The inputs of the last build (empty when the tables hold none to reuse), the state data and
+    // bin statistics as it left them, and the working copy of the inputs.
     std::vector<quint64> m_builtFrom;
     std::vector<quint64> m_builtStateData;
     std::vector<double> m_builtBinStatistics;
     std::vector<quint64> m_buildInputs;
-    std::vector<quint64> m_stateDataNow;
     zv::states::NormalizeScratch m_normalizeScratch;
     std::vector<double> m_drawBuffer;     // one per bin
     CMatrix<double> m_evaluationTable;

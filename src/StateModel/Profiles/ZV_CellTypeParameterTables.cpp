@@ -249,16 +249,20 @@ void CZV_CellTypeParameter::CollectBuildInputs(std::vector<quint64>& inputs,
         if (!point)
             continue;
         const CZV_Value* fraction = point->GetResponderFraction();
+        const qint32 type = point->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey);
         inputs.insert(inputs.end(),
                       {BitsOf(CurrentOf(point->GetState())), BitsOf(CurrentOf(point->GetParam())),
-                       BitsOf(CurrentOf(point->GetSD())),
-                       quint64(qint64(point->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey))),
+                       BitsOf(CurrentOf(point->GetSD())), quint64(qint64(type)),
                        quint64(point->GetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey)),
-                       BitsOf(fraction), BitsOf(CurrentOf(fraction)),
-                       BitsOf(CurrentOf(point->GetAsymmetry(), kDefaultAsymmetry)),
-                       BitsOf(CurrentOf(point->GetFlatten(), kDefaultFlatten)),
-                       BitsOf(CurrentOf(point->GetSplice1(), kDefaultSplice1)),
-                       BitsOf(CurrentOf(point->GetSplice2(), kDefaultSplice2))});
+                       BitsOf(fraction), BitsOf(CurrentOf(fraction))});
+        // The shape values the point's curve reads (the type above tells which follow).
+        if (type == CZV_ParameterDefinitionPoint::kParabolic || type == CZV_ParameterDefinitionPoint::kCubic)
+            inputs.push_back(BitsOf(CurrentOf(point->GetAsymmetry(), kDefaultAsymmetry)));
+        if (type == CZV_ParameterDefinitionPoint::kCubic)
+            inputs.push_back(BitsOf(CurrentOf(point->GetFlatten(), kDefaultFlatten)));
+        if (type == CZV_ParameterDefinitionPoint::kParabolicLinear)
+            inputs.insert(inputs.end(), {BitsOf(CurrentOf(point->GetSplice1(), kDefaultSplice1)),
+                                         BitsOf(CurrentOf(point->GetSplice2(), kDefaultSplice2))});
     }
 }
 
@@ -267,14 +271,46 @@ void CZV_CellTypeParameter::CollectBuiltStateData(std::vector<quint64>& data,
                                                   const zv::states::StateColumn<double>* columns,
                                                   qint32 columnCount) const
 {
-    data.clear();
-    for (qint32 i = 0; i < m_tableStates; ++i) {
-        if (repeat.IsPresent())
-            data.push_back(quint64(quint32(repeat[i])));
-        for (qint32 c = 0; c < columnCount; ++c)
-            if (columns[c].IsPresent())
-                data.push_back(BitsOf(columns[c][i]));
-    }
+    data.assign(size_t(StateDataCount(repeat, columns, columnCount)), 0);
+    quint64* out = data.data();
+    const qint32 states = m_tableStates;
+    if (repeat.IsPresent())
+        for (qint32 i = 0; i < states; ++i)
+            *out++ = quint64(quint32(repeat[i]));
+    for (qint32 c = 0; c < columnCount; ++c)
+        if (columns[c].IsPresent())
+            for (qint32 i = 0; i < states; ++i)
+                *out++ = BitsOf(columns[c][i]);
+}
+
+bool CZV_CellTypeParameter::StateDataAsBuilt(const zv::states::StateColumn<qint32>& repeat,
+                                             const zv::states::StateColumn<double>* columns,
+                                             qint32 columnCount) const
+{
+    if (m_builtStateData.size() != size_t(StateDataCount(repeat, columns, columnCount)))
+        return false;
+    const quint64* built = m_builtStateData.data();
+    const qint32 states = m_tableStates;
+    if (repeat.IsPresent())
+        for (qint32 i = 0; i < states; ++i)
+            if (*built++ != quint64(quint32(repeat[i])))
+                return false;
+    for (qint32 c = 0; c < columnCount; ++c)
+        if (columns[c].IsPresent())
+            for (qint32 i = 0; i < states; ++i)
+                if (*built++ != BitsOf(columns[c][i]))
+                    return false;
+    return true;
+}
+
+qsizetype CZV_CellTypeParameter::StateDataCount(const zv::states::StateColumn<qint32>& repeat,
+                                                const zv::states::StateColumn<double>* columns,
+                                                qint32 columnCount) const
+{
+    qsizetype present = repeat.IsPresent() ? 1 : 0;
+    for (qint32 c = 0; c < columnCount; ++c)
+        present += columns[c].IsPresent() ? 1 : 0;
+    return present * m_tableStates;
 }
 
 void CZV_CellTypeParameter::BuildStateDistributions()
@@ -305,10 +341,8 @@ void CZV_CellTypeParameter::BuildStateDistributions()
     CollectBuildInputs(m_buildInputs, repeat, columns, kBuildColumns);
     bool reuse = !m_builtFrom.empty() && m_buildInputs == m_builtFrom
                  && m_builtBinStatistics.size() == m_binStatistics.size();
-    if (reuse) {
-        CollectBuiltStateData(m_stateDataNow, repeat, columns, kBuildColumns);
-        reuse = m_stateDataNow == m_builtStateData;
-    }
+    if (reuse)
+        reuse = StateDataAsBuilt(repeat, columns, kBuildColumns);
     if (reuse) {
         std::copy(m_builtBinStatistics.begin(), m_builtBinStatistics.end(), m_binStatistics.begin());
     } else {
