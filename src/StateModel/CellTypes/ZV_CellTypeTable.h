@@ -353,4 +353,8 @@ private:
     const zv::CBinKernelSet& KernelsFor(qint32 bins);
     std::vector<zv::CBinKernelSet> m_kernelSets;
     CMatrix<double> m_scratch;
+    // The profile averages' intensities (mean + SD, mean - SD, mean per state) and their linear
+    // values, mapped as one column.
+    std::vector<double> m_averageScale;
+    std::vector<double> m_averageLinear;
 };

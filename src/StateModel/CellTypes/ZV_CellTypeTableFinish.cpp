@@ -321,17 +321,37 @@ void CZV_CellTypeTable::UpdateProfileAverages()
 
         if (CSmartTransform* transform = profile->GetTransform()) {
             const CTransformation* t = transform->AcquireTransformation();
+            // The three intensities of every state go through the transformation as one column
+            // (the same values as one by one), then add up in state order.
+            const size_t states = size_t(std::max(n, 0));
+            m_averageScale.resize(3 * states);
+            m_averageLinear.resize(3 * states);
+            double* upper = m_averageScale.data();
+            double* lower = upper + states;
+            double* middle = lower + states;
+            for (qint32 s = 0; s < n; ++s) {
+                double f = *RealCell(kParameterObservedSDs, s, c);
+                if (std::fabs(f) > 50.0)
+                    f = 50.0;
+                const double g = *RealCell(kParameterMeans, s, c);
+                upper[s] = g + f;
+                lower[s] = g - f;
+                middle[s] = g;
+            }
+            t->ScaleToLinearColumn(m_averageScale.data(), m_averageLinear.data(), 3 * states);
+            const double* upperLinear = m_averageLinear.data();
+            const double* lowerLinear = upperLinear + states;
+            const double* middleLinear = lowerLinear + states;
             double sdSum = 0.0;
             double cvSum = 0.0;
             for (qint32 s = 0; s < n; ++s) {
                 double f = *RealCell(kParameterObservedSDs, s, c);
                 if (std::fabs(f) > 50.0)
                     f = 50.0;
-                const double g = *RealCell(kParameterMeans, s, c);
-                const double half = std::fabs(t->ScaleToLinear(g + f) - t->ScaleToLinear(g - f)) / 2.0;
+                const double half = std::fabs(upperLinear[s] - lowerLinear[s]) / 2.0;
                 const double count = *IntCell(kFrequency, s, 0);
                 sdSum += count * f;
-                cvSum += count * half / std::max(1.0, t->ScaleToLinear(g));
+                cvSum += count * half / std::max(1.0, middleLinear[s]);
             }
             transform->ReleaseTransformation();
             profile->SetDoubleProperty(EP::kAverageObsCVKey, events > 0.0 ? cvSum * 100.0 / events : cvSum, kMode);

@@ -185,7 +185,10 @@ public:
 
     // Sizes and zero-fills the tables and locks "Param Distributions" twice.
     void PrepareForClassification();
-    // Fills both tables, the per-state model columns and the points' branch data.
+    // Fills both tables, the per-state model columns and the points' branch data.  When nothing
+    // the tables are made from changed since the last build (the points' values and settings,
+    // the profile's and the cell type's settings, the storage) and the state data still hold what
+    // that build wrote, the tables are kept and only the points' branch data are made again.
     void BuildStateDistributions();
     void NormalizeStateDistributions();
     // Leaves the classification state: writes NumberOfResponders and releases the two locks.
@@ -572,6 +575,17 @@ private:
     double ReadStateData(bool real, qint32 state, qint32 column) const;
     // Gives back the locks the preparation took.
     void ReleaseDistributionLocks();
+    // Everything the table build reads, as bit patterns in a fixed order.
+    void CollectBuildInputs(std::vector<quint64>& inputs, const zv::states::StateColumn<qint32>& repeat,
+                            const zv::states::StateColumn<double>* columns, qint32 columnCount) const;
+    // The state-data columns the build writes, as bit patterns column by column; whether they
+    // still hold what the last build left; how many cells they have.
+    void CollectBuiltStateData(std::vector<quint64>& data, const zv::states::StateColumn<qint32>& repeat,
+                               const zv::states::StateColumn<double>* columns, qint32 columnCount) const;
+    bool StateDataAsBuilt(const zv::states::StateColumn<qint32>& repeat, const zv::states::StateColumn<double>* columns,
+                          qint32 columnCount) const;
+    qsizetype StateDataCount(const zv::states::StateColumn<qint32>& repeat, const zv::states::StateColumn<double>* columns,
+                             qint32 columnCount) const;
 
     mutable CPointer m_cellType;
     QObject* m_graph = nullptr;
@@ -584,6 +598,12 @@ private:
     qint32 m_tableOffset = 0;
     std::vector<double> m_segmentTable;  // 5 rows of states + 1
     std::vector<double> m_binStatistics;  // bins x 3
+    // The inputs of the last build (empty when the tables hold none to reuse), the state data and
+    // bin statistics as it left them, and the working copy of the inputs.
+    std::vector<quint64> m_builtFrom;
+    std::vector<quint64> m_builtStateData;
+    std::vector<double> m_builtBinStatistics;
+    std::vector<quint64> m_buildInputs;
     zv::states::NormalizeScratch m_normalizeScratch;
     std::vector<double> m_drawBuffer;     // one per bin
     CMatrix<double> m_evaluationTable;

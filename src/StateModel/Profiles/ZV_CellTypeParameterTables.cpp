@@ -12,6 +12,7 @@
 #include "mathematics/CStatistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -98,13 +99,16 @@ void CZV_CellTypeParameter::PrepareForClassification()
 
     // Every table sized and zero-filled; storage is kept when it is large enough.  The
     // probability and chi-square tables are the exception: every build (BuildStateDistributions,
-    // before each run) resets all of them first, so tables of an unchanged shape keep the last
-    // build until then instead of being cleared twice.
+    // before each run) either resets all of them first or finds them made from the same inputs,
+    // so tables of an unchanged shape keep the last build until then.  New storage holds no
+    // build to reuse.
     const qsizetype bins = m_tableBins;
     const qsizetype width = m_tableStates;
     m_tableStride = 2 * width;
-    if (m_tables.size() != size_t(bins * m_tableStride))
+    if (m_tables.size() != size_t(bins * m_tableStride)) {
         m_tables.assign(size_t(bins * m_tableStride), 0.0);
+        m_builtFrom.clear();
+    }
     m_segmentTable.assign(5 * (width + 1), 0.0);
     m_drawBuffer.assign(bins, 0.0);
     m_evaluationTable.SetSize(2, m_tableStates, true, true);
@@ -204,6 +208,111 @@ double CZV_CellTypeParameter::GetStateNonResponderSD(qint32 state) const
     return ReadStateData(true, state, kNonResponderSDColumn);
 }
 
+namespace {
+
+quint64 BitsOf(double value)
+{
+    return std::bit_cast<quint64>(value);
+}
+
+quint64 BitsOf(const void* address)
+{
+    return quint64(reinterpret_cast<quintptr>(address));
+}
+
+// The state-data columns of the build after the repeat flags: model mean and SD, and those of
+// the non-responders.
+enum BuildColumn { kMeanColumn, kSDColumn, kBranchMeanColumn, kBranchSDColumn, kBuildColumns };
+
+}  // namespace
+
+void CZV_CellTypeParameter::CollectBuildInputs(std::vector<quint64>& inputs,
+                                               const zv::states::StateColumn<qint32>& repeat,
+                                               const zv::states::StateColumn<double>* columns,
+                                               qint32 columnCount) const
+{
+    inputs.clear();
+    const CZV_CellType* cellType = GetCellType();
+    const CZV_AllDefinitionPoints* list = GetAllDefinitionPoints();
+    const qint32 n = GetPointCount();
+    inputs.insert(inputs.end(),
+                  {BitsOf(m_tables.data()), quint64(m_tables.size()), quint64(m_tableStates), quint64(m_tableBins),
+                   quint64(qint64(m_tableOffset)), BitsOf(GetDoubleProperty(kParameterNormalRangeKey)),
+                   quint64(qint64(m_cachedInverse)), BitsOf(m_cachedExclusion),
+                   BitsOf(cellType ? cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey) : 0.0),
+                   BitsOf(list), quint64(qint64(n)), BitsOf(repeat.base), quint64(repeat.stride)});
+    for (qint32 c = 0; c < columnCount; ++c)
+        inputs.insert(inputs.end(), {BitsOf(columns[c].base), quint64(columns[c].stride)});
+    for (qint32 k = 0; k < n; ++k) {
+        const CZV_ParameterDefinitionPoint* point = list->GetPointAt(k);
+        inputs.push_back(BitsOf(point));
+        if (!point)
+            continue;
+        const CZV_Value* fraction = point->GetResponderFraction();
+        const qint32 type = point->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey);
+        inputs.insert(inputs.end(),
+                      {BitsOf(CurrentOf(point->GetState())), BitsOf(CurrentOf(point->GetParam())),
+                       BitsOf(CurrentOf(point->GetSD())), quint64(qint64(type)),
+                       quint64(point->GetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey)),
+                       BitsOf(fraction), BitsOf(CurrentOf(fraction))});
+        // The shape values the point's curve reads (the type above tells which follow).
+        if (type == CZV_ParameterDefinitionPoint::kParabolic || type == CZV_ParameterDefinitionPoint::kCubic)
+            inputs.push_back(BitsOf(CurrentOf(point->GetAsymmetry(), kDefaultAsymmetry)));
+        if (type == CZV_ParameterDefinitionPoint::kCubic)
+            inputs.push_back(BitsOf(CurrentOf(point->GetFlatten(), kDefaultFlatten)));
+        if (type == CZV_ParameterDefinitionPoint::kParabolicLinear)
+            inputs.insert(inputs.end(), {BitsOf(CurrentOf(point->GetSplice1(), kDefaultSplice1)),
+                                         BitsOf(CurrentOf(point->GetSplice2(), kDefaultSplice2))});
+    }
+}
+
+void CZV_CellTypeParameter::CollectBuiltStateData(std::vector<quint64>& data,
+                                                  const zv::states::StateColumn<qint32>& repeat,
+                                                  const zv::states::StateColumn<double>* columns,
+                                                  qint32 columnCount) const
+{
+    data.assign(size_t(StateDataCount(repeat, columns, columnCount)), 0);
+    quint64* out = data.data();
+    const qint32 states = m_tableStates;
+    if (repeat.IsPresent())
+        for (qint32 i = 0; i < states; ++i)
+            *out++ = quint64(quint32(repeat[i]));
+    for (qint32 c = 0; c < columnCount; ++c)
+        if (columns[c].IsPresent())
+            for (qint32 i = 0; i < states; ++i)
+                *out++ = BitsOf(columns[c][i]);
+}
+
+bool CZV_CellTypeParameter::StateDataAsBuilt(const zv::states::StateColumn<qint32>& repeat,
+                                             const zv::states::StateColumn<double>* columns,
+                                             qint32 columnCount) const
+{
+    if (m_builtStateData.size() != size_t(StateDataCount(repeat, columns, columnCount)))
+        return false;
+    const quint64* built = m_builtStateData.data();
+    const qint32 states = m_tableStates;
+    if (repeat.IsPresent())
+        for (qint32 i = 0; i < states; ++i)
+            if (*built++ != quint64(quint32(repeat[i])))
+                return false;
+    for (qint32 c = 0; c < columnCount; ++c)
+        if (columns[c].IsPresent())
+            for (qint32 i = 0; i < states; ++i)
+                if (*built++ != BitsOf(columns[c][i]))
+                    return false;
+    return true;
+}
+
+qsizetype CZV_CellTypeParameter::StateDataCount(const zv::states::StateColumn<qint32>& repeat,
+                                                const zv::states::StateColumn<double>* columns,
+                                                qint32 columnCount) const
+{
+    qsizetype present = repeat.IsPresent() ? 1 : 0;
+    for (qint32 c = 0; c < columnCount; ++c)
+        present += columns[c].IsPresent() ? 1 : 0;
+    return present * m_tableStates;
+}
+
 void CZV_CellTypeParameter::BuildStateDistributions()
 {
     using namespace zv::states;
@@ -212,19 +321,37 @@ void CZV_CellTypeParameter::BuildStateDistributions()
     if (states <= 0 || bins <= 0)
         return;
     const Tables tables{m_tables.data(), bins, states};
-    ResetTables(tables);
 
     auto column = [this](bool real, qint32 c) {
         return [this, real, c](qint32 state) { return StateDataCell(real, state, c); };
     };
     const StateColumn<qint32> repeat = ColumnOf<qint32>(column(false, kRepeatColumn), states);
-    const StateColumn<double> meanColumn = ColumnOf<double>(column(true, kModelMeanColumn), states);
-    const StateColumn<double> sdColumn = ColumnOf<double>(column(true, kModelSDColumn), states);
-    const StateColumn<double> branchMeanColumn = ColumnOf<double>(column(true, kNonResponderMeanColumn), states);
-    const StateColumn<double> branchSDColumn = ColumnOf<double>(column(true, kNonResponderSDColumn), states);
-    if (repeat.IsPresent())
-        for (qint32 i = 0; i < states; ++i)
-            repeat[i] = i > 0 ? 1 : 0;
+    const StateColumn<double> columns[kBuildColumns] = {
+        ColumnOf<double>(column(true, kModelMeanColumn), states),
+        ColumnOf<double>(column(true, kModelSDColumn), states),
+        ColumnOf<double>(column(true, kNonResponderMeanColumn), states),
+        ColumnOf<double>(column(true, kNonResponderSDColumn), states)};
+    const StateColumn<double>& meanColumn = columns[kMeanColumn];
+    const StateColumn<double>& sdColumn = columns[kSDColumn];
+    const StateColumn<double>& branchMeanColumn = columns[kBranchMeanColumn];
+    const StateColumn<double>& branchSDColumn = columns[kBranchSDColumn];
+
+    // The tables of the last build stand when it was made from the same inputs and the state
+    // data still hold what it wrote (a rebuild would write the same cells with the same values).
+    CollectBuildInputs(m_buildInputs, repeat, columns, kBuildColumns);
+    bool reuse = !m_builtFrom.empty() && m_buildInputs == m_builtFrom
+                 && m_builtBinStatistics.size() == m_binStatistics.size();
+    if (reuse)
+        reuse = StateDataAsBuilt(repeat, columns, kBuildColumns);
+    if (reuse) {
+        std::copy(m_builtBinStatistics.begin(), m_builtBinStatistics.end(), m_binStatistics.begin());
+    } else {
+        m_builtFrom.clear();
+        ResetTables(tables);
+        if (repeat.IsPresent())
+            for (qint32 i = 0; i < states; ++i)
+                repeat[i] = i > 0 ? 1 : 0;
+    }
 
     Segment segment;
     const qsizetype capacity = qsizetype(states) + 1;
@@ -253,7 +380,7 @@ void CZV_CellTypeParameter::BuildStateDistributions()
         return std::min(double(states), std::max(0.0, x));
     };
 
-    // Branch data are recomputed by every build.
+    // Branch data are recomputed by every build, also by one that keeps the tables.
     for (qint32 k = 0; k < n; ++k)
         if (CZV_ParameterDefinitionPoint* point = list->GetPointAt(k)) {
             point->BranchList().clear();
@@ -269,13 +396,6 @@ void CZV_CellTypeParameter::BuildStateDistributions()
         CZV_ParameterDefinitionPoint* right = list->GetPointAt(k + 1);
         if (!left || !right)
             continue;
-        const double xL = positionOf(left);
-        const double xR = positionOf(right);
-        const double meanL = CurrentOf(left->GetParam());
-        const double meanR = CurrentOf(right->GetParam());
-        const double sdL = CurrentOf(left->GetSD());
-        const double sdR = CurrentOf(right->GetSD());
-        const qint32 type = left->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey);
 
         // A branch: the non-responders stay at the branch point's level up to the last state.
         const CZV_Value* fraction = left->GetResponderFraction();
@@ -283,19 +403,30 @@ void CZV_CellTypeParameter::BuildStateDistributions()
             const double f = std::min(1.0, std::max(0.0, fraction->GetCurrentValue() / 100.0));
             left->SetResponderShare(f * share);
             left->SetNonResponderShare((1 - f) * share);
-            CurveSetup level;
-            level.curve = Curve::Linear;
-            level.x0 = xL;
-            level.x1 = states;
-            level.mean0 = level.mean1 = meanL;
-            level.sd0 = level.sd1 = sdL;
-            if (MakeEntries(segment, *m_statistics, level) > 0)
-                SpreadEntries(tables, segment, (1 - f) * share, shape, branchMeanColumn, branchSDColumn);
+            if (!reuse) {
+                CurveSetup level;
+                level.curve = Curve::Linear;
+                level.x0 = positionOf(left);
+                level.x1 = states;
+                level.mean0 = level.mean1 = CurrentOf(left->GetParam());
+                level.sd0 = level.sd1 = CurrentOf(left->GetSD());
+                if (MakeEntries(segment, *m_statistics, level) > 0)
+                    SpreadEntries(tables, segment, (1 - f) * share, shape, branchMeanColumn, branchSDColumn);
+            }
             share *= f;
             branches.append(left);
         }
         left->BranchList() = branches;
+        if (reuse)
+            continue;
 
+        const double xL = positionOf(left);
+        const double meanL = CurrentOf(left->GetParam());
+        const double sdL = CurrentOf(left->GetSD());
+        const double xR = positionOf(right);
+        const double meanR = CurrentOf(right->GetParam());
+        const double sdR = CurrentOf(right->GetSD());
+        const qint32 type = left->GetIntProperty(CZV_ParameterDefinitionPoint::kInterpolationTypeKey);
         if (xR <= xL) {
             previousSlope = 0.0;
             continue;
@@ -346,7 +477,12 @@ void CZV_CellTypeParameter::BuildStateDistributions()
                     repeat[firstState + e] = 0;
         SpreadEntries(tables, segment, share, shape, meanColumn, sdColumn);
     }
-    NormalizeStateDistributions();
+    if (!reuse) {
+        NormalizeStateDistributions();
+        m_builtFrom.swap(m_buildInputs);
+        CollectBuiltStateData(m_builtStateData, repeat, columns, kBuildColumns);
+        m_builtBinStatistics.assign(m_binStatistics.begin(), m_binStatistics.end());
+    }
     SetBoolProperty(kBranchedKey, !branches.isEmpty(), kSilent);
 }
 

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace profiletest;
@@ -551,5 +554,166 @@ TEST(StateDistributions, NormalizationMatchesColumnThenRowOrder)
             for (size_t k = 0; k < statistics.size(); ++k)
                 ASSERT_EQ(statistics[k], expectedStatistics[k]) << c.name << " statistic " << k << " pass " << pass;
         }
+    }
+}
+
+namespace {
+
+// Everything a table build leaves behind, bit for bit.
+struct BuildOutputs
+{
+    std::vector<double> tables, binStatistics, stateData, shares;
+    std::vector<int> repeat, branchLists;
+    bool branched = false;
+};
+
+BuildOutputs OutputsOf(Fixture& f)
+{
+    BuildOutputs out;
+    EP* profile = f.profile;
+    for (int j = 0; j < profile->GetTableBins(); ++j) {
+        out.tables.insert(out.tables.end(), profile->ProbabilityRow(j), profile->ProbabilityRow(j) + profile->GetTableStates());
+        out.tables.insert(out.tables.end(), profile->ChiSquareRow(j), profile->ChiSquareRow(j) + profile->GetTableStates());
+        out.binStatistics.push_back(profile->GetBinMaximum(j));
+        out.binStatistics.push_back(profile->GetBinMean(j));
+    }
+    for (int i = 0; i < profile->GetTableStates(); ++i) {
+        out.repeat.push_back(profile->RepeatsPreviousState(i));
+        out.stateData.insert(out.stateData.end(), {profile->GetStateModelMean(i), profile->GetStateModelSD(i),
+                                                   profile->GetStateNonResponderMean(i), profile->GetStateNonResponderSD(i)});
+    }
+    for (int k = 0; k < profile->GetPointCount(); ++k) {
+        P* point = profile->GetDefinitionPointAt(k);
+        out.shares.insert(out.shares.end(), {point->GetResponderShare(), point->GetNonResponderShare()});
+        // A branch list as the indices of its points, closed by -1.
+        for (const P* branch : point->BranchList())
+            for (int m = 0; m < profile->GetPointCount(); ++m)
+                if (profile->GetDefinitionPointAt(m) == branch)
+                    out.branchLists.push_back(m);
+        out.branchLists.push_back(-1);
+    }
+    out.branched = profile->GetBoolProperty(EP::kBranchedKey);
+    return out;
+}
+
+// Doubles compared by their bits: a kept table must be the very table a build makes.
+bool BitIdentical(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) {
+               return std::bit_cast<quint64>(x) == std::bit_cast<quint64>(y);
+           });
+}
+
+// Brings a made profile to the reference points and settings: values and settings are set in
+// place, points beyond the reference are deleted and missing ones added at the end.
+void ApplyReference(Fixture& f, const std::vector<reftables::Point>& points, const reftables::Settings& s)
+{
+    f.cellType->SetIntProperty(CZV_CellType::kStateResolutionKey, s.states, CPropertyManager::kSilent);
+    f.cellType->SetDoubleProperty(CZV_CellType::kStateDynamicRangeKey, s.dynamicRange, CPropertyManager::kSilent);
+    f.cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, s.exclusion, CPropertyManager::kSilent);
+    f.profile->SetIntProperty(EP::kNegativeNumberOffsetKey, -s.offset, CPropertyManager::kSilent);
+    f.profile->SetIntProperty(EP::kMaxParamResolutionKey, s.bins, CPropertyManager::kSilent);
+    f.profile->SetIntProperty(EP::kInverseProfileKey, s.inverse, CPropertyManager::kSilent);
+    f.profile->SetDoubleProperty(EP::kParameterNormalRangeKey, s.normalRange, CPropertyManager::kSilent);
+    while (f.profile->GetPointCount() > int(points.size())) {
+        P* last = f.profile->GetDefinitionPointAt(f.profile->GetPointCount() - 1);
+        f.profile->GetAllDefinitionPoints()->DeleteChild(last, false, false);
+    }
+    for (int k = 0; k < int(points.size()); ++k) {
+        const reftables::Point& p = points[size_t(k)];
+        P* point = k < f.profile->GetPointCount()
+                       ? f.profile->GetDefinitionPointAt(k)
+                       : ProfileTree::AddPoint(f.profile, QStringLiteral("P%1").arg(k), p.mean, p.state);
+        SetValue(point->GetParam(), p.mean);
+        SetValue(point->GetState(), p.state);
+        SetValue(point->GetSD(), p.sd);
+        point->SetIntProperty(P::kInterpolationTypeKey, p.type, CPropertyManager::kNotifyAlways);
+        point->SetBoolProperty(P::kBranchPointKey, p.branch, CPropertyManager::kNotifyAlways);
+        const std::pair<CZV_Value*, double> shapes[] = {{point->GetAsymmetry(), p.asymmetry},
+                                                        {point->GetFlatten(), p.flatten},
+                                                        {point->GetSplice1(), p.splice1},
+                                                        {point->GetSplice2(), p.splice2},
+                                                        {point->GetResponderFraction(), p.responderFraction}};
+        for (const auto& [value, v] : shapes)
+            if (value && !std::isnan(v))
+                SetValue(value, v);
+    }
+}
+
+}  // namespace
+
+// A second build after one of the inputs changed gives what a new profile made with the changed
+// inputs gives, bit for bit, whether the first build's tables are kept or made again: every kind
+// of input, nothing changed, and state data overwritten between the builds.  (Every change keeps
+// each state covered by a segment, since cells no segment reaches keep what was there before.)
+TEST(ProfileTables, ASecondBuildGivesWhatANewProfileGives)
+{
+    using Points = std::vector<reftables::Point>;
+    using Change = std::function<void(Points&, reftables::Settings&)>;
+    const Points base = {{0, 6, 2, 1, false, 40, 45, 20, 30, 70},   {20, 12, 2, 0, true, 30, 50, 25, 33, 67},
+                         {45, 22, 3, 2, false, 50, 60, 30, 33, 67}, {65, 30, 3, 3, true, 50, 50, 25, 25, 80},
+                         {100, 38, 2, 0, false, 50, 50, 25, 33, 67}};
+    reftables::Settings baseSettings;
+    baseSettings.states = 20;
+    baseSettings.bins = 50;
+    baseSettings.offset = 2;
+    baseSettings.exclusion = 0.01;
+    struct Case
+    {
+        const char* name;
+        Change before;  // applied to the first build's inputs as well
+        Change change;
+        bool clearStateData = false;
+    };
+    const Change none = [](Points&, reftables::Settings&) {};
+    const Case cases[] = {
+        {"nothing changed", none, none},
+        {"a point's value", none, [](Points& p, reftables::Settings&) { p[2].mean = 25; }},
+        {"a point's state", none, [](Points& p, reftables::Settings&) { p[2].state = 52; }},
+        {"a point's SD", none, [](Points& p, reftables::Settings&) { p[3].sd = 4.5; }},
+        {"an interpolation type", none, [](Points& p, reftables::Settings&) { p[1].type = 1; }},
+        {"a branch point set", none, [](Points& p, reftables::Settings&) { p[2].branch = true; }},
+        {"a responder fraction", none, [](Points& p, reftables::Settings&) { p[1].responderFraction = 60; }},
+        {"an asymmetry", none, [](Points& p, reftables::Settings&) { p[0].asymmetry = 70; }},
+        {"a flatten value", none, [](Points& p, reftables::Settings&) { p[2].flatten = 10; }},
+        {"a first splice", none, [](Points& p, reftables::Settings&) { p[3].splice1 = 40; }},
+        {"a second splice", none, [](Points& p, reftables::Settings&) { p[3].splice2 = 60; }},
+        {"a point added", none, [](Points& p, reftables::Settings&) { p.push_back({120, 44, 2, 0}); }},
+        {"a point removed", none, [](Points& p, reftables::Settings&) { p.erase(p.begin() + 2); }},
+        {"the states", none, [](Points&, reftables::Settings& s) { s.states = 16; }},
+        {"the bins", none, [](Points&, reftables::Settings& s) { s.bins = 44; }},
+        {"the offset", none, [](Points&, reftables::Settings& s) { s.offset = 5; }},
+        {"the dynamic range", none, [](Points&, reftables::Settings& s) { s.dynamicRange = 90; }},
+        {"the distribution shape", none, [](Points&, reftables::Settings& s) { s.inverse = 3; }},
+        {"the normal range", [](Points&, reftables::Settings& s) { s.inverse = 1; },
+         [](Points&, reftables::Settings& s) { s.normalRange = 2; }},
+        {"the exclusion", none, [](Points&, reftables::Settings& s) { s.exclusion = 0; }},
+        {"state data cleared", none, none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Points points = base;
+        reftables::Settings s = baseSettings;
+        c.before(points, s);
+        Fixture kept;
+        Build(kept, points, s);
+        if (c.clearStateData)
+            kept.profile->ClearStateData();
+        c.change(points, s);
+        ApplyReference(kept, points, s);
+        kept.profile->PrepareForClassification();
+        kept.profile->BuildStateDistributions();
+
+        Fixture fresh;
+        Build(fresh, points, s);
+        const BuildOutputs a = OutputsOf(kept);
+        const BuildOutputs b = OutputsOf(fresh);
+        EXPECT_TRUE(BitIdentical(a.tables, b.tables));
+        EXPECT_TRUE(BitIdentical(a.binStatistics, b.binStatistics));
+        EXPECT_TRUE(BitIdentical(a.stateData, b.stateData));
+        EXPECT_TRUE(BitIdentical(a.shares, b.shares));
+        EXPECT_EQ(a.repeat, b.repeat);
+        EXPECT_EQ(a.branchLists, b.branchLists);
+        EXPECT_EQ(a.branched, b.branched);
     }
 }
