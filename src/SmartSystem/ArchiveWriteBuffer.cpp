@@ -1,11 +1,46 @@
 #include "SmartSystem/ArchiveWriteBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+namespace {
+
+// The storage the last device left; taken whole by the next one, so two devices alive at once
+// never share it (the second makes its own).
+class SpareStorage
+{
+public:
+    ~SpareStorage() { delete[] m_storage.exchange(nullptr); }
+    std::unique_ptr<char[]> Take() { return std::unique_ptr<char[]>(m_storage.exchange(nullptr)); }
+    void Give(std::unique_ptr<char[]> storage)
+    {
+        char* expected = nullptr;
+        if (m_storage.compare_exchange_strong(expected, storage.get()))
+            storage.release();
+    }
+
+private:
+    std::atomic<char*> m_storage{nullptr};
+};
+
+SpareStorage& spare()
+{
+    static SpareStorage storage;
+    return storage;
+}
+
+}  // namespace
 
 CArchiveWriteBuffer::CArchiveWriteBuffer(QIODevice* file) : m_file(file), m_bufferStart(file ? file->pos() : 0)
 {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+CArchiveWriteBuffer::~CArchiveWriteBuffer()
+{
+    if (m_data)
+        spare().Give(std::move(m_data));
 }
 
 bool CArchiveWriteBuffer::Flush()
@@ -64,8 +99,11 @@ qint64 CArchiveWriteBuffer::writeData(const char* data, qint64 size)
         m_bufferStart = std::max(m_bufferStart, at + size);
         return size;
     }
-    if (!m_data)
-        m_data = std::make_unique_for_overwrite<char[]>(size_t(kHandOverBytes));
+    if (!m_data) {
+        m_data = spare().Take();
+        if (!m_data)
+            m_data = std::make_unique_for_overwrite<char[]>(size_t(kHandOverBytes));
+    }
     const qint64 offset = at - m_bufferStart;
     std::memcpy(m_data.get() + offset, data, size_t(size));
     m_used = std::max(m_used, offset + size);

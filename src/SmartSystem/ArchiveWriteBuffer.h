@@ -13,6 +13,10 @@
 //
 // A refused write of the file is reported by the write that handed the buffer over (a short
 // count, as any device's failed write) and by Flush; the file's own error text tells the cause.
+//
+// The buffer's storage outlives the device: the next one made takes it over (one is kept for the
+// whole process, released at its end), so a save after the first finds its pages mapped already
+// instead of faulting them in again a page at a time and handing them back at the end.
 
 #include <QtCore/QIODevice>
 
@@ -26,11 +30,13 @@ public:
     // The file is written from its current position on; it must stay open while this device
     // lives.  The device is opened write-only.
     explicit CArchiveWriteBuffer(QIODevice* file);
-    ~CArchiveWriteBuffer() override = default;
+    ~CArchiveWriteBuffer() override;
 
     // Hands what is gathered to the file; false when the file refused it.
     bool Flush();
     QIODevice* File() const { return m_file; }
+    // The storage gathering the writes; null before the first write.
+    const char* Storage() const { return m_data.get(); }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_bufferStart + m_used; }

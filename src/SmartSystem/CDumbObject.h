@@ -109,6 +109,9 @@ public:
     virtual void SerializeExtraData(CArchive& archive);
     // Called after reading an object whose stored class version differs from GetClassVersion.
     virtual void ConvertPropertiesFromVersion(quint16 storedVersion);
+    // The object's tree part when its class has one (a CSmartObject), whatever it holds; the tree's
+    // AsTree asks this instead of a cast at every child it visits.
+    virtual CSmartObject* TreePart() { return nullptr; }
     // Gives the object the root and the command processor of the tree it joins (nulls: leaves).
     virtual void AttachToTree(CLinkageSystem* root, CActionManager* commandProcessor);
     // Asked by the properties dialog before it applies edits.

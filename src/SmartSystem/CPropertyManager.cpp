@@ -3,6 +3,7 @@
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLinkageSystem.h"
+#include "SmartSystem/PropertyDescriptorCache.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -31,6 +32,12 @@ std::atomic<quint64> lastValueStamp{0};
 quint64 NextValueStamp()
 {
     return lastValueStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CPropertyDescriptorCache& descriptorCache()
+{
+    static CPropertyDescriptorCache cache;
+    return cache;
 }
 
 }  // namespace
@@ -161,7 +168,14 @@ qint32 CPropertyManager::KeyNameToId(const QString& name)
 CPropertyRegisterItem* CPropertyManager::FindPropertyDescriptor(qint32 id)
 {
     static QHash<qint32, CPropertyRegisterItem*>* const registry = &GetKeyRegistry();
-    return registry->value(id, nullptr);
+    static CPropertyDescriptorCache& cache = descriptorCache();
+    if (CPropertyRegisterItem* known = cache.Find(id))
+        return known;
+    CPropertyRegisterItem* descriptor = registry->value(id, nullptr);
+    // Only a descriptor registered under its own key's identifier is remembered.
+    if (descriptor && descriptor->keyId == id)
+        cache.Remember(descriptor);
+    return descriptor;
 }
 
 bool CPropertyManager::IsRegisteredKey(qint32 id)
@@ -216,6 +230,7 @@ qint32 CPropertyManager::TypeCodeToVariantType(qint32 typeCode)
 void CPropertyManager::ReleasePropertyRegistry()
 {
     auto& registry = GetKeyRegistry();
+    descriptorCache().Clear();
     qDeleteAll(registry);
     registry.clear();
     CIdentificationSystem::ReleaseClassRegistry();

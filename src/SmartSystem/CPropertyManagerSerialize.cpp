@@ -149,16 +149,7 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
         archive.WriteValueBytes(bytes);
         bytes.clear();
     };
-    for (const Written& stored : values) {
-        zv::archive::AppendInt32(bytes, qint32(stored.key));
-        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value)) {
-            writeGathered();
-            archive.WriteByteArrayFrom(source);
-            continue;
-        }
-        const QVariant scrambled =
-            IsPassword(stored.descriptor) ? QVariant(CScramble::Scramble(stored.value->toString())) : QVariant();
-        const QVariant& value = IsPassword(stored.descriptor) ? scrambled : *stored.value;
+    const auto writeValue = [&](const QVariant& value) {
         // A large byte array (a group's compressed rows) goes to the stream as it is, not copied
         // into the gathered bytes first.
         const bool large = value.typeId() == QMetaType::QByteArray
@@ -167,6 +158,18 @@ void CPropertyManager::WritePropertiesBlock(CArchive& archive) const
             writeGathered();
             archive.WriteVariant(value);
         }
+    };
+    for (const Written& stored : values) {
+        zv::archive::AppendInt32(bytes, qint32(stored.key));
+        if (CArchive::ByteSource source = TakeValueSource(archive, this, stored.key, *stored.value)) {
+            writeGathered();
+            archive.WriteByteArrayFrom(source);
+            continue;
+        }
+        if (IsPassword(stored.descriptor))
+            writeValue(QVariant(CScramble::Scramble(stored.value->toString())));
+        else
+            writeValue(*stored.value);
     }
     writeGathered();
 }

@@ -33,8 +33,9 @@ qint32 drawnOf(qint32 typeCode)
 }  // namespace
 
 CPropertyRegisterItem::CPropertyRegisterItem(const QString& keyName, qint32 typeCode, const QVariant& defaultValue)
-    : keyName(keyName), typeCode(typeCode), defaultValue(defaultValue), editKind(editKindOf(typeCode)),
-      drawn(drawnOf(typeCode)), prompt(QStringLiteral("Enter the appropriate value for this property."))
+    : keyName(keyName), keyId(static_cast<qint32>(Crc32OfString(keyName))), typeCode(typeCode),
+      defaultValue(defaultValue), editKind(editKindOf(typeCode)), drawn(drawnOf(typeCode)),
+      prompt(QStringLiteral("Enter the appropriate value for this property."))
 {
     if (typeCode == PropertyType::FilePath)
         options.SetArg(CPropertyManager::FilePathTypeOptionName(), 0);

@@ -95,6 +95,7 @@ public:
     static void ReplaceValidator(QValidator*& slot, QValidator* validator, CPropertyTextConversion* conversion);
 
     const QString keyName;
+    const qint32 keyId;  // the identifier of the name, zv::KeyIdOf of it
     const qint32 typeCode;
     QVariant defaultValue;  // the preferences replace it with the preference value
     qint32 editKind;

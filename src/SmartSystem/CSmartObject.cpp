@@ -251,7 +251,7 @@ CSmartObject* CSmartObject::AsTree(CDumbObject* object)
 {
     if (!object || object->GetIntProperty(kSmartSystemTypeKey) <= 0)
         return nullptr;
-    return dynamic_cast<CSmartObject*>(object);
+    return object->TreePart();
 }
 
 const CSmartObject* CSmartObject::AsTree(const CDumbObject* object)

@@ -104,6 +104,7 @@ public:
     // The tree part of an object that has children (SmartSystemType above 0); null otherwise.
     static CSmartObject* AsTree(CDumbObject* object);
     static const CSmartObject* AsTree(const CDumbObject* object);
+    CSmartObject* TreePart() override { return this; }
 
     // --- Finding (null when nothing matches) ----------------------------------------------------
 

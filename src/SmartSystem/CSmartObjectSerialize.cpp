@@ -96,7 +96,7 @@ void CSmartObject::Serialize(CArchive& archive)
     // is that same form) never replaces it, so that a damaged file's, read whole or in part,
     // cannot make the next save or open fail.
     const bool loading = archive.IsLoading();
-    const quint32 format = GetUIntProperty(kFileFormatKey);
+    const quint32 format = loading ? GetUIntProperty(kFileFormatKey) : 0;
     const auto keepFormat = [&] {
         if (loading && GetUIntProperty(kFileFormatKey) != format)
             SetUIntProperty(kFileFormatKey, format, kNotifyWhenKeyNotifies);

@@ -176,3 +176,59 @@ TEST(ArchiveWriteBuffer, APlaceBeyondTheEndCannotBeSought)
     EXPECT_TRUE(gathering.seek(5));
     EXPECT_TRUE(gathering.seek(0));
 }
+
+TEST(ArchiveWriteBuffer, TheNextDeviceWritesIntoTheStorageTheLastOneLeft)
+{
+    // The first device fills its storage far beyond what the second writes: the second file must
+    // hold its own bytes only, nothing the storage still held from before.
+    const QByteArray large = Piece(kCap - 7, 3);
+    const char* storage = nullptr;
+    {
+        CountingFile file;
+        CArchiveWriteBuffer first(&file);
+        ASSERT_EQ(first.write(large), large.size());
+        ASSERT_TRUE(first.Flush());
+        storage = first.Storage();
+        ASSERT_NE(storage, nullptr);
+    }
+    CountingFile file;
+    CArchiveWriteBuffer second(&file);
+    EXPECT_EQ(second.Storage(), nullptr);  // taken at the first write only
+    ASSERT_EQ(second.write(QByteArray("abc")), 3);
+    EXPECT_EQ(second.Storage(), storage);
+    ASSERT_TRUE(second.seek(1));
+    ASSERT_EQ(second.write(QByteArray("XYZW")), 4);
+    ASSERT_TRUE(second.Flush());
+    EXPECT_EQ(file.data(), QByteArray("aXYZW"));
+}
+
+TEST(ArchiveWriteBuffer, DevicesAliveAtOnceNeverShareTheirStorage)
+{
+    CountingFile fileA;
+    CountingFile fileB;
+    QByteArray expectedA;
+    QByteArray expectedB;
+    {
+        CArchiveWriteBuffer a(&fileA);
+        CArchiveWriteBuffer b(&fileB);
+        for (int n = 0; n < 200; ++n) {
+            const QByteArray pieceA = Piece(1 + n % 37, n);
+            const QByteArray pieceB = Piece(1 + n % 23, n + 1000);
+            ASSERT_EQ(a.write(pieceA), pieceA.size());
+            ASSERT_EQ(b.write(pieceB), pieceB.size());
+            expectedA += pieceA;
+            expectedB += pieceB;
+        }
+        EXPECT_NE(a.Storage(), b.Storage());
+        ASSERT_TRUE(a.Flush());
+        ASSERT_TRUE(b.Flush());
+    }
+    EXPECT_TRUE(fileA.data() == expectedA);
+    EXPECT_TRUE(fileB.data() == expectedB);
+    // Both gave their storage back; a device made now writes correctly into whichever it gets.
+    CountingFile fileC;
+    CArchiveWriteBuffer c(&fileC);
+    ASSERT_EQ(c.write(QByteArray("tail")), 4);
+    ASSERT_TRUE(c.Flush());
+    EXPECT_EQ(fileC.data(), QByteArray("tail"));
+}

@@ -3,6 +3,7 @@
 #include "SmartSystem/CPropertyEditorFactory.h"
 #include "SmartSystem/CPropertyTextConversion.h"
 #include "SmartSystem/CPropertyManager.h"
+#include "SmartSystem/PropertyDescriptorCache.h"
 #include "Utilities/CDoubleValidator.h"
 #include "Utilities/CIntValidator.h"
 
@@ -10,6 +11,10 @@
 
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +62,60 @@ TEST(PropertyRegistry, FirstRegistrationWins)
               CPropertyManager::KeyNameToId(QStringLiteral("propregtestcolor")));
     EXPECT_FALSE(CPropertyManager::IsRegisteredKey(zv::KeyIdOf("PropRegTestNeverRegistered")));
     EXPECT_EQ(CPropertyManager::FindPropertyDescriptor(zv::KeyIdOf("PropRegTestNeverRegistered")), nullptr);
+}
+
+// Names of the given stem whose keys share one place of the descriptor cache, the first `count`
+// found.
+QStringList NamesSharingAPlace(const QString& stem, int count)
+{
+    std::map<std::size_t, QStringList> byPlace;
+    for (int n = 0;; ++n) {
+        const QString name = stem + QString::number(n);
+        QStringList& names = byPlace[CPropertyDescriptorCache::PlaceOf(CPropertyManager::KeyNameToId(name))];
+        names.append(name);
+        if (names.size() == count)
+            return names;
+    }
+}
+
+TEST(PropertyRegistry, KeysSharingACachePlaceFindTheirOwnDescriptors)
+{
+    // The cache alone: the key that took the place last is answered, the other one is not, and a
+    // cleared cache answers none.
+    const QStringList names = NamesSharingAPlace(QStringLiteral("PropRegTestPlace"), 3);
+    std::vector<std::unique_ptr<CPropertyRegisterItem>> items;
+    for (const QString& name : names)
+        items.push_back(std::make_unique<CPropertyRegisterItem>(name, PropertyType::Integer, 0));
+    auto cache = std::make_unique<CPropertyDescriptorCache>();
+    for (const auto& item : items) {
+        EXPECT_EQ(item->keyId, CPropertyManager::KeyNameToId(item->keyName));
+        EXPECT_EQ(cache->Find(item->keyId), nullptr);
+    }
+    cache->Remember(items[0].get());
+    EXPECT_EQ(cache->Find(items[0]->keyId), items[0].get());
+    EXPECT_EQ(cache->Find(items[1]->keyId), nullptr);
+    cache->Remember(items[1].get());
+    EXPECT_EQ(cache->Find(items[1]->keyId), items[1].get());
+    EXPECT_EQ(cache->Find(items[0]->keyId), nullptr);
+    cache->Clear();
+    EXPECT_EQ(cache->Find(items[1]->keyId), nullptr);
+
+    // Through the registry: two registered keys of one place asked for in turn, and a key of that
+    // place that was never registered.
+    const qint32 a = CPropertyManager::RegisterPropertyKey(names[0], PropertyType::Integer, 7);
+    const qint32 b = CPropertyManager::RegisterPropertyKey(names[1], PropertyType::Text, QStringLiteral("b"));
+    const qint32 never = CPropertyManager::KeyNameToId(names[2]);
+    for (int round = 0; round < 3; ++round) {
+        const CPropertyRegisterItem* foundA = CPropertyManager::FindPropertyDescriptor(a);
+        ASSERT_NE(foundA, nullptr);
+        EXPECT_EQ(foundA->keyName, names[0]);
+        EXPECT_EQ(CPropertyManager::FindPropertyDescriptor(never), nullptr);
+        const CPropertyRegisterItem* foundB = CPropertyManager::FindPropertyDescriptor(b);
+        ASSERT_NE(foundB, nullptr);
+        EXPECT_EQ(foundB->keyName, names[1]);
+        EXPECT_EQ(foundB->defaultValue, QVariant(QStringLiteral("b")));
+        EXPECT_FALSE(CPropertyManager::IsRegisteredKey(never));
+    }
 }
 
 TEST(PropertyRegistry, TypeCodeToVariantType)

@@ -109,4 +109,24 @@ TEST(StreamValueBytes, NumbersAndTextsMatchTheStream)
     EXPECT_EQ(Hex(QByteArray::fromStdString(gathered)), Hex(streamed));
 }
 
+TEST(StreamValueBytes, TextsOfEveryLengthMatchTheStream)
+{
+    // Units whose two bytes differ and whose high byte is set, in texts of every length around the
+    // steps in which units are turned; literals (static data) and texts built at run time.
+    const QString units = QString::fromUtf8("A\xce\xbc\xe2\x86\x92z\xf0\x9f\x94\xac" "0\xc3\xa9~\xe4\xb8\xad!#");
+    std::vector<std::pair<QString, QString>> cases;
+    for (qsizetype length = 0; length <= units.size(); ++length)
+        cases.push_back({QStringLiteral("length %1").arg(length), units.left(length)});
+    cases.push_back({QStringLiteral("literal"), QStringLiteral("Cell Type 12")});
+    cases.push_back({QStringLiteral("part of a longer text"), QStringView(units).mid(3, 9).toString()});
+    for (const auto& [name, text] : cases) {
+        std::string gathered("p");
+        zv::archive::AppendString(gathered, text);
+        ASSERT_TRUE(zv::archive::AppendVariant(gathered, QVariant(text))) << name.toStdString();
+        const QByteArray streamed =
+            QByteArray("p") + StreamBytes([&](QDataStream& s) { s << text << QVariant(text); });
+        EXPECT_EQ(Hex(QByteArray::fromStdString(gathered)), Hex(streamed)) << name.toStdString();
+    }
+}
+
 }  // namespace
