@@ -16,22 +16,22 @@
 
 namespace {
 
-constexpr qint32 kTextKey = zv::KeyIdOf("ActCmdTestText");
-constexpr qint32 kIntKey = zv::KeyIdOf("ActCmdTestInt");
-constexpr qint32 kColourKey = zv::KeyIdOf("ActCmdTestColour");
-constexpr qint32 kRealKey = zv::KeyIdOf("ActCmdTestReal");
-constexpr qint32 kSwitchKey = zv::KeyIdOf("ActCmdTestSwitch");
-constexpr qint32 kPasswordKey = zv::KeyIdOf("ActCmdTestPassword");
-constexpr qint32 kAnyKey = zv::KeyIdOf("ActCmdTestAny");
-constexpr qint32 kRectKey = zv::KeyIdOf("ActCmdTestRect");
-ZV_REGISTER_PROPERTY_KEY(kTextKey, "ActCmdTestText", PropertyType::Text, QString());
-ZV_REGISTER_PROPERTY_KEY(kIntKey, "ActCmdTestInt", PropertyType::Integer, 3);
-ZV_REGISTER_PROPERTY_KEY(kColourKey, "ActCmdTestColour", PropertyType::Colour, 0xFF000000u);
-ZV_REGISTER_PROPERTY_KEY(kRealKey, "ActCmdTestReal", PropertyType::Real, 0.25);
-ZV_REGISTER_PROPERTY_KEY(kSwitchKey, "ActCmdTestSwitch", PropertyType::Switch, true);
-ZV_REGISTER_PROPERTY_KEY(kPasswordKey, "ActCmdTestPassword", PropertyType::Password, QStringLiteral("built-in"));
-ZV_REGISTER_PROPERTY_KEY(kAnyKey, "ActCmdTestAny", PropertyType::AnyValue, 5);
-ZV_REGISTER_PROPERTY_KEY(kRectKey, "ActCmdTestRect", PropertyType::Rectangle, QRect(1, 2, 3, 4));
+constexpr qint32 kCommandTextKey = zv::KeyIdOf("ActCmdTestText");
+constexpr qint32 kCommandIntKey = zv::KeyIdOf("ActCmdTestInt");
+constexpr qint32 kCommandColourKey = zv::KeyIdOf("ActCmdTestColour");
+constexpr qint32 kCommandRealKey = zv::KeyIdOf("ActCmdTestReal");
+constexpr qint32 kCommandSwitchKey = zv::KeyIdOf("ActCmdTestSwitch");
+constexpr qint32 kCommandPasswordKey = zv::KeyIdOf("ActCmdTestPassword");
+constexpr qint32 kCommandAnyKey = zv::KeyIdOf("ActCmdTestAny");
+constexpr qint32 kCommandRectKey = zv::KeyIdOf("ActCmdTestRect");
+ZV_REGISTER_PROPERTY_KEY(kCommandTextKey, "ActCmdTestText", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(kCommandIntKey, "ActCmdTestInt", PropertyType::Integer, 3);
+ZV_REGISTER_PROPERTY_KEY(kCommandColourKey, "ActCmdTestColour", PropertyType::Colour, 0xFF000000u);
+ZV_REGISTER_PROPERTY_KEY(kCommandRealKey, "ActCmdTestReal", PropertyType::Real, 0.25);
+ZV_REGISTER_PROPERTY_KEY(kCommandSwitchKey, "ActCmdTestSwitch", PropertyType::Switch, true);
+ZV_REGISTER_PROPERTY_KEY(kCommandPasswordKey, "ActCmdTestPassword", PropertyType::Password, QStringLiteral("built-in"));
+ZV_REGISTER_PROPERTY_KEY(kCommandAnyKey, "ActCmdTestAny", PropertyType::AnyValue, 5);
+ZV_REGISTER_PROPERTY_KEY(kCommandRectKey, "ActCmdTestRect", PropertyType::Rectangle, QRect(1, 2, 3, 4));
 
 const QString kManager = QStringLiteral("CActionManager");
 
@@ -82,7 +82,7 @@ TEST_F(ActionManagerCommandsTest, GetPropertyByExactName)
     EXPECT_EQ(name.GetArg(CDataTransfer::ReturnName())->typeId(), QMetaType::QString);
     EXPECT_EQ(ReturnText(name), QString());
 
-    child.SetIntProperty(kIntKey, 8, CPropertyManager::kSilent);
+    child.SetIntProperty(kCommandIntKey, 8, CPropertyManager::kSilent);
     EXPECT_EQ(RunCommand(&child, "GetProperty", {QStringLiteral("ActCmdTestInt")}).GetArg(CDataTransfer::ReturnName())->toInt(), 8);
     EXPECT_EQ(RunCommand(&fresh, "GetProperty", {QStringLiteral("ActCmdTestInt")}).GetArg(CDataTransfer::ReturnName())->toInt(), 3);
 
@@ -108,7 +108,7 @@ TEST_F(ActionManagerCommandsTest, GetPropertyByExactName)
 
 TEST_F(ActionManagerCommandsTest, SetPropertyFailuresChangeNothing)
 {
-    child.SetIntProperty(kIntKey, 8, CPropertyManager::kSilent);
+    child.SetIntProperty(kCommandIntKey, 8, CPropertyManager::kSilent);
     struct Case
     {
         QVariantList args;
@@ -131,11 +131,11 @@ TEST_F(ActionManagerCommandsTest, SetPropertyFailuresChangeNothing)
         EXPECT_EQ(packet.m_errorCode, CDataTransfer::kCriticalError);
         EXPECT_EQ(packet.m_errorMessage, c.message);
         EXPECT_EQ(UndoOf(packet), std::nullopt);
-        EXPECT_EQ(child.GetIntProperty(kIntKey), 8);
+        EXPECT_EQ(child.GetIntProperty(kCommandIntKey), 8);
     }
     EXPECT_EQ(RunCommand(&child, "SetProperty", {QStringLiteral("ActCmdTestRect"), QStringLiteral("1,2,3,4")}).m_errorCode,
               CDataTransfer::kCriticalError);
-    EXPECT_EQ(child.GetRectProperty(kRectKey), QRect(1, 2, 3, 4));
+    EXPECT_EQ(child.GetRectProperty(kCommandRectKey), QRect(1, 2, 3, 4));
 }
 
 TEST_F(ActionManagerCommandsTest, SetPropertyStoresTheKeysTypeAndAnExactUndoLine)
@@ -152,28 +152,28 @@ TEST_F(ActionManagerCommandsTest, SetPropertyStoresTheKeysTypeAndAnExactUndoLine
         std::optional<QString> undoTail;  // after the prefix
     };
     const Case cases[] = {
-        {"text after text", kTextKey, "ActCmdTestText", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B"),
+        {"text after text", kCommandTextKey, "ActCmdTestText", QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B"),
          QStringLiteral("\"ActCmdTestText\",\"A\",0);")},
-        {"integer given as text", kIntKey, "ActCmdTestInt", QVariant(), QStringLiteral("5"), 5,
+        {"integer given as text", kCommandIntKey, "ActCmdTestInt", QVariant(), QStringLiteral("5"), 5,
          QStringLiteral("\"ActCmdTestInt\",\"3\",0);")},
-        {"integer given as number", kIntKey, "ActCmdTestInt", -4, 7, 7, QStringLiteral("\"ActCmdTestInt\",-4,0);")},
-        {"real given as number", kRealKey, "ActCmdTestReal", QVariant(), 1, 1.0,
+        {"integer given as number", kCommandIntKey, "ActCmdTestInt", -4, 7, 7, QStringLiteral("\"ActCmdTestInt\",-4,0);")},
+        {"real given as number", kCommandRealKey, "ActCmdTestReal", QVariant(), 1, 1.0,
          QStringLiteral("\"ActCmdTestReal\",0.25,0);")},
-        {"switch given as number", kSwitchKey, "ActCmdTestSwitch", QVariant(), 0, false,
+        {"switch given as number", kCommandSwitchKey, "ActCmdTestSwitch", QVariant(), 0, false,
          QStringLiteral("\"ActCmdTestSwitch\",\"true\",0);")},
         // A value holding quotes and brackets stays one argument.
-        {"text with quotes and brackets", kTextKey, "ActCmdTestText", QStringLiteral("a\"); Delete(\"]"),
+        {"text with quotes and brackets", kCommandTextKey, "ActCmdTestText", QStringLiteral("a\"); Delete(\"]"),
          QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("\"ActCmdTestText\",\"a\"\"); Delete(\"\"]]\",0);")},
         // A bare text would read as a variable name: quoted.
-        {"text after a number", kTextKey, "ActCmdTestText", QStringLiteral("Hello"), 5, QStringLiteral("5"),
+        {"text after a number", kCommandTextKey, "ActCmdTestText", QStringLiteral("Hello"), 5, QStringLiteral("5"),
          QStringLiteral("\"ActCmdTestText\",\"Hello\",0);")},
         // A bare colour beyond the 32-bit range would read back as 0: quoted.
-        {"colour after a number", kColourKey, "ActCmdTestColour", QVariant(), 255, 255u,
+        {"colour after a number", kCommandColourKey, "ActCmdTestColour", QVariant(), 255, 255u,
          QStringLiteral("\"ActCmdTestColour\",\"4278190080\",0);")},
         // The key keeps any type; the number only comes back as a number when written bare.
-        {"any value after text", kAnyKey, "ActCmdTestAny", QVariant(), QStringLiteral("x"), QStringLiteral("x"),
+        {"any value after text", kCommandAnyKey, "ActCmdTestAny", QVariant(), QStringLiteral("x"), QStringLiteral("x"),
          QStringLiteral("\"ActCmdTestAny\",5,0);")},
-        {"password", kPasswordKey, "ActCmdTestPassword", QStringLiteral("secret"), QStringLiteral("new"),
+        {"password", kCommandPasswordKey, "ActCmdTestPassword", QStringLiteral("secret"), QStringLiteral("new"),
          QStringLiteral("new"), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(ActionManagerCommandsTest, SetPropertyStoresTheKeysTypeAndAnExactUndoLine
 
 TEST_F(ActionManagerCommandsTest, SetPropertyUndoSwitchAndUnreachableObjects)
 {
-    child.SetStringProperty(kTextKey, QStringLiteral("A"), CPropertyManager::kSilent);
+    child.SetStringProperty(kCommandTextKey, QStringLiteral("A"), CPropertyManager::kSilent);
     struct Case
     {
         const char* what;
@@ -214,8 +214,8 @@ TEST_F(ActionManagerCommandsTest, SetPropertyUndoSwitchAndUnreachableObjects)
         if (c.undoSwitch.isValid())
             args << c.undoSwitch;
         EXPECT_EQ(UndoOf(RunCommand(&child, "SetProperty", args)).has_value(), c.recorded);
-        EXPECT_EQ(child.GetStringProperty(kTextKey), QStringLiteral("B"));
-        child.SetStringProperty(kTextKey, QStringLiteral("A"), CPropertyManager::kSilent);
+        EXPECT_EQ(child.GetStringProperty(kCommandTextKey), QStringLiteral("B"));
+        child.SetStringProperty(kCommandTextKey, QStringLiteral("A"), CPropertyManager::kSilent);
     }
 
     // The root is found by "/"; an object that is in no tree would not be found by its path, so it
@@ -227,7 +227,7 @@ TEST_F(ActionManagerCommandsTest, SetPropertyUndoSwitchAndUnreachableObjects)
     const CDataTransfer detached = RunCommand(&alone, "SetProperty", {QStringLiteral("ActCmdTestText"), QStringLiteral("B")});
     EXPECT_EQ(detached.m_errorCode, 0);
     EXPECT_EQ(UndoOf(detached), std::nullopt);
-    EXPECT_EQ(alone.GetStringProperty(kTextKey), QStringLiteral("B"));
+    EXPECT_EQ(alone.GetStringProperty(kCommandTextKey), QStringLiteral("B"));
 }
 
 TEST_F(ActionManagerCommandsTest, CIRegisterNotifyLinksLiveObjectsOnly)
@@ -366,7 +366,7 @@ TEST_F(ActionManagerCommandsTest, ShowAllActionsListsUserCommands)
 
 TEST_F(ActionManagerCommandsTest, ShowAllPropertiesListsEveryKey)
 {
-    CPropertyRegisterItem* intKey = CPropertyManager::FindPropertyDescriptor(kIntKey);
+    CPropertyRegisterItem* intKey = CPropertyManager::FindPropertyDescriptor(kCommandIntKey);
     intKey->alias = QStringLiteral("Test Count");
     intKey->prompt = QStringLiteral("Enter the count");
 

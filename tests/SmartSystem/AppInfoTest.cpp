@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr qint32 kPasswordKey = zv::KeyIdOf("AppInfoTestPassword");
-constexpr qint32 kUserKey = zv::KeyIdOf("AppInfoTestUser");
-ZV_REGISTER_PROPERTY_KEY(kPasswordKey, "AppInfoTestPassword", PropertyType::Password, QString());
-ZV_REGISTER_PROPERTY_KEY(kUserKey, "AppInfoTestUser", PropertyType::Text, QString());
+constexpr qint32 kAppInfoPasswordKey = zv::KeyIdOf("AppInfoTestPassword");
+constexpr qint32 kAppInfoUserKey = zv::KeyIdOf("AppInfoTestUser");
+ZV_REGISTER_PROPERTY_KEY(kAppInfoPasswordKey, "AppInfoTestPassword", PropertyType::Password, QString());
+ZV_REGISTER_PROPERTY_KEY(kAppInfoUserKey, "AppInfoTestUser", PropertyType::Text, QString());
 
 // Two settings folders in a temporary folder and a CAppInfo named "Zorvane" pointing at them.
 class AppInfoTest : public ::testing::Test

@@ -22,19 +22,19 @@
 
 namespace {
 
-constexpr qint32 kInt = zv::KeyIdOf("RndTestInt");
-constexpr qint32 kOwnRangeInt = zv::KeyIdOf("RndTestOwnRangeInt");
-constexpr qint32 kReal = zv::KeyIdOf("RndTestReal");
-constexpr qint32 kChoice = zv::KeyIdOf("RndTestChoice");
-constexpr qint32 kText = zv::KeyIdOf("RndTestText");
-constexpr qint32 kLockedInt = zv::KeyIdOf("RndTestLockedInt");
+constexpr qint32 kRandomInt = zv::KeyIdOf("RndTestInt");
+constexpr qint32 kRandomOwnRangeInt = zv::KeyIdOf("RndTestOwnRangeInt");
+constexpr qint32 kRandomReal = zv::KeyIdOf("RndTestReal");
+constexpr qint32 kRandomChoice = zv::KeyIdOf("RndTestChoice");
+constexpr qint32 kRandomText = zv::KeyIdOf("RndTestText");
+constexpr qint32 kRandomLockedInt = zv::KeyIdOf("RndTestLockedInt");
 
-ZV_REGISTER_PROPERTY_KEY(kInt, "RndTestInt", PropertyType::Integer, 0);
-ZV_REGISTER_PROPERTY_KEY(kOwnRangeInt, "RndTestOwnRangeInt", PropertyType::Integer, 0);
-ZV_REGISTER_PROPERTY_KEY(kReal, "RndTestReal", PropertyType::Real, 0.0);
-ZV_REGISTER_PROPERTY_KEY(kChoice, "RndTestChoice", PropertyType::Choice, 0);
-ZV_REGISTER_PROPERTY_KEY(kText, "RndTestText", PropertyType::Text, QString());
-ZV_REGISTER_PROPERTY_KEY(kLockedInt, "RndTestLockedInt", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(kRandomInt, "RndTestInt", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(kRandomOwnRangeInt, "RndTestOwnRangeInt", PropertyType::Integer, 0);
+ZV_REGISTER_PROPERTY_KEY(kRandomReal, "RndTestReal", PropertyType::Real, 0.0);
+ZV_REGISTER_PROPERTY_KEY(kRandomChoice, "RndTestChoice", PropertyType::Choice, 0);
+ZV_REGISTER_PROPERTY_KEY(kRandomText, "RndTestText", PropertyType::Text, QString());
+ZV_REGISTER_PROPERTY_KEY(kRandomLockedInt, "RndTestLockedInt", PropertyType::Integer, 0);
 
 constexpr int kIntBottom = -20;
 constexpr int kIntTop = 40;
@@ -49,11 +49,11 @@ constexpr int kUntouched = -999;
 void SetUpKeys()
 {
     static const bool done = [] {
-        CPropertyManager::FindPropertyDescriptor(kInt)->SetValidator(new CIntValidator(kIntBottom, kIntTop));
-        CPropertyManager::FindPropertyDescriptor(kInt)->notifyChanges = true;
-        CPropertyManager::FindPropertyDescriptor(kLockedInt)->SetValidator(new CIntValidator(kIntBottom, kIntTop));
-        CPropertyManager::FindPropertyDescriptor(kReal)->SetValidator(new CDoubleValidator(kRealBottom, kRealTop, 3));
-        CPropertyManager::FindPropertyDescriptor(kReal)->alias = QStringLiteral("Real Alias");
+        CPropertyManager::FindPropertyDescriptor(kRandomInt)->SetValidator(new CIntValidator(kIntBottom, kIntTop));
+        CPropertyManager::FindPropertyDescriptor(kRandomInt)->notifyChanges = true;
+        CPropertyManager::FindPropertyDescriptor(kRandomLockedInt)->SetValidator(new CIntValidator(kIntBottom, kIntTop));
+        CPropertyManager::FindPropertyDescriptor(kRandomReal)->SetValidator(new CDoubleValidator(kRealBottom, kRealTop, 3));
+        CPropertyManager::FindPropertyDescriptor(kRandomReal)->alias = QStringLiteral("Real Alias");
         return true;
     }();
     (void)done;
@@ -94,35 +94,35 @@ protected:
         root.AddChild(object);
         object->ClearProperties();
         object->AddNamedProperty(QStringLiteral("Heading"), Qt::black, Qt::white);
-        CEditPropertyItem* own = object->AddProperty(kInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        CEditPropertyItem* own = object->AddProperty(kRandomInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
         own->name = QStringLiteral("Own caption");
-        object->AddProperty(kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
-        CEditPropertyItem* choice = object->AddProperty(kChoice, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow);
+        object->AddProperty(kRandomReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        CEditPropertyItem* choice = object->AddProperty(kRandomChoice, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow);
         choice->SetEditor(new CPropertyStringComboBoxEditor({"a", "b", "c", "d", "e"}, false, true));
-        object->AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
-        object->AddProperty(kLockedInt, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
-        CEditPropertyItem* ranged = object->AddProperty(kOwnRangeInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        object->AddProperty(kRandomText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        object->AddProperty(kRandomLockedInt, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow);
+        CEditPropertyItem* ranged = object->AddProperty(kRandomOwnRangeInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
         ranged->SetValidator(new CIntValidator(kOwnBottom, kOwnTop));
-        object->AddProperty(kInt, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow);
+        object->AddProperty(kRandomInt, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow);
 
         rows = {
             {RandomizeRow::Does::Nothing, 0, QString()},
-            {RandomizeRow::Does::Integer, kInt, QStringLiteral("Own caption"), kIntBottom, kIntTop},
-            {RandomizeRow::Does::Real, kReal, QStringLiteral("Real Alias"), kRealBottom, kRealTop},
-            {RandomizeRow::Does::Choice, kChoice, QStringLiteral("RndTestChoice"), 0, kChoices},
-            {RandomizeRow::Does::Nothing, kText, QStringLiteral("RndTestText")},
-            {RandomizeRow::Does::Nothing, kLockedInt, QString()},
-            {RandomizeRow::Does::Integer, kOwnRangeInt, QStringLiteral("RndTestOwnRangeInt"), kOwnBottom, kOwnTop},
-            {RandomizeRow::Does::Nothing, kInt, QString()},
+            {RandomizeRow::Does::Integer, kRandomInt, QStringLiteral("Own caption"), kIntBottom, kIntTop},
+            {RandomizeRow::Does::Real, kRandomReal, QStringLiteral("Real Alias"), kRealBottom, kRealTop},
+            {RandomizeRow::Does::Choice, kRandomChoice, QStringLiteral("RndTestChoice"), 0, kChoices},
+            {RandomizeRow::Does::Nothing, kRandomText, QStringLiteral("RndTestText")},
+            {RandomizeRow::Does::Nothing, kRandomLockedInt, QString()},
+            {RandomizeRow::Does::Integer, kRandomOwnRangeInt, QStringLiteral("RndTestOwnRangeInt"), kOwnBottom, kOwnTop},
+            {RandomizeRow::Does::Nothing, kRandomInt, QString()},
         };
     }
 
     void MarkUntouched()
     {
-        for (const qint32 key : {kInt, kOwnRangeInt, kChoice, kLockedInt})
+        for (const qint32 key : {kRandomInt, kRandomOwnRangeInt, kRandomChoice, kRandomLockedInt})
             object->SetIntProperty(key, kUntouched, CPropertyManager::kSilent);
-        object->SetDoubleProperty(kReal, double(kUntouched), CPropertyManager::kSilent);
-        object->SetStringProperty(kText, QStringLiteral("untouched"), CPropertyManager::kSilent);
+        object->SetDoubleProperty(kRandomReal, double(kUntouched), CPropertyManager::kSilent);
+        object->SetStringProperty(kRandomText, QStringLiteral("untouched"), CPropertyManager::kSilent);
         object->changes = 0;
     }
 
@@ -192,10 +192,10 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
                 continue;
             if (row.does != RandomizeRow::Does::Nothing && rows[other].key == row.key)
                 continue;
-            if (rows[other].key == kText)
-                EXPECT_EQ(object->GetStringProperty(kText), QStringLiteral("untouched"));
-            else if (rows[other].key == kReal)
-                EXPECT_EQ(object->GetDoubleProperty(kReal), double(kUntouched));
+            if (rows[other].key == kRandomText)
+                EXPECT_EQ(object->GetStringProperty(kRandomText), QStringLiteral("untouched"));
+            else if (rows[other].key == kRandomReal)
+                EXPECT_EQ(object->GetDoubleProperty(kRandomReal), double(kUntouched));
             else
                 EXPECT_EQ(object->GetIntProperty(rows[other].key), kUntouched) << "row " << other;
         }
@@ -208,7 +208,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
         if (row.does == RandomizeRow::Does::Nothing) {
             EXPECT_TRUE(lines.empty());
             // A heading, a read-only row or an action row is not even examined.
-            if (row.key != kText) {
+            if (row.key != kRandomText) {
                 EXPECT_TRUE(statusBar.currentMessage().isEmpty());
             }
         } else {
@@ -217,7 +217,7 @@ TEST_F(DumbObjectRandomize, EachStepSetsTheDrawnRowInsideItsRangeAndLogsIt)
             EXPECT_EQ(lines[0].level, 1);
             EXPECT_EQ(statusBar.currentMessage(), QStringLiteral("Examining property: ") + label);
         }
-        if (row.key == kInt && row.does == RandomizeRow::Does::Integer) {
+        if (row.key == kRandomInt && row.does == RandomizeRow::Does::Integer) {
             EXPECT_GE(object->changes, 1) << "the key announces its changes";
         }
     }
@@ -231,7 +231,7 @@ TEST_F(DumbObjectRandomize, AnObjectWithoutItemsIsLeftAlone)
     CTestLogSink log;
     CNRPlus::SetRandomSeed(-3);
     object->RandomizeProperty();
-    EXPECT_EQ(object->GetIntProperty(kInt), kUntouched);
+    EXPECT_EQ(object->GetIntProperty(kRandomInt), kUntouched);
     EXPECT_TRUE(statusBar.currentMessage().isEmpty());
     EXPECT_FALSE(object->CanRandomize());
 }
@@ -248,13 +248,13 @@ TEST(DumbObjectCanRandomize, OnlyAnEditableOrdinaryRowWithAValidatedKeyCounts)
         bool expected;
     };
     const Case cases[] = {
-        {"editable integer", kInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, true},
-        {"hidden integer", kInt, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow, true},
-        {"editable real", kReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, true},
-        {"read-only integer", kInt, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow, false},
-        {"integer action row", kInt, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow, false},
-        {"text, no validator", kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, false},
-        {"choice, no validator", kChoice, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, false},
+        {"editable integer", kRandomInt, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, true},
+        {"hidden integer", kRandomInt, CEditPropertyItem::Hidden, CEditPropertyItem::PropertyRow, true},
+        {"editable real", kRandomReal, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, true},
+        {"read-only integer", kRandomInt, CEditPropertyItem::Locked, CEditPropertyItem::PropertyRow, false},
+        {"integer action row", kRandomInt, CEditPropertyItem::Unlocked, CEditPropertyItem::ActionRow, false},
+        {"text, no validator", kRandomText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, false},
+        {"choice, no validator", kRandomChoice, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,18 +15,18 @@ namespace {
 using Answer = CScriptedPromptService::Answer;
 using PromptKind = CScriptedPromptService::Kind;
 
-constexpr qint32 kColourKey = zv::KeyIdOf("PropBrowseTestColour");
-constexpr qint32 kFontKey = zv::KeyIdOf("PropBrowseTestFont");
-constexpr qint32 kFileKey = zv::KeyIdOf("PropBrowseTestFile");
-constexpr qint32 kFolderKey = zv::KeyIdOf("PropBrowseTestFolder");
-constexpr qint32 kLinkKey = zv::KeyIdOf("PropBrowseTestLink");
-constexpr qint32 kTextKey = zv::KeyIdOf("PropBrowseTestText");
-ZV_REGISTER_PROPERTY_KEY(kColourKey, "PropBrowseTestColour", PropertyType::Colour, 0xFF000000u);
-ZV_REGISTER_PROPERTY_KEY(kFontKey, "PropBrowseTestFont", PropertyType::Font, QFont());
-ZV_REGISTER_PROPERTY_KEY(kFileKey, "PropBrowseTestFile", PropertyType::FilePath, QString());
-ZV_REGISTER_PROPERTY_KEY(kFolderKey, "PropBrowseTestFolder", PropertyType::FilePath, QString());
-ZV_REGISTER_PROPERTY_KEY(kLinkKey, "PropBrowseTestLink", PropertyType::WebAddress, QString());
-ZV_REGISTER_PROPERTY_KEY(kTextKey, "PropBrowseTestText", PropertyType::Text, QString());
+constexpr qint32 kBrowseColourKey = zv::KeyIdOf("PropBrowseTestColour");
+constexpr qint32 kBrowseFontKey = zv::KeyIdOf("PropBrowseTestFont");
+constexpr qint32 kBrowseFileKey = zv::KeyIdOf("PropBrowseTestFile");
+constexpr qint32 kBrowseFolderKey = zv::KeyIdOf("PropBrowseTestFolder");
+constexpr qint32 kBrowseLinkKey = zv::KeyIdOf("PropBrowseTestLink");
+constexpr qint32 kBrowseTextKey = zv::KeyIdOf("PropBrowseTestText");
+ZV_REGISTER_PROPERTY_KEY(kBrowseColourKey, "PropBrowseTestColour", PropertyType::Colour, 0xFF000000u);
+ZV_REGISTER_PROPERTY_KEY(kBrowseFontKey, "PropBrowseTestFont", PropertyType::Font, QFont());
+ZV_REGISTER_PROPERTY_KEY(kBrowseFileKey, "PropBrowseTestFile", PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(kBrowseFolderKey, "PropBrowseTestFolder", PropertyType::FilePath, QString());
+ZV_REGISTER_PROPERTY_KEY(kBrowseLinkKey, "PropBrowseTestLink", PropertyType::WebAddress, QString());
+ZV_REGISTER_PROPERTY_KEY(kBrowseTextKey, "PropBrowseTestText", PropertyType::Text, QString());
 
 TEST(PropertyBrowse, ColourDialogOpensOpaqueAndAnswersOpaque)
 {
@@ -39,12 +39,12 @@ TEST(PropertyBrowse, ColourDialogOpensOpaqueAndAnswersOpaque)
         colours->setCurrentColor(QColor(255, 0, 0));
         return int(QDialog::Accepted);
     }));
-    EXPECT_EQ(object.BrowseForPath(kColourKey, 0x80FF0000u, nullptr), QVariant(0xFFFF0000u));
+    EXPECT_EQ(object.BrowseForPath(kBrowseColourKey, 0x80FF0000u, nullptr), QVariant(0xFFFF0000u));
     EXPECT_EQ(opened, QColor(255, 0, 0));
     EXPECT_EQ(opened.alpha(), 255);
 
     prompts->Expect(Answer::Cancel());
-    EXPECT_FALSE(object.BrowseForPath(kColourKey, 0xFF00FF00u, nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseColourKey, 0xFF00FF00u, nullptr).isValid());
 }
 
 TEST(PropertyBrowse, FontDialog)
@@ -57,11 +57,11 @@ TEST(PropertyBrowse, FontDialog)
         opened = qobject_cast<QFontDialog*>(dialog)->currentFont();
         return int(QDialog::Accepted);
     }));
-    const QVariant chosen = object.BrowseForPath(kFontKey, start, nullptr);
+    const QVariant chosen = object.BrowseForPath(kBrowseFontKey, start, nullptr);
     EXPECT_EQ(opened.pointSize(), 13);
     EXPECT_EQ(chosen.typeId(), QMetaType::QFont);
     prompts->Expect(Answer::Cancel());
-    EXPECT_FALSE(object.BrowseForPath(kFontKey, start, nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseFontKey, start, nullptr).isValid());
 }
 
 TEST(PropertyBrowse, FilePathModes)
@@ -73,11 +73,11 @@ TEST(PropertyBrowse, FilePathModes)
     CPropertyManager object;
 
     // Without any path-type option the open-file dialog opens.
-    CPropertyRegisterItem* file = CPropertyManager::FindPropertyDescriptor(kFileKey);
+    CPropertyRegisterItem* file = CPropertyManager::FindPropertyDescriptor(kBrowseFileKey);
     file->options.RemoveArg(CPropertyManager::FilePathTypeOptionName());
     file->options.SetArg(CPropertyManager::FileFiltersOptionName(), QStringLiteral("FCS (*.fcs);;All (*)"));
     prompts->Expect(Answer::Files({folder + QStringLiteral("/b.fcs")}));
-    EXPECT_EQ(object.BrowseForPath(kFileKey, folder + QStringLiteral("/missing/a.fcs"), nullptr),
+    EXPECT_EQ(object.BrowseForPath(kBrowseFileKey, folder + QStringLiteral("/missing/a.fcs"), nullptr),
               QVariant(folder + QStringLiteral("/b.fcs")));
     ASSERT_EQ(prompts->Prompts().size(), 1);
     const auto& open = prompts->Prompts()[0];
@@ -90,11 +90,11 @@ TEST(PropertyBrowse, FilePathModes)
     EXPECT_NE(file->GetOption(CPropertyManager::FileSelectedFilterOptionName()), nullptr);
 
     // An item's option takes precedence and receives the selected filter.
-    CEditPropertyItem* item = object.AddProperty(kFileKey, 1, 0);
+    CEditPropertyItem* item = object.AddProperty(kBrowseFileKey, 1, 0);
     item->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 2);
     prompts->ClearPrompts();
     prompts->Expect(Answer::Cancel());
-    EXPECT_FALSE(object.BrowseForPath(kFileKey, QString(), nullptr).isValid()) << "cancel leaves the path alone";
+    EXPECT_FALSE(object.BrowseForPath(kBrowseFileKey, QString(), nullptr).isValid()) << "cancel leaves the path alone";
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].fileMode, CPromptService::FileMode::Save);
     EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Choose a directory and file to save"));
@@ -103,7 +103,7 @@ TEST(PropertyBrowse, FilePathModes)
     // The registered option 0 chooses a folder.
     prompts->ClearPrompts();
     prompts->Expect(Answer::Files({folder}));
-    EXPECT_EQ(object.BrowseForPath(kFolderKey, folder + QStringLiteral("/gone/deeper"), nullptr), QVariant(folder));
+    EXPECT_EQ(object.BrowseForPath(kBrowseFolderKey, folder + QStringLiteral("/gone/deeper"), nullptr), QVariant(folder));
     ASSERT_EQ(prompts->Prompts().size(), 1);
     EXPECT_EQ(prompts->Prompts()[0].fileMode, CPromptService::FileMode::Folder);
     EXPECT_EQ(prompts->Prompts()[0].title, QStringLiteral("Choose a directory"));
@@ -111,7 +111,7 @@ TEST(PropertyBrowse, FilePathModes)
     // Any other mode opens nothing.
     item->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 7);
     prompts->ClearPrompts();
-    EXPECT_FALSE(object.BrowseForPath(kFileKey, QString(), nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseFileKey, QString(), nullptr).isValid());
     EXPECT_TRUE(prompts->Prompts().isEmpty());
     file->options.SetArg(CPropertyManager::FilePathTypeOptionName(), 0);
 }
@@ -120,13 +120,13 @@ TEST(PropertyBrowse, WebAddressOpensTheLinkAndOtherTypesNothing)
 {
     CScriptedPromptGuard prompts;
     CPropertyManager object;
-    EXPECT_FALSE(object.BrowseForPath(kLinkKey, QStringLiteral("https://example.org/help"), nullptr).isValid());
-    EXPECT_FALSE(object.BrowseForPath(kLinkKey, QString(), nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseLinkKey, QStringLiteral("https://example.org/help"), nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseLinkKey, QString(), nullptr).isValid());
     ASSERT_EQ(prompts->Prompts().size(), 1) << "an empty address opens nothing";
     EXPECT_EQ(prompts->Prompts()[0].kind, PromptKind::Url);
     EXPECT_EQ(prompts->Prompts()[0].url, QUrl(QStringLiteral("https://example.org/help")));
 
-    EXPECT_FALSE(object.BrowseForPath(kTextKey, QStringLiteral("x"), nullptr).isValid());
+    EXPECT_FALSE(object.BrowseForPath(kBrowseTextKey, QStringLiteral("x"), nullptr).isValid());
     EXPECT_EQ(prompts->Prompts().size(), 1);
 }
 

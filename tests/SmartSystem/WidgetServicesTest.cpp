@@ -40,10 +40,10 @@ using Answer = CScriptedPromptService::Answer;
 constexpr qint64 kStatusBarRequest = kApplicationRequestBase + 0;
 constexpr qint64 kMainWindowRequest = kApplicationRequestBase + 6;
 
-constexpr qint32 kColourKey = zv::KeyIdOf("WidgetServicesTestColour");
-constexpr qint32 kFontKey = zv::KeyIdOf("WidgetServicesTestFont");
-ZV_REGISTER_PROPERTY_KEY(kColourKey, "WidgetServicesTestColour", PropertyType::Colour, 0xFF000000u);
-ZV_REGISTER_PROPERTY_KEY(kFontKey, "WidgetServicesTestFont", PropertyType::Font, QFont());
+constexpr qint32 kServicesColourKey = zv::KeyIdOf("WidgetServicesTestColour");
+constexpr qint32 kServicesFontKey = zv::KeyIdOf("WidgetServicesTestFont");
+ZV_REGISTER_PROPERTY_KEY(kServicesColourKey, "WidgetServicesTestColour", PropertyType::Colour, 0xFF000000u);
+ZV_REGISTER_PROPERTY_KEY(kServicesFontKey, "WidgetServicesTestFont", PropertyType::Font, QFont());
 
 qulonglong AddressOf(const void* pointer) { return qulonglong(reinterpret_cast<quintptr>(pointer)); }
 
@@ -76,8 +76,8 @@ TEST(WidgetServices, WithoutTheWidgetsLayerNothingIsShownOrAsked)
     EXPECT_TRUE(statusBar.currentMessage().isEmpty());
 
     // The colour and font of a property are not asked for; the property keeps its value.
-    EXPECT_FALSE(child->BrowseForPath(kColourKey, 0xFF00FF00u, nullptr).isValid());
-    EXPECT_FALSE(child->BrowseForPath(kFontKey, QFont(), nullptr).isValid());
+    EXPECT_FALSE(child->BrowseForPath(kServicesColourKey, 0xFF00FF00u, nullptr).isValid());
+    EXPECT_FALSE(child->BrowseForPath(kServicesFontKey, QFont(), nullptr).isValid());
 
     // A listing still answers its text to the script, without a window.
     CDataTransfer packet;
