@@ -1,9 +1,7 @@
 #include "SmartSystem/StreamValueBytes.h"
 
-#include <QtCore/QSysInfo>
 #include <QtCore/QtEndian>
 
-#include <cstdint>
 #include <cstring>
 
 namespace zv::archive {
@@ -16,28 +14,6 @@ void AppendBigEndian(std::string& bytes, T value)
     char raw[sizeof(T)];
     qToBigEndian(value, raw);
     bytes.append(raw, sizeof(T));
-}
-
-// UTF-16 units high byte first.  Most texts of a document are short names: four units are turned
-// at a time in a machine word, which is far cheaper per text than a general swap of a whole array.
-void PutUnitsBigEndian(const char16_t* units, std::size_t count, char* out)
-{
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
-        std::memcpy(out, units, count * 2);
-        return;
-    }
-    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, units + i, 8);
-        word = ((word & kLowBytes) << 8) | ((word >> 8) & kLowBytes);
-        std::memcpy(out + 2 * i, &word, 8);
-    }
-    for (; i < count; ++i) {
-        out[2 * i] = char(units[i] >> 8);
-        out[2 * i + 1] = char(units[i] & 0xFF);
-    }
 }
 
 }  // namespace
@@ -87,7 +63,7 @@ void AppendString(std::string& bytes, const QString& text)
     bytes.resize(at + 4 + units * 2);
     char* out = bytes.data() + at;
     qToBigEndian(quint32(units * 2), out);
-    PutUnitsBigEndian(reinterpret_cast<const char16_t*>(text.constData()), units, out + 4);
+    qToBigEndian<char16_t>(text.constData(), qsizetype(units), out + 4);
 }
 
 void AppendByteArray(std::string& bytes, const QByteArray& array)

@@ -111,8 +111,8 @@ TEST(StreamValueBytes, NumbersAndTextsMatchTheStream)
 
 TEST(StreamValueBytes, TextsOfEveryLengthMatchTheStream)
 {
-    // Units whose two bytes differ and whose high byte is set, in texts of every length around the
-    // steps in which units are turned; literals (static data) and texts built at run time.
+    // Units whose two bytes differ and whose high byte is set, in texts of every length from empty
+    // to 18 units; literals (static data) and texts built at run time.
     const QString units = QString::fromUtf8("A\xce\xbc\xe2\x86\x92z\xf0\x9f\x94\xac" "0\xc3\xa9~\xe4\xb8\xad!#");
     std::vector<std::pair<QString, QString>> cases;
     for (qsizetype length = 0; length <= units.size(); ++length)
