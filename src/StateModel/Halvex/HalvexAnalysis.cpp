@@ -359,7 +359,9 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
     in.stateToRow = range > 0.0 ? resolution / range : 1.0;
     in.measurements = measurements.data();
     in.measurementCount = m;
-    in.limits = limits.data();
+    std::vector<float> laneLimits(size_t(LaneLimitFloats(resolution, m)));
+    BuildLaneLimits(limits.data(), resolution, m, laneLimits.data());
+    in.laneLimits = laneLimits.data();
     in.stages = spans.data();
     in.stageCount = qint32(spans.size());
     std::vector<qint32> rowStages(size_t(resolution), 0);
