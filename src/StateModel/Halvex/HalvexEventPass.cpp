@@ -14,6 +14,7 @@ namespace zv::halvex {
 namespace {
 
 constexpr std::uint32_t kFilterMasks[] = {0b111, 0b001, 0b010, 0b100, 0b110};
+constexpr qint32 kRowsAhead = 16;
 
 }  // namespace
 
@@ -116,6 +117,9 @@ void CountHalvexEvents(const EventPassInput& in, qint32 first, qint32 end, std::
     qint32 stage = 0;
     for (qint32 r = first; r < end; ++r) {
         const float* values = reinterpret_cast<const float*>(rows + qsizetype(r) * stride);
+        // The rows are fetched a little ahead of the loop, which otherwise waits for each.
+        if (r + kRowsAhead < end)
+            __builtin_prefetch(rows + qsizetype(r + kRowsAhead) * stride);
         if (cellTypeColumn >= 0 && qint32(values[cellTypeColumn]) != cellTypeId)
             continue;
         double position = 0.0;
