@@ -359,7 +359,9 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
     in.stateToRow = range > 0.0 ? resolution / range : 1.0;
     in.measurements = measurements.data();
     in.measurementCount = m;
-    in.limits = limits.data();
+    std::vector<float> laneLimits(size_t(LaneLimitFloats(resolution, m)));
+    BuildLaneLimits(limits.data(), resolution, m, laneLimits.data());
+    in.laneLimits = laneLimits.data();
     in.stages = spans.data();
     in.stageCount = qint32(spans.size());
     std::vector<qint32> rowStages(size_t(resolution), 0);
@@ -407,8 +409,17 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
         }
     });
 
-    // Into the statistics once per record: a code without a record counts nothing.
+    // Into the statistics once per record: a code without a record counts nothing.  A degree
+    // adds only to its own statistics, so the degrees are shared out among the workers; their
+    // children are made here first, on this thread, where they are still to be made.
+    struct DegreeCounts
+    {
+        CZV_HalvexDegree* degree;
+        const CZV_HalvexCombinationMap* combinations;
+        const std::uint64_t* counts;
+    };
     const CZV_HalvexCombinationList& list = included->GetCombinations();
+    std::vector<DegreeCounts> degreeCounts;
     for (qint32 s = 0; s < halvexStages; ++s) {
         CZV_HalvexZone* zone = zones->GetZoneAt(s);
         if (!zone)
@@ -416,10 +427,16 @@ bool AccumulateHalvexEvents(CZV_CellType* cellType, CZV_HalvexAllIncludedParamet
         const std::uint64_t* stageCounts = counts.data() + size_t(s) * size_t(codes);
         const qint32 degrees = std::min(zone->GetChildCount(), qint32(list.size()));
         for (qint32 d = 0; d < degrees; ++d) {
-            if (CZV_HalvexDegree* degree = zone->GetDegreeAt(d))
-                degree->IncrementAllEvents(list[size_t(d)], stageCounts, quint64(codes));
+            if (CZV_HalvexDegree* degree = zone->GetDegreeAt(d); degree && degree->GetChildCount() > 0)
+                degreeCounts.push_back({degree, &list[size_t(d)], stageCounts});
         }
     }
+    const qint32 degreeTasks = qint32(degreeCounts.size());
+    zv::RunBlocks(degreeTasks, degreeTasks, workers, [&](qint32, qint32 first, qint32 end) {
+        for (qint32 i = first; i < end; ++i)
+            degreeCounts[size_t(i)].degree->IncrementAllEvents(*degreeCounts[size_t(i)].combinations,
+                                                                degreeCounts[size_t(i)].counts, quint64(codes));
+    });
     return true;
 }
 

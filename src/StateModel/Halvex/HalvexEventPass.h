@@ -53,8 +53,8 @@ struct EventPassInput
     double stateToRow = 1.0;     // StateResolution / StateDynamicRange
     const PassMeasurement* measurements = nullptr;
     qint32 measurementCount = 0;
-    // Low and high limit of measurement m at state row s: limits[(s * measurementCount + m) * 2 + 0 / 1].
-    const double* limits = nullptr;
+    // The limits of every measurement at every state row as BuildLaneLimits writes them.
+    const float* laneLimits = nullptr;
     const PassStage* stages = nullptr;  // the active stages, searched in order
     qint32 stageCount = 0;
     // Per state row (stateResolution of them), the stage every position of the row finds, or -1
@@ -83,6 +83,23 @@ inline qint32 StateRowOf(double stateValue, double stateToRow, qint32 resolution
     const qint32 row = qint32(v);
     return row < resolution ? row : resolution - 1;
 }
+
+// The measurements are classed four at a time: lane j of group g is measurement 4g + j.
+constexpr qint32 kLanes = 4;
+inline qint32 LaneGroupsOf(qint32 measurements) { return (measurements + kLanes - 1) / kLanes; }
+// The floats BuildLaneLimits writes for a resolution and a measurement count.
+inline qsizetype LaneLimitFloats(qint32 resolution, qint32 measurements)
+{
+    return qsizetype(resolution) * LaneGroupsOf(measurements) * 2 * kLanes;
+}
+
+// The limits table as floats that a float value compares with exactly as with the double limits:
+// limits[(s * measurements + m) * 2 + 0 / 1] is the low and high limit of measurement m at state
+// row s; lanes[((s * groups + g) * 2 + 0 / 1) * 4 + j] their floats for measurement 4g + j (0 in
+// the lanes after the last measurement).  A low limit becomes the smallest float not below it, so
+// that a value lies below the one exactly when it lies below the other; a high limit the largest
+// float not above it.
+void BuildLaneLimits(const double* limits, qint32 resolution, qint32 measurements, float* lanes);
 
 // The stage search's answer for each state row r (resolution of them) when it is the same for
 // every position in [r, r + 1): the first of the stages whose span meets the row, when its span

@@ -141,11 +141,25 @@ CZV_HalvexStat* CZV_HalvexDegree::IncrementEvents(const QString& statName, doubl
 void CZV_HalvexDegree::IncrementAllEvents(const CZV_HalvexCombinationMap& combinations, const std::uint64_t* counts,
                                           quint64 codes)
 {
-    for (CDumbObject* child : GetChildren()) {
-        // The children are statistics of this very class: the type is compared before the cast
-        // through the hierarchy, which would cost more than the rest of the walk.
-        auto* stat = child && typeid(*child) == typeid(CZV_HalvexStat) ? static_cast<CZV_HalvexStat*>(child)
-                                                                        : dynamic_cast<CZV_HalvexStat*>(child);
+    // The children are statistics of this very class: the type is compared before the cast
+    // through the hierarchy, which would cost more than the rest of the walk.
+    const auto statOf = [](CDumbObject* child) {
+        return child && typeid(*child) == typeid(CZV_HalvexStat) ? static_cast<CZV_HalvexStat*>(child)
+                                                                  : dynamic_cast<CZV_HalvexStat*>(child);
+    };
+    // The walk waits on memory, one child after the other: a child's start is fetched early, and
+    // its counts a little later, when its type can be told.
+    constexpr qsizetype kAhead = 16;
+    const QList<CDumbObject*>& children = GetChildren();
+    const qsizetype n = children.size();
+    for (qsizetype c = 0; c < n; ++c) {
+        if (c + kAhead < n)
+            __builtin_prefetch(children[c + kAhead]);
+        if (c + kAhead / 2 < n) {
+            if (const CZV_HalvexStat* ahead = statOf(children[c + kAhead / 2]))
+                __builtin_prefetch(&ahead->combinationKey);
+        }
+        CZV_HalvexStat* stat = statOf(children[c]);
         if (!stat || stat->combinationKey >= codes || counts[stat->combinationKey] == 0)
             continue;
         // The statistic of a record is the child named by it.

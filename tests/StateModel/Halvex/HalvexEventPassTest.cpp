@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 using halvextest::HalvexModel;
@@ -94,6 +96,82 @@ TEST(HalvexEventPass, ClassesMeasurementsAgainstTheNormalRange)
         ASSERT_TRUE(m.Accumulate());
         EXPECT_EQ(m.Code(0), k.code);
         EXPECT_EQ(m.Events(0, k.degree, k.code), 1.0);
+    }
+}
+
+TEST(HalvexEventPass, LimitsBetweenFloatsClassValuesAsTheDoublesDo)
+{
+    // The packet holds floats; limits that no float equals or that lie beyond the floats' range
+    // class every float value as the double comparison does.
+    struct Case
+    {
+        const char* what;
+        double low;
+        double high;
+        float value;
+        quint64 code;
+    };
+    const float maxFloat = std::numeric_limits<float>::max();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"the float nearest a low limit above it", 0.1, 100, 0.1f, 0},
+        {"the float below a low limit", 0.1, 100, std::nextafter(0.1f, 0.0f), 1},
+        {"the float nearest a low limit below it", 0.7, 100, 0.7f, 1},
+        {"the float above a low limit", 0.7, 100, std::nextafter(0.7f, 1.0f), 0},
+        {"the float nearest a high limit above it", -100, 0.1, 0.1f, 2},
+        {"the float below a high limit", -100, 0.1, std::nextafter(0.1f, 0.0f), 0},
+        {"the float nearest a high limit below it", -100, 0.7, 0.7f, 0},
+        {"the float above a high limit", -100, 0.7, std::nextafter(0.7f, 1.0f), 2},
+        {"the largest float below a low limit beyond it", 1e300, 2e300, maxFloat, 1},
+        {"infinity above both limits beyond the floats", 1e300, 2e300, infinity, 2},
+        {"infinity above a high limit beyond the floats", -1e300, 1e300, infinity, 2},
+        {"the largest float within limits beyond the floats", -1e300, 1e300, maxFloat, 0},
+        {"minus infinity below a low limit beyond the floats", -1e300, 1e300, -infinity, 1},
+        {"the lowest float within limits beyond the floats", -1e300, 1e300, -maxFloat, 0},
+        {"a value between limits just beyond the largest float", double(maxFloat) * (1 + 1e-12),
+         double(maxFloat) * (1 + 2e-12), maxFloat, 1},
+        {"not-a-number limits", std::nan(""), std::nan(""), 5, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        HalvexModel m(1, 1);
+        m.AddProfile(QStringLiteral("CD3"), 0, k.low, k.high);
+        std::vector<CZV_HalvexMeasurementChoice> choices = m.Choices(true);
+        m.Prepare(choices);
+        m.SetRow(0, {double(k.value)}, 50);
+        m.SetCode(0, kUnwritten);
+        ASSERT_TRUE(m.Accumulate());
+        EXPECT_EQ(m.Code(0), k.code);
+    }
+}
+
+TEST(HalvexEventPass, MeasurementsReadTheirOwnColumnsInAnyOrder)
+{
+    // Values by column: low, normal, high, low, high.
+    const std::vector<double> values = {5, 15, 25, 5, 25};
+    struct Case
+    {
+        std::vector<qint32> columns;  // of the measurements in their order
+        quint64 code;
+    };
+    const Case cases[] = {
+        {{3, 2, 1, 0, 4}, 1 + 2 * 3 + 0 * 9 + 1 * 27 + 2 * 81},
+        {{1, 2, 3, 4, 0}, 0 + 2 * 3 + 1 * 9 + 2 * 27 + 1 * 81},
+        {{0, 1, 2, 3, 4}, 1 + 0 * 3 + 2 * 9 + 1 * 27 + 2 * 81},
+        {{0, 1, 3, 4, 2}, 1 + 0 * 3 + 1 * 9 + 2 * 27 + 2 * 81},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::PrintToString(k.columns));
+        HalvexModel m(1, 5);
+        for (size_t i = 0; i < k.columns.size(); ++i)
+            m.AddProfile(QStringLiteral("P%1").arg(i), k.columns[i]);
+        m.options.firstTime = false;
+        std::vector<CZV_HalvexMeasurementChoice> choices = m.Choices(true);
+        m.Prepare(choices);
+        m.SetRow(0, values, 50);
+        ASSERT_TRUE(m.Accumulate());
+        EXPECT_EQ(m.Code(0), k.code);
+        EXPECT_EQ(m.Events(0, 4, k.code), 1.0);
     }
 }
 
