@@ -13,6 +13,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <utility>
+
 ZV_REGISTER_PROPERTY_KEY(CAllInformation::kInfoNumDecimalsKey, "InfoNumDecimals", PropertyType::Integer, 2);
 
 ZV_REGISTER_CLASS(CAllInformation, CSmartObject);
@@ -74,6 +76,11 @@ CAllInformation::CAllInformation(const QString& name, const QString& description
     SetUpCollection();
 }
 
+CAllInformation::~CAllInformation()
+{
+    qDeleteAll(std::exchange(m_setAside, {}));
+}
+
 void CAllInformation::SetUpCollection()
 {
     static CFirstConstruction described;
@@ -122,6 +129,20 @@ CInfoSection* CAllInformation::FindOrCreateSection(const QString& path)
         if (child->GetName().compare(name, Qt::CaseInsensitive) == 0)
             return dynamic_cast<CInfoSection*>(ResolveLinkTarget(child));
     }
+    for (qsizetype i = 0; i < m_setAside.size(); ++i) {
+        CInfoSection* spare = m_setAside[i];
+        if (spare->GetName() != name)
+            continue;
+        m_setAside.removeAt(i);
+        if (!spare->CanStandInForNewSection() || !spare->BeginRefill()) {
+            delete spare;
+            break;
+        }
+        if (!AppendNewChild(this, spare))
+            return nullptr;
+        m_refilling.append(spare);
+        return spare;
+    }
     return AppendNewChild(this, new CInfoSection(name, tr("Information Section")));
 }
 
@@ -129,6 +150,38 @@ void CAllInformation::DeleteSection(const QString& path)
 {
     if (CDumbObject* child = GetChild(SectionPath(path)))
         DeleteChild(child, false, false);
+}
+
+void CAllInformation::SetSectionAside(const QString& path)
+{
+    CDumbObject* child = GetChild(SectionPath(path));
+    if (!child)
+        return;
+    auto* section = dynamic_cast<CInfoSection*>(child);
+    if (!section || section->GetIntProperty(kLinkTypeKey) == kLinkObject || !section->CanStandInForNewSection()
+        || section->IsRefilling()) {
+        DeleteChild(child, false, false);
+        return;
+    }
+    // A section set aside before under this name is no longer wanted.
+    for (qsizetype i = m_setAside.size() - 1; i >= 0; --i) {
+        if (m_setAside[i]->GetName() == section->GetName())
+            delete m_setAside.takeAt(i);
+    }
+    if (!DetachChild(section))
+        return;
+    // The collection hears of it as of a removed child: its finders forget the section.
+    ForgetUnitIndexes();
+    m_setAside.append(section);
+}
+
+void CAllInformation::DropSectionsSetAside()
+{
+    for (CInfoSection* section : std::exchange(m_refilling, {})) {
+        if (IsLiveObject(section) && section->GetParent() == this)
+            section->EndRefill();
+    }
+    qDeleteAll(std::exchange(m_setAside, {}));
 }
 
 CInfoSection* CAllInformation::AddSectionCopy(CDumbObject* object)

@@ -22,6 +22,7 @@ public:
 
     CAllInformation();
     CAllInformation(const QString& name, const QString& description);
+    ~CAllInformation() override;
 
     // --- Sections -------------------------------------------------------------------------------
 
@@ -33,6 +34,14 @@ public:
     CInfoSection* FindOrCreateSection(const QString& path);
     // Deletes the child named exactly like the path.
     void DeleteSection(const QString& path);
+    // Takes the section named exactly like the path out of the collection, as DeleteSection would
+    // delete it, but keeps it aside: the next FindOrCreateSection of its name that would append
+    // a new section appends it instead, started over as a new one (CInfoSection::BeginRefill).
+    // A section that cannot stand in for a new one is deleted now.
+    void SetSectionAside(const QString& path);
+    // Ends the refills of the sections taken back and deletes the sections still set aside: the
+    // collection then holds what it would hold had they been deleted and made anew.
+    void DropSectionsSetAside();
     // A section holding a copy of the object (properties and children), named after it.
     CInfoSection* AddSectionCopy(CDumbObject* object);
     // Appends a link to the object as a section named by name (or the object's Name), unless a
@@ -139,6 +148,8 @@ private:
 
     static inline quint64 s_unitStructureStamp = 1;
 
+    QList<CInfoSection*> m_setAside;   // out of the tree, owned here
+    QList<CInfoSection*> m_refilling;  // taken back, compared with the children before use
     mutable QHash<QString, IndexedUnit> m_unitIndex;
     mutable QList<qint32> m_unindexedSections;
     mutable quint64 m_unitIndexStamp = 0;

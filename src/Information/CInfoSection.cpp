@@ -107,6 +107,17 @@ CInformationUnit* CInfoSection::SetInformation(const QString& name, const QVaria
 {
     const QVariant stored = StoredValueOf(value);
     CInformationUnit* unit = FindUnitIn(this, name);
+    if (m_refillNext >= 0 && unit != nullptr && unit == GetChildAt(m_refillNext)
+        && RefillUnit(unit, name, stored, sectionName, description)) {
+        ++m_refillNext;
+        AnnounceUnit(unit);
+        return unit;
+    }
+    if (m_refillNext >= 0 && (!unit || unit->GetParent() != this || IndexOfChild(unit) >= m_refillNext)) {
+        // A unit a new section would not hold yet: the rest of the old units go.
+        EndRefill();
+        unit = FindUnitIn(this, name);
+    }
     // Only the section's own units are set here; a link section's target sets its own.
     if (unit && unit->GetParent() == this) {
         unit->SetVariantProperty(kValueKey, stored, kNotifyWhenKeyNotifies);
@@ -151,6 +162,77 @@ void CInfoSection::AnnounceUnit(CInformationUnit* unit)
     Notify(INFO_UNIT_CHANGED, kNotifyPlain, &packet);
     if (CSmartObject* collection = GetParentObject(); collection && IsLiveObject(unit))
         collection->Notify(INFO_UNIT_CHANGED, kNotifyPlain, &packet);
+}
+
+// --- Standing in for a new section ----------------------------------------------------------------
+
+namespace {
+
+// The stored values of a unit and of a section just made, counted once.
+qsizetype NewUnitValueCount()
+{
+    static const qsizetype count =
+        CInformationUnit(QStringLiteral("n"), QVariant(0), QStringLiteral("s"), QStringLiteral("d")).StoredValueCount();
+    return count;
+}
+
+qsizetype NewSectionValueCount()
+{
+    static const qsizetype count = CInfoSection(QStringLiteral("s"), QStringLiteral("d")).StoredValueCount();
+    return count;
+}
+
+}  // namespace
+
+bool CInfoSection::CanStandInForNewSection() const
+{
+    if (m_announce || GetBoolProperty(kKeepInfoSectionKey) || !GetNotifyItems().isEmpty())
+        return false;
+    for (CDumbObject* child : GetChildren()) {
+        const auto* unit = dynamic_cast<const CInformationUnit*>(child);
+        if (!unit || unit->IsWatched() || !unit->GetNotifyItems().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool CInfoSection::BeginRefill()
+{
+    // The section's own values as a new section's: its value is set by whoever fills it.
+    StorePropertyValue(kDescriptionKey, tr("Information Section"));
+    if (StoredValueCount() > NewSectionValueCount())
+        RemoveProperty(kValueKey);
+    if (StoredValueCount() != NewSectionValueCount() || GetStringProperty(kUserNameKey) != GetName())
+        return false;
+    m_refillNext = 0;
+    return true;
+}
+
+void CInfoSection::EndRefill()
+{
+    if (m_refillNext < 0)
+        return;
+    const qint32 keep = m_refillNext;
+    m_refillNext = -1;
+    for (qint32 i = GetChildCount() - 1; i >= keep; --i) {
+        i = qMin(i, GetChildCount() - 1);
+        if (i < keep)
+            break;
+        RemoveChild(GetChildAt(i));
+    }
+}
+
+bool CInfoSection::RefillUnit(CInformationUnit* unit, const QString& name, const QVariant& stored,
+                              const QString& sectionName, const QString& description)
+{
+    if (unit->GetName() != name || unit->GetStringProperty(kUserNameKey) != name || unit->IsWatched() || !unit->GetNotifyItems().isEmpty()
+        || unit->StoredValueCount() != NewUnitValueCount())
+        return false;
+    // Stored as given, type included, as a new unit holds them; nobody hears of it, as of a new unit.
+    unit->StorePropertyValue(kValueKey, stored);
+    unit->StorePropertyValue(kDescriptionKey, description);
+    unit->StorePropertyValue(CInformationUnit::kSectionNameKey, sectionName);
+    return unit->StoredValueCount() == NewUnitValueCount();
 }
 
 // --- Finding --------------------------------------------------------------------------------------

@@ -79,11 +79,31 @@ public:
     // Whole doubles within the signed 32-bit range as integers; any other value as it is.
     static QVariant StoredValueOf(const QVariant& value);
 
+    // --- Standing in for a new section ----------------------------------------------------------
+
+    // Whether the section may stand in for a new section of its name: not kept, not announcing,
+    // nobody linked to it or to any of its units, no unit watched.
+    bool CanStandInForNewSection() const;
+    // The section starts over as a new one of its name: SetInformation sets its units again
+    // from the first, keeping a unit while the unit set next carries its exact name; at the first
+    // other name the units not reached yet are deleted, so that the units end up as a new
+    // section would hold them, in the same order.  False, and no refill, when the section holds
+    // values of its own that a new section lacks.
+    bool BeginRefill();
+    // Deletes the units the refill did not reach.
+    void EndRefill();
+    bool IsRefilling() const { return m_refillNext >= 0; }
+
 private:
     void SetUpSection();
+    // The refill's next unit set again as a new unit of these arguments would be; false when the
+    // unit differs from a new one in more than its value and description.
+    bool RefillUnit(CInformationUnit* unit, const QString& name, const QVariant& stored,
+                    const QString& sectionName, const QString& description);
     // Marks the unit current and, while announcing, tells the observers of the section and of
     // the collection.
     void AnnounceUnit(CInformationUnit* unit);
 
     bool m_announce = false;
+    qint32 m_refillNext = -1;  // the refill's next unit, -1 outside a refill
 };

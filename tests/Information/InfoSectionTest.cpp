@@ -3,6 +3,8 @@
 
 #include "Information/CInfoSection.h"
 
+#include "Information/CAllInformation.h"
+
 #include "InformationTestSupport.h"
 #include "SmartSystem/CEditPropertyItem.h"
 
@@ -206,6 +208,110 @@ TEST(InfoSection, WatchingLinksTheObserverAndItsParentOnce)
                                                            && item->notifyId == INFO_UNIT_ADDED;
                                                 });
     EXPECT_EQ(parentLinks, 1);
+}
+
+// The section's own values and its units' as a saved document holds them, in order.
+QStringList SectionDump(const CSmartObject* section)
+{
+    QStringList lines;
+    const auto describe = [](const CDumbObject* object) {
+        const QVariant& value = object->GetPropertyValue(CDumbObject::kValueKey);
+        return QStringLiteral("%1|%2|%3|%4:%5|%6|%7")
+            .arg(object->GetName(), object->GetStringProperty(CDumbObject::kUserNameKey),
+                 object->GetStringProperty(CDumbObject::kDescriptionKey), QString::number(value.typeId()),
+                 value.toString(), object->GetStringProperty(CInformationUnit::kSectionNameKey),
+                 QString::number(object->StoredValueCount()));
+    };
+    lines.append(describe(section));
+    for (const CDumbObject* unit : section->GetChildren())
+        lines.append(describe(unit));
+    return lines;
+}
+
+using UnitList = std::vector<std::pair<QString, QVariant>>;
+
+void FillSection(CAllInformation* information, const UnitList& units)
+{
+    for (const auto& [name, value] : units)
+        information->AddInformation(name, value, QStringLiteral("Run"), name + QStringLiteral(" description"));
+    if (CSmartObject* section = information->FindSection(QStringLiteral("Run")))
+        section->SetStringProperty(CDumbObject::kValueKey, QStringLiteral("shown"), CPropertyManager::kSilent);
+}
+
+TEST(InfoSection, ASectionSetAsideIsFilledAgainAsANewSectionWouldBe)
+{
+    const UnitList first = {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2.5}, {QStringLiteral("C"), QStringLiteral("c")},
+                            {QStringLiteral("D"), 4}};
+    struct Case
+    {
+        const char* what;
+        UnitList second;
+    };
+    const Case cases[] = {
+        {"same units, values of other types", {{"A", 1.5}, {"B", 3}, {"C", 7}, {"D", QStringLiteral("d")}}},
+        {"fewer units", {{"A", 1}, {"B", 2}}},
+        {"more units", {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}}},
+        {"another order", {{"A", 1}, {"C", 3}, {"B", 2}, {"D", 4}}},
+        {"a name in another case", {{"A", 1}, {"b", 2}, {"C", 3}}},
+        {"a name set twice", {{"A", 1}, {"A", 9}, {"B", 2}}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The reference deletes the section and makes it anew, behind the sections made since.
+        CInfoFixture reference;
+        FillSection(reference.info, first);
+        reference.info->AddInformation(QStringLiteral("Last"), 0, QStringLiteral("After"), QString());
+        reference.info->DeleteSection(QStringLiteral("Run"));
+        FillSection(reference.info, c.second);
+
+        CInfoFixture fixture;
+        FillSection(fixture.info, first);
+        fixture.info->AddInformation(QStringLiteral("Last"), 0, QStringLiteral("After"), QString());
+        const CSmartObject* old = fixture.info->FindSection(QStringLiteral("Run"));
+        fixture.info->SetSectionAside(QStringLiteral("Run"));
+        EXPECT_EQ(fixture.info->FindSection(QStringLiteral("Run")), nullptr);
+        EXPECT_EQ(fixture.info->FindUnit(QStringLiteral("A")), nullptr);
+        FillSection(fixture.info, c.second);
+        fixture.info->DropSectionsSetAside();
+
+        ASSERT_EQ(fixture.info->GetChildCount(), reference.info->GetChildCount());
+        for (qint32 i = 0; i < reference.info->GetChildCount(); ++i) {
+            const auto* expected = dynamic_cast<const CSmartObject*>(reference.info->GetChildAt(i));
+            const auto* actual = dynamic_cast<const CSmartObject*>(fixture.info->GetChildAt(i));
+            ASSERT_NE(actual, nullptr);
+            EXPECT_EQ(SectionDump(actual), SectionDump(expected));
+        }
+        if (!c.second.empty())
+            EXPECT_EQ(fixture.info->FindSection(QStringLiteral("Run")), old) << "filled again, not made anew";
+        // The collection's finders see the units filled again, not those of before.
+        for (const auto& [name, value] : c.second) {
+            const CInformationUnit* found = fixture.info->FindUnit(name);
+            ASSERT_NE(found, nullptr) << name.toStdString();
+            EXPECT_EQ(found, fixture.info->FindUnitInSection(QStringLiteral("Run"), name)) << name.toStdString();
+        }
+    }
+}
+
+TEST(InfoSection, ASectionSomebodyHoldsOnToIsMadeAnew)
+{
+    CInfoFixture fixture;
+    CInfoSection* section = AddSection(fixture, QStringLiteral("Run"));
+    section->SetInformation(QStringLiteral("N"), 5, section->GetName(), QString());
+    auto* observer = new CDumbObject(QStringLiteral("Observer"), QString());
+    fixture.root.AddChild(observer);
+    section->WatchInformationUnit(observer, QStringLiteral("N"));
+    EXPECT_FALSE(section->CanStandInForNewSection());
+    fixture.info->SetSectionAside(QStringLiteral("Run"));
+    EXPECT_EQ(fixture.info->FindSection(QStringLiteral("Run")), nullptr);
+    CInfoSection* made = fixture.info->FindOrCreateSection(QStringLiteral("Run"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetChildCount(), 0);
+    EXPECT_FALSE(made->IsRefilling()) << "made anew";
+
+    // A kept section never stands in.
+    made->SetBoolProperty(CInfoSection::kKeepInfoSectionKey, true, CPropertyManager::kSilent);
+    EXPECT_FALSE(made->CanStandInForNewSection());
 }
 
 TEST(InfoSection, AUnitOfASectionAnnouncesOnlyWhileItsSectionAnnounces)

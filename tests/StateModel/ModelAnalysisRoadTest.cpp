@@ -8,6 +8,7 @@
 #include "ListModeEngine/CCalculatedParam.h"
 #include "ListModeEngine/CCalculatedParamGroup.h"
 #include "StateModel/ModelAnalysisFixture.h"
+#include "StateModel/Profiles/ZV_CellTypeParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,102 @@ TEST(ModelAnalysisRoad, InitialisationDropsTheSectionsOfTheLastAnalysis)
     EXPECT_EQ(f.tree.information->FindSection(QStringLiteral("A Results")), nullptr);
     EXPECT_NE(f.tree.information->FindSection(QStringLiteral("A Kept")), nullptr);
     f.document->FinishAnalysis();
+}
+
+// Every section of the collection in order, with the stored values that a saved document
+// writes of it and of its units.
+QStringList InformationDump(const CAllInformation* information)
+{
+    const auto describe = [](const CDumbObject* object) {
+        const QVariant& value = object->GetPropertyValue(CDumbObject::kValueKey);
+        return QStringLiteral("%1|%2|%3|%4:%5|%6")
+            .arg(object->GetName(), object->GetStringProperty(CDumbObject::kUserNameKey),
+                 object->GetStringProperty(CDumbObject::kDescriptionKey), QString::number(value.typeId()),
+                 value.toString(), QString::number(object->StoredValueCount()));
+    };
+    QStringList lines;
+    for (const CDumbObject* section : information->GetChildren()) {
+        lines.append(describe(section));
+        const auto* tree = dynamic_cast<const CSmartObject*>(section);
+        for (const CDumbObject* unit : tree ? tree->GetChildren() : QList<CDumbObject*>()) {
+            const auto* information_unit = dynamic_cast<const CInformationUnit*>(unit);
+            lines.append(QStringLiteral("  ") + describe(unit) + QLatin1Char('|')
+                         + unit->GetStringProperty(CInformationUnit::kSectionNameKey)
+                         + (information_unit && information_unit->IsCurrent() ? QStringLiteral("|current") : QString()));
+        }
+    }
+    return lines;
+}
+
+// Two files analysed one after the other, with what the last analysis published: the second
+// file's values spread otherwise, cell type A publishes its definition points only the first time
+// and drops a section it made then, a kept section stays and a section made between the files
+// stays ahead of the cell types'.  When `remake` is set, the sections of the cell types are
+// deleted before the second analysis, so that the analysis makes every one of them anew.
+struct TwoFileRun
+{
+    AnalysisFixture f;
+    CZV_CellType* a = nullptr;
+    CZV_CellType* b = nullptr;
+    const CSmartObject* firstSectionOfA = nullptr;
+    qint32 firstUnitsOfA = 0;
+
+    explicit TwoFileRun(bool remake)
+    {
+        f.Fill(Rows(30));
+        a = AddConstantCellType(f, QStringLiteral("A"));
+        b = AddConstantCellType(f, QStringLiteral("B"));
+        auto* pointsOfA = dynamic_cast<CZV_CellTypeParameter*>(a->GetAllCellTypeParameters()->GetChildAt(0));
+        pointsOfA->SetBoolProperty(CZV_CellTypeParameter::kDefinitionPointInformationKey, true,
+                                   CPropertyManager::kSilent);
+        EXPECT_EQ(f.document->Analyze(), 0);
+        CAllInformation* information = f.tree.information;
+        firstSectionOfA = information->FindSection(QStringLiteral("A"));
+        firstUnitsOfA = firstSectionOfA ? firstSectionOfA->GetChildCount() : 0;
+
+        information->AddInformation(QStringLiteral("Between"), 1, QStringLiteral("Other"), QString());
+        information->AddInformation(QStringLiteral("Gone"), 2.5, QStringLiteral("A Results"), QStringLiteral("d"));
+        information->AddInformation(QStringLiteral("Stays"), 3, QStringLiteral("A Kept"), QString());
+        information->FindOrCreateSection(QStringLiteral("A Kept"))
+            ->SetBoolProperty(CInfoSection::kKeepInfoSectionKey, true, CPropertyManager::kSilent);
+        a->AddInformationSection(QStringLiteral("A Results"));
+        a->AddInformationSection(QStringLiteral("A Kept"));
+        if (remake) {
+            for (CZV_CellType* cellType : {a, b}) {
+                for (const QString& path : cellType->GetInformationSections()) {
+                    if (path != QStringLiteral("A Kept"))
+                        information->DeleteSection(path);
+                }
+            }
+        }
+
+        pointsOfA->SetBoolProperty(CZV_CellTypeParameter::kDefinitionPointInformationKey, false,
+                                   CPropertyManager::kSilent);
+        std::vector<std::vector<float>> rows;
+        for (qint32 i = 0; i < 40; ++i)
+            rows.push_back({float(20 + (i * 29) % 60), float(30 + (i * 17) % 50)});
+        f.Fill(rows);
+        EXPECT_EQ(f.document->Analyze(), 0);
+    }
+};
+
+TEST(ModelAnalysisRoad, SecondFileGivesTheInformationOfSectionsMadeAnew)
+{
+    TwoFileRun reused(false);
+    TwoFileRun remade(true);
+    const QStringList expected = InformationDump(remade.f.tree.information);
+    EXPECT_EQ(InformationDump(reused.f.tree.information), expected) << expected.join(QLatin1Char('\n')).toStdString();
+
+    // The case is the one meant: A's section was filled again in place of a new one, with fewer
+    // units than the first time, and the section A made the first time is gone.
+    CAllInformation* information = reused.f.tree.information;
+    const CSmartObject* sectionOfA = information->FindSection(QStringLiteral("A"));
+    ASSERT_NE(sectionOfA, nullptr);
+    EXPECT_EQ(sectionOfA, reused.firstSectionOfA);
+    EXPECT_LT(sectionOfA->GetChildCount(), reused.firstUnitsOfA);
+    EXPECT_EQ(information->FindSection(QStringLiteral("A Results")), nullptr);
+    EXPECT_NE(information->FindUnitInSection(QStringLiteral("A Kept"), QStringLiteral("Stays")), nullptr);
+    EXPECT_EQ(information->FindUnit(QStringLiteral("Gone")), nullptr);
 }
 
 }  // namespace

@@ -71,10 +71,11 @@ void CZV_CellType::ClearInformationSections()
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     if (!information)
         return;
+    // The analysis makes them again: each waits aside to be filled anew in place of a new one.
     for (const QString& path : m_informationSections) {
         CSmartObject* section = information->FindSection(path);
         if (section && !section->GetBoolProperty(CInfoSection::kKeepInfoSectionKey))
-            information->DeleteSection(path);
+            information->SetSectionAside(path);
     }
     m_informationSections.clear();
 }

@@ -232,6 +232,9 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
 
     m_thresholds.clear();
     m_zoneBases.clear();
+    // Sections left aside by an analysis that never finished go before this one sets its own aside.
+    if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+        information->DropSectionsSetAside();
     for (qint32 i = 0; i < count; ++i) {
         CZV_CellType* cellType = m_analysisCellTypes[i];
         cellType->SetAnalysisIndex(i);
@@ -304,6 +307,9 @@ void CZV_CellTypeMap::ReleasePacketLocks(qint32 count)
 
 void CZV_CellTypeMap::FinishAnalysis()
 {
+    // The cell types have made their sections again; those they did not make are gone.
+    if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+        information->DropSectionsSetAside();
     // Four locks now; the fifth protects the rows until the information has been written.
     ReleasePacketLocks(kPacketLocks - 1);
     SetStringProperty(kSpecimenKeywordKey, GetStringProperty(kSpecimenKeywordKey), kNotifyWhenKeyNotifies);
@@ -375,6 +381,8 @@ void CZV_CellTypeMap::FinishAnalysis()
 
 void CZV_CellTypeMap::AbandonAnalysis()
 {
+    if (auto* information = dynamic_cast<CAllInformation*>(GetAllInformation()))
+        information->DropSectionsSetAside();
     for (CZV_CellType* cellType : m_analysisCellTypes)
         cellType->ReleaseClassificationData();
     m_thresholds.clear();
