@@ -15,9 +15,14 @@ namespace zv::platform {
 int HoldFile(const QString& path)
 {
 #ifdef Q_OS_UNIX
-    // Non-blocking, so that a pipe opens at once instead of waiting for a writer; it is then
-    // let go, since only a regular file has storage to free.
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    // Only a regular file has storage to free, and opening anything else (a device, a pipe) may do
+    // more than hold it: such a path is not opened at all.  The open is non-blocking all the same,
+    // in case the path was made another kind of file in between; that is let go at once.
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat named {};
+    if (::stat(encoded.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return -1;
+    const int handle = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (handle < 0)
         return -1;
     struct stat status {};
