@@ -544,13 +544,15 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
 
 void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
 {
-    // A group with fewer blocks than the threads keep in flight cannot keep them busy by itself:
-    // such groups are compressed together here, as long as the pass takes no more than four such
-    // windows of rows.  Every larger group compresses itself when it is written, so that a save
-    // holds the compressed bytes of one large group at a time beside the few shared ones.
+    // A group with fewer blocks than there are threads cannot keep them busy by itself: such
+    // groups are compressed together here, as long as the pass takes no more than four windows of
+    // the blocks the threads keep in flight.  Every larger group compresses itself when it is
+    // written, its blocks going to the file as they are joined, so that its compression overlaps
+    // its writing and the disk's, and a save holds the compressed bytes of one large group at a
+    // time beside the few shared ones.
     const qint32 threads = zv::MachineThreads();
     const qint64 window = qint64(threads) * zv::rowcolumn::kBlocksInFlight * zv::rowcolumn::kBlockBytes;
-    const qint64 largestShared = window;
+    const qint64 largestShared = qint64(threads) * zv::rowcolumn::kBlockBytes;
     const qint64 sharedBudget = 4 * window;
     // Below two blocks in all, threads cost more than they share: every group compresses itself,
     // unless there are many groups: each compression sets up a stream of its own, and over the

@@ -1,5 +1,9 @@
 #include "SmartSystem/ArchiveWriteBuffer.h"
 
+#include "Platform/FileWriteBack.h"
+
+#include <QtCore/QFileDevice>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -32,7 +36,9 @@ SpareStorage& spare()
 
 }  // namespace
 
-CArchiveWriteBuffer::CArchiveWriteBuffer(QIODevice* file) : m_file(file), m_bufferStart(file ? file->pos() : 0)
+CArchiveWriteBuffer::CArchiveWriteBuffer(QIODevice* file)
+    : m_file(file), m_bufferStart(file ? file->pos() : 0), m_handedEnd(m_bufferStart), m_writeBackFrom(m_bufferStart),
+      m_writeBackStarted(m_bufferStart)
 {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
@@ -62,7 +68,28 @@ bool CArchiveWriteBuffer::WriteToFile(qint64 at, const char* data, qint64 size)
 {
     if (m_file->pos() != at && !m_file->seek(at))
         return false;
-    return m_file->write(data, size) == size;
+    if (m_file->write(data, size) != size)
+        return false;
+    m_handedEnd = std::max(m_handedEnd, at + size);
+    if (m_handedEnd - m_writeBackFrom >= kWriteBackBytes)
+        StartWriteBack();
+    return true;
+}
+
+void CArchiveWriteBuffer::StartWriteBack()
+{
+    auto* file = qobject_cast<QFileDevice*>(m_file);
+    if (!file || file->handle() < 0)
+        return;
+    // The file's own buffer first, so that every byte handed to it is the system's; a refused
+    // flush is the next write's (and the commit's) failure, not this hint's.
+    if (!file->flush())
+        return;
+    // A file the system cannot write back this way (a pipe, a special file) is simply asked again
+    // a step later.
+    if (zv::platform::StartWriteBack(file->handle(), m_writeBackFrom, m_handedEnd - m_writeBackFrom))
+        m_writeBackStarted = m_handedEnd;
+    m_writeBackFrom = m_handedEnd;
 }
 
 bool CArchiveWriteBuffer::seek(qint64 position)

@@ -18,10 +18,6 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -869,35 +865,6 @@ CArchive::ByteSource CArchive::TakePropertySource(const CPropertyManager* owner,
 
 namespace {
 
-// The disk's writing of a large value's bytes, started every few MiB while the value is made
-// instead of all at the commit, whose sync then has little left to wait for.  Only a hint: the
-// commit's sync stays what makes the file whole on the disk.
-class WriteBack
-{
-public:
-    WriteBack(CArchiveWriteBuffer* buffer, QFileDevice* file, qint64 from)
-        : m_buffer(buffer), m_file(file), m_started(from)
-    {
-    }
-    void Reached(qint64 position)
-    {
-        constexpr qint64 kStep = qint64(8) << 20;
-        if (!m_file || position - m_started < kStep || m_file->handle() < 0)
-            return;
-        if ((m_buffer && !m_buffer->Flush()) || !m_file->flush())
-            return;
-#ifdef Q_OS_LINUX
-        ::sync_file_range(m_file->handle(), m_started, position - m_started, SYNC_FILE_RANGE_WRITE);
-#endif
-        m_started = position;
-    }
-
-private:
-    CArchiveWriteBuffer* m_buffer;
-    QFileDevice* m_file;
-    qint64 m_started;
-};
-
 [[noreturn]] void RaiseSourceFailed()
 {
     Raise(CSerializeError::kWriteFailed,
@@ -963,14 +930,11 @@ void CArchive::WriteByteArrayFrom(const ByteSource& source)
     constexpr qint64 kLargest = qint64(std::numeric_limits<quint32>::max()) - 1;
     qint64 written = 0;
     bool tooLarge = false;
-    WriteBack writeBack(device == m_writeBuffer ? m_writeBuffer : nullptr, qobject_cast<QFileDevice*>(target),
-                        lengthAt);
     const bool made = source([&](const char* data, qint64 size) {
         tooLarge = size > kLargest - written;
         if (tooLarge || !writeRaw(data, size))
             return false;
         written += size;
-        writeBack.Reached(lengthAt + written);
         return true;
     });
     if (m_dataStream->status() != QDataStream::Ok)

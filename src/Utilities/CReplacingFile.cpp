@@ -1,5 +1,6 @@
 #include "Utilities/CReplacingFile.h"
 
+#include "Platform/HeldFile.h"
 #include "Utilities/WriteFailure.h"
 
 #include <QtCore/QByteArray>
@@ -105,7 +106,11 @@ public:
             Refuse(QFileDevice::WriteError, failure);
             return false;
         }
-        return m_file.commit();
+        // The file replaced is freed when it is let go, on a thread of its own, not in the rename.
+        const int replaced = zv::platform::HoldFile(m_file.fileName());
+        const bool committed = m_file.commit();
+        zv::platform::ReleaseHeldFileLater(replaced);
+        return committed;
     }
     void Cancel() override
     {
@@ -131,10 +136,13 @@ public:
             m_error = QStringLiteral("The permissions of %1 cannot be given to the staged file").arg(target);
             return false;
         }
-        // rename replaces an existing target atomically; the staged file is then gone.
+        // rename replaces an existing target atomically; the staged file is then gone.  The
+        // replaced file is freed when it is let go, on a thread of its own.
+        const int replaced = zv::platform::HoldFile(target);
         std::error_code error;
         std::filesystem::rename(std::filesystem::path(staged.toStdU16String()),
                                 std::filesystem::path(target.toStdU16String()), error);
+        zv::platform::ReleaseHeldFileLater(replaced);
         if (error) {
             m_errorKind = QFileDevice::RenameError;
             m_error = QString::fromStdString(error.message());

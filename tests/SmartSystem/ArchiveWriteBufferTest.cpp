@@ -1,13 +1,23 @@
 // The gathering device of a binary file archive: the file gets the bytes a direct write would give
-// it, at every mix of appends, patches and large pieces, in few writes; a refused write is reported.
+// it, at every mix of appends, patches and large pieces, in few writes; a refused write is reported;
+// a file of the system has the disk start writing it as it grows.  Whole documents of many MiB
+// through it: the file read back gives the tree that was saved, and a file system that runs out of
+// space half-way fails the save, keeping the user's old file and leaving nothing beside it.
 #include "SmartSystem/ArchiveWriteBuffer.h"
+
+#include "ArchiveTestSupport.h"
+#include "support/SmallFileSystem.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -231,4 +241,149 @@ TEST(ArchiveWriteBuffer, DevicesAliveAtOnceNeverShareTheirStorage)
     ASSERT_EQ(c.write(QByteArray("tail")), 4);
     ASSERT_TRUE(c.Flush());
     EXPECT_EQ(fileC.data(), QByteArray("tail"));
+}
+
+TEST(ArchiveWriteBuffer, AFileOfTheSystemIsWrittenToTheDiskAsItGrowsAndKeepsItsBytes)
+{
+    // Appends in pieces of every size, lengths patched behind the point the disk's writing
+    // started from, and a piece larger than the buffer: the file must end with the bytes of a
+    // direct write, while the start of the disk's writing follows its end.
+    constexpr qint64 kStep = CArchiveWriteBuffer::kWriteBackBytes;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("gathered.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray reference;
+    QBuffer direct(&reference);
+    direct.open(QIODevice::WriteOnly);
+    std::mt19937_64 random(20261231);
+    {
+        CArchiveWriteBuffer gathering(&file);
+        int seed = 0;
+        while (reference.size() < 5 * kStep) {
+            const qint64 lengthAt = direct.pos();
+            const QByteArray length = Piece(4, ++seed);
+            ASSERT_EQ(direct.write(length), 4);
+            ASSERT_EQ(gathering.write(length), 4);
+            const qint64 size = random() % 8 == 0 ? kCap + qint64(random() % kCap) : 1 + qint64(random() % 200000);
+            const QByteArray value = Piece(size, ++seed);
+            ASSERT_EQ(direct.write(value), value.size());
+            ASSERT_EQ(gathering.write(value), value.size());
+            // The length patched after its value, then the writes go on at the end.
+            const QByteArray patch = Piece(4, ++seed);
+            const qint64 endAt = direct.pos();
+            ASSERT_TRUE(direct.seek(lengthAt) && gathering.seek(lengthAt));
+            ASSERT_EQ(direct.write(patch), 4);
+            ASSERT_EQ(gathering.write(patch), 4);
+            ASSERT_TRUE(direct.seek(endAt) && gathering.seek(endAt));
+        }
+        ASSERT_TRUE(gathering.Flush());
+#ifdef Q_OS_LINUX
+        // Started for all but the last few MiB handed over.
+        EXPECT_GE(gathering.WriteBackStartedTo(), reference.size() - kStep - kCap);
+#endif
+    }
+    file.close();
+    QFile written(folder.filePath("gathered.bin"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.size(), reference.size());
+    EXPECT_TRUE(bytes == reference);
+
+    // A device that is no file of the system is never asked.
+    CountingFile memory;
+    CArchiveWriteBuffer gathering(&memory);
+    const QByteArray large = Piece(2 * kStep, 7);
+    ASSERT_EQ(gathering.write(large), large.size());
+    ASSERT_TRUE(gathering.Flush());
+    EXPECT_EQ(gathering.WriteBackStartedTo(), 0);
+    EXPECT_TRUE(memory.data() == large);
+}
+
+using namespace archivetest;
+
+namespace {
+
+constexpr qint64 kValueBytes = 3 * 1024 * 1024 + 17;
+constexpr int kValues = 5;
+
+// Bytes that do not repeat from value to value.
+QByteArray Value(int seed)
+{
+    std::mt19937_64 random(quint64(seed) * 7919u + 1);
+    QByteArray bytes(qsizetype(kValueBytes), Qt::Uninitialized);
+    for (qsizetype i = 0; i + 8 <= bytes.size(); i += 8) {
+        const quint64 word = random();
+        std::memcpy(bytes.data() + i, &word, 8);
+    }
+    for (qsizetype i = bytes.size() / 8 * 8; i < bytes.size(); ++i)
+        bytes[i] = char(i);
+    return bytes;
+}
+
+// A root with a small value and children of several MiB each, far more than a step of the disk's
+// writing in all.
+void Populate(CSmartObject& root)
+{
+    root.SetIntProperty(kInt, 4242, CPropertyManager::kSilent);
+    for (int n = 0; n < kValues; ++n) {
+        auto* child = new CDumbObject;
+        child->SetStringProperty(CLinkageSystem::kNameKey, QStringLiteral("Part %1").arg(n), CPropertyManager::kSilent);
+        child->SetByteArrayProperty(kBytes, Value(n), CPropertyManager::kSilent);
+        child->SetIntProperty(kInt, n, CPropertyManager::kSilent);
+        root.AddChild(child);
+    }
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+TEST(LargeArchiveFile, ASavedDocumentOfManyMiBReadsBackAsItsSource)
+{
+    static_assert(kValues * kValueBytes > 3 * CArchiveWriteBuffer::kWriteBackBytes);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("large.bin");
+    ASSERT_TRUE(WriteAll(path, QByteArray("the user's old file\n")));
+    CSmartObject source(QStringLiteral("Large"), QStringLiteral("a large tree"));
+    Populate(source);
+    ASSERT_EQ(SaveFile(&source, path, CArchive::kBinary), 0);
+    // The file holds what a save into memory gives, byte for byte.
+    const QByteArray bytes = ReadAll(path);
+    EXPECT_GT(bytes.size(), kValues * kValueBytes);
+    EXPECT_TRUE(bytes == SaveBytes(&source));
+
+    CSmartObject read(QStringLiteral("Read"), QStringLiteral("read back"));
+    ASSERT_EQ(LoadFile(&read, path, CArchive::kBinary), 0);
+    EXPECT_EQ(read.GetIntProperty(kInt), 4242);
+    ASSERT_EQ(read.GetChildCount(), kValues);
+    for (int n = 0; n < kValues; ++n) {
+        const CDumbObject* child = read.GetChildren()[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(child->GetIntProperty(kInt), n);
+        EXPECT_TRUE(child->GetByteArrayProperty(kBytes) == Value(n));
+    }
+    EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("large.bin")});
+}
+
+TEST(LargeArchiveFile, ADiskThatRunsOutHalfWayFailsTheSaveAndKeepsTheOldFile)
+{
+    // Room for more than one step of the disk's writing, not for the whole document.
+    zvtest::CSmallFileSystem disk(2 * CArchiveWriteBuffer::kWriteBackBytes / 1024 + 512);
+    if (!disk.Skipped().isEmpty())
+        GTEST_SKIP() << disk.Skipped().toStdString();
+    const QString path = disk.FilePath(QStringLiteral("large.bin"));
+    const QByteArray old("the user's old file\n");
+    ASSERT_TRUE(WriteAll(path, old));
+    CSmartObject source(QStringLiteral("Large"), QStringLiteral("a large tree"));
+    Populate(source);
+    EXPECT_EQ(SaveFile(&source, path, CArchive::kBinary), CSerializeError::kWriteFailed);
+    EXPECT_NE(CSerializeError::Instance()->GetMessage().indexOf(QStringLiteral("large.bin")), -1)
+        << CSerializeError::Instance()->GetMessage().toStdString();
+    EXPECT_TRUE(ReadAll(path) == old);
+    EXPECT_EQ(Entries(disk.Path()), QStringList{QStringLiteral("large.bin")});
 }

@@ -58,7 +58,7 @@ TEST(StageSplitting, GroupingEdges)
 TEST(StageSplitting, CandidatesComeFromInnerPairsSeparatedByMoreThanOne)
 {
     // Four points: only P1-P2 is examined; |10 - 4| / (1 + 2) = 2.
-    const QList<Candidate> four = FindCandidates({{0, 1, 0}, {10, 1, 30}, {4, 2, 35}, {4, 2, 100}});
+    const QList<zv::stages::Candidate> four = FindCandidates({{0, 1, 0}, {10, 1, 30}, {4, 2, 35}, {4, 2, 100}});
     ASSERT_EQ(four.size(), 1);
     EXPECT_DOUBLE_EQ(four[0].state, 30.0);
     EXPECT_DOUBLE_EQ(four[0].separation, 2.0);
@@ -68,7 +68,7 @@ TEST(StageSplitting, CandidatesComeFromInnerPairsSeparatedByMoreThanOne)
     // A separation of exactly 1 is no candidate: |6 - 3| / (1 + 2).
     EXPECT_TRUE(FindCandidates({{0, 1, 0}, {6, 1, 40}, {3, 2, 45}, {3, 2, 100}}).isEmpty());
     // Six points: P1-P2 and P3-P4; the last point never takes part.
-    const QList<Candidate> six =
+    const QList<zv::stages::Candidate> six =
         FindCandidates({{0, 1, 0}, {10, 1, 20}, {0, 1, 25}, {0, 1, 60}, {9, 1, 65}, {50, 1, 100}});
     ASSERT_EQ(six.size(), 2);
     EXPECT_EQ(six[0].point, 1);

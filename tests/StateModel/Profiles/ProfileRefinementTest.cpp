@@ -19,7 +19,7 @@ using fittest::FitModel;
 using EP = CZV_CellTypeParameter;
 using V = CZV_Value;
 namespace L = zv::layouts;
-namespace R = zv::refinement;
+namespace refine = zv::refinement;
 
 // --- The objective on fixed tables -------------------------------------------------------------------
 
@@ -34,9 +34,9 @@ struct DeviationTables
     double observedRows[3][2] = {{5, 0}, {3, 4}, {1, 0}};
     const double* observed[3] = {observedRows[0], observedRows[1], observedRows[2]};
 
-    R::DeviationInput Input(double events, bool branched, const double* projected = nullptr)
+    refine::DeviationInput Input(double events, bool branched, const double* projected = nullptr)
     {
-        R::DeviationInput input;
+        refine::DeviationInput input;
         input.bins = 3;
         input.states = 2;
         input.observed = observed;
@@ -86,7 +86,7 @@ TEST(ProfileRefinementObjective, DeviationOfFixedTables)
         DeviationTables t;
         double sums[2] = {-1, -1};
         double divisors[2] = {-1, -1};
-        EXPECT_NEAR(R::ProfileDeviation(t.Input(c.events, c.branched, c.projected), sums, divisors), c.total, 1e-12)
+        EXPECT_NEAR(refine::ProfileDeviation(t.Input(c.events, c.branched, c.projected), sums, divisors), c.total, 1e-12)
             << c.name;
         for (int s = 0; s < 2; ++s) {
             EXPECT_NEAR(sums[s], c.sums[s], 1e-12) << c.name << " state " << s;
@@ -98,12 +98,12 @@ TEST(ProfileRefinementObjective, DeviationOfFixedTables)
 TEST(ProfileRefinementObjective, MissingTablesGiveNothing)
 {
     DeviationTables t;
-    R::DeviationInput input = t.Input(20, false);
+    refine::DeviationInput input = t.Input(20, false);
     input.observed = nullptr;
-    EXPECT_EQ(R::ProfileDeviation(input), 0.0);
+    EXPECT_EQ(refine::ProfileDeviation(input), 0.0);
     input = t.Input(20, false);
     input.states = 0;
-    EXPECT_EQ(R::ProfileDeviation(input), 0.0);
+    EXPECT_EQ(refine::ProfileDeviation(input), 0.0);
 }
 
 // --- Equalisation --------------------------------------------------------------------------------
@@ -122,7 +122,7 @@ TEST(ProfileRefinementEqualisation, CumulativeEventsAtTheStartOfEachState)
         {{}, {}},
     };
     for (const Case& c : cases) {
-        const std::vector<double> cumulative = R::CumulativeStates(c.weights);
+        const std::vector<double> cumulative = refine::CumulativeStates(c.weights);
         ASSERT_EQ(cumulative.size(), c.cumulative.size());
         for (size_t i = 0; i < cumulative.size(); ++i)
             EXPECT_DOUBLE_EQ(cumulative[i], c.cumulative[i]) << i;
@@ -152,8 +152,8 @@ TEST(ProfileRefinementEqualisation, StateValuesMoveThroughTheCumulativeTable)
         {&uneven, 0, 42, 42},         // no axis: unchanged
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(R::EqualisedState(c.value, *c.cumulative, c.range), c.moved) << c.value << " on " << c.range;
-    EXPECT_DOUBLE_EQ(R::EqualisedState(42, {}, 100), 42);
+        EXPECT_DOUBLE_EQ(refine::EqualisedState(c.value, *c.cumulative, c.range), c.moved) << c.value << " on " << c.range;
+    EXPECT_DOUBLE_EQ(refine::EqualisedState(42, {}, 100), 42);
 }
 
 // --- The objective on a classified model -------------------------------------------------------------
