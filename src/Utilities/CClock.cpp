@@ -13,6 +13,8 @@ std::unique_ptr<CClock>& InstalledClock()
     return installed;
 }
 
+quint64 installCount = 0;
+
 class CSystemTimer : public CClock::Timer
 {
 public:
@@ -46,8 +48,11 @@ std::unique_ptr<CClock> CClock::Install(std::unique_ptr<CClock> clock)
 {
     auto previous = std::move(InstalledClock());
     InstalledClock() = std::move(clock);
+    ++installCount;
     return previous;
 }
+
+quint64 CClock::InstallCount() { return installCount; }
 
 // ---------------------------------------------------------------------------------------------
 

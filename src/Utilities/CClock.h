@@ -49,6 +49,9 @@ public:
     // Installs a clock and returns the previous one (null when the system clock was in use);
     // installing null restores the system clock.
     static std::unique_ptr<CClock> Install(std::unique_ptr<CClock> clock);
+    // Counts the installs: a holder of a time read from the clock compares it to the count it
+    // read the time under, to tell a time of another clock.
+    static quint64 InstallCount();
 };
 
 // The real time: QElapsedTimer, QDateTime::currentDateTime and QTimer.

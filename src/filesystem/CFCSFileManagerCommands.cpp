@@ -8,6 +8,7 @@
 #include "filesystem/CAllFCSDataSets.h"
 #include "filesystem/CFCSDataSet.h"
 #include "filesystem/CFCSKeywords.h"
+#include "Utilities/CEventPump.h"
 
 #include <QtCore/QFileInfo>
 
@@ -57,7 +58,8 @@ void CFCSFileManager::Open(CDataTransfer* packet)
         return Fail(packet, tr("Open must have the complete file name as an argument."));
     const QString path = name->toString();
     m_statusName = QFileInfo(path).fileName();
-    if (GetMainWindow() && ShowStatusText(tr("Opening ") + m_statusName, 5000))
+    // The status shows at once unless the window painted a moment ago.
+    if (GetMainWindow() && ShowStatusText(tr("Opening ") + m_statusName, 5000) && CEventPump::TakeTurn())
         ProcessAppEvents(QEventLoop::AllEvents, 1);
     // A refused file fails with the numbered message the open showed; a cancelled choice of data
     // set shows none.

@@ -3,6 +3,7 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "Utilities/CEventPump.h"
 #include "Utilities/ScriptQuoting.h"
 #include "Platform/ParallelProcessing.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
@@ -262,7 +263,8 @@ qint32 CZV_CellTypeMap::InitializeAnalysis()
         }
         m_flags.packetChanged = false;
     }
-    QCoreApplication::processEvents();
+    // The window paints what changed, unless it did a moment ago.
+    CEventPump::PumpIfDue();
     TakeBatchFiles();
     if (auto* manager = dynamic_cast<CInfoEquationManager*>(GetInfoEquationManager()))
         manager->ResetAllInfoEquations();
@@ -322,7 +324,7 @@ void CZV_CellTypeMap::FinishAnalysis()
     // The runs of this analysis are over: the matrices kept for the next run go, unless they
     // served a small file and can serve the next one.
     m_threadControl.FinishAnalysisRuns();
-    QCoreApplication::processEvents();
+    CEventPump::PumpIfDue();
     m_thresholds.clear();
     m_zoneBases.clear();
 
