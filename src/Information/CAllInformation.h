@@ -58,9 +58,12 @@ public:
 
     // The first unit of the name in the sections in child order (names compared without regard
     // to case, "/" read as "\").  Sections of units are searched through an index of the folded
-    // unit names, made on the first look-up after any unit or section was added, removed,
-    // renamed or moved; links are searched as they are, in their places.
+    // unit names; after any unit or section was added, removed, renamed or moved the sections
+    // are searched one by one until those searches have cost about what making the index again
+    // costs, and then it is made again.  Links are searched as they are, in their places.
     CInformationUnit* FindUnit(const QString& name) const;
+    // Whether the index answers the next look-up (false while look-ups search the sections).
+    bool HasCurrentUnitIndex() const;
     // The index is made again on the next look-up.  Sections and units call it when their lists
     // or names change.
     static void ForgetUnitIndexes();
@@ -142,6 +145,8 @@ private:
     // The first unit of the name in the children before the limit that the index does not hold
     // (links and other holders), searched as they are.
     CInformationUnit* FindUnitInUnindexed(const QString& name, qint32 limit) const;
+    // Every child in order, each searched as it is.
+    CInformationUnit* FindUnitInTree(const QString& name) const;
     static QString FoldedUnitName(const QString& name);
     // The stamp commands: checks the arguments, then publishes the value.
     void AddStamp(CDataTransfer* packet, const QString& command, const QString& value);
@@ -154,4 +159,8 @@ private:
     mutable QList<qint32> m_unindexedSections;
     mutable quint64 m_unitIndexStamp = 0;
     mutable qint32 m_indexedChildCount = -1;
+    // The change the searches without index are counted for, and what they may still cost.
+    mutable quint64 m_searchStamp = 0;
+    mutable qint32 m_searchChildCount = -1;
+    mutable qint64 m_searchBudget = 0;
 };

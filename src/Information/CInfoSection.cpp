@@ -317,6 +317,12 @@ void CInfoSection::OnChildRemoved(CDumbObject* child)
     CSmartObject::OnChildRemoved(child);
 }
 
+void CInfoSection::MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh)
+{
+    CAllInformation::ForgetUnitIndexes();
+    CSmartObject::MoveChild(a, b, notify, refresh);
+}
+
 void CInfoSection::OnStoredNameChanged()
 {
     CSmartObject::OnStoredNameChanged();

@@ -68,6 +68,9 @@ public:
     void OnChildAdded(CDumbObject* child) override;
     bool CanAddChild(CDumbObject* candidate) override;
     void OnChildRemoved(CDumbObject* child) override;
+    // The first of the units whose names differ only in case may change: the collection's finders
+    // hear of it.
+    void MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh) override;
     // A section found by its path is found elsewhere once renamed: the collection's finders hear of it.
     void OnStoredNameChanged() override;
     // The children editor offers no list editing, only Help... beside OK, under the title
