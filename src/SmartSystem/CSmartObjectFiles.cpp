@@ -6,6 +6,7 @@
 #include "SmartSystem/CArchive.h"
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CWidgetServices.h"
+#include "Utilities/CEventPump.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CPromptService.h"
 #include "Utilities/CUtils.h"
@@ -246,11 +247,17 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
 
     OnBeforeSave(path);
 
+    // Only painting: a command run now (a delayed one, a timer's) could delete the object.  The
+    // window is painted at most once per pump interval: saves in quick succession (a script's, an
+    // analysis's) do not each paint it twice.
+    const auto paintIfDue = [] {
+        if (CEventPump::TakeTurn())
+            PaintPendingUpdates();
+    };
     bool result = false;
     {
         WaitCursor cursor;
-        // Only painting: a command run now (a delayed one, a timer's) could delete the object.
-        PaintPendingUpdates();
+        paintIfDue();
         if (!overwrite)
             path = CFileUtils::MakeUniqueFileName(path);
         QStatusBar* statusBar = GetStatusBar();
@@ -279,7 +286,7 @@ bool CSmartObject::Save(const QString& requestedPath, bool ask, bool overwrite, 
                                     tr("Could not save %1").arg(path) + QStringLiteral("\n\n") + failure);
         }
     }
-    PaintPendingUpdates();
+    paintIfDue();
     return result;
 }
 

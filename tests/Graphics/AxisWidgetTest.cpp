@@ -594,6 +594,26 @@ TEST(AxisWidget, DocumentsOfOlderVersionsReadAsTheyMeant)
     }
 }
 
+TEST(AxisWidget, AWriteLeavesTheAxisAloneAndAReadMeasuresWhatItRead)
+{
+    AxisOnParent f;
+    f.owner.messages.clear();
+    const int extent = f.axis->height();
+    const QByteArray bytes = archivetest::SaveBytes(f.axis);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(f.MessageIds(), QList<qint64>{}) << "a write tells the owner nothing";
+    EXPECT_EQ(f.axis->height(), extent);
+
+    // A document whose axis shows no numbers takes less depth once read.
+    CAxisWidget stored(Axis::kHorizontal, nullptr, QStringLiteral("X-Axis Area"), QString());
+    stored.SetStringProperty(Axis::kAxisLabelKey, QStringLiteral("FL1-H"), CPropertyManager::kSilent);
+    stored.SetBoolProperty(Axis::kShowAxisNumbersKey, false, CPropertyManager::kSilent);
+    ASSERT_EQ(archivetest::LoadBytes(f.axis, archivetest::SaveBytes(&stored)), 0);
+    EXPECT_TRUE(f.MessageIds().contains(Axis::EXTENT_CHANGED));
+    EXPECT_LT(f.axis->height(), extent);
+    EXPECT_EQ(f.axis->height(), f.axis->MeasureAxisExtent());
+}
+
 TEST(AxisWidget, AnAttachedAxisOffersItsDrawingSettingsAsPreferences)
 {
     const std::initializer_list<qint32> keys = {

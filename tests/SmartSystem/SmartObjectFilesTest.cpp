@@ -6,6 +6,8 @@
 #include "SmartSystem/CDataTransfer.h"
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CSmartObject.h"
+#include "Utilities/CClock.h"
+#include "Utilities/CEventPump.h"
 #include "Utilities/CFileUtils.h"
 #include "Utilities/CScriptedPromptService.h"
 
@@ -13,6 +15,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -120,6 +123,51 @@ TEST_F(SmartObjectFiles, ASaveRunsNoWaitingCommandThatDeletesTheObject)
         EXPECT_TRUE(copy.Open(path, false, false));
         EXPECT_EQ(copy.GetChildCount(), 3);
     }
+}
+
+// Counts the paint requests delivered to it.
+class CPaintRequestCounter : public QObject
+{
+public:
+    int delivered = 0;
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest)); }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest) {
+            ++delivered;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST_F(SmartObjectFiles, ASavePaintsTheWindowOnlyWhenAPumpIsDue)
+{
+    CManualClockGuard clock;
+    CEventPump::Forget();
+    CFileNodeA node;
+    CPaintRequestCounter counter;
+    struct Step
+    {
+        const char* what;
+        qint64 advanceMs;
+        int delivered;
+    };
+    // The first save paints; a save within the interval leaves the paint to the event loop, and
+    // one at the interval paints what waited meanwhile.
+    const Step steps[] = {{"first save", 0, 1},
+                          {"within the interval", CEventPump::kIntervalMs - 1, 1},
+                          {"at the interval", 1, 3},
+                          {"right after", 0, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        clock.Advance(step.advanceMs);
+        counter.Post();
+        ASSERT_TRUE(node.Save(Path(QStringLiteral("paint.zv")), false, true, false));
+        EXPECT_EQ(counter.delivered, step.delivered);
+    }
+    QCoreApplication::sendPostedEvents(&counter, QEvent::UpdateRequest);
+    EXPECT_EQ(counter.delivered, 4);
 }
 
 TEST_F(SmartObjectFiles, DirectPathsGetTheirExtensionAndFolder)

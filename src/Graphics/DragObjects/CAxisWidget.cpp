@@ -517,9 +517,11 @@ void CAxisWidget::ConvertPropertiesFromVersion(quint16 storedVersion)
 void CAxisWidget::OnChildrenSerialized(CArchive& archive)
 {
     CDragObject::OnChildrenSerialized(archive);
-    UpdateExtent(true);
+    // A write leaves the settings as they were, and every change of them measures the axis
+    // again: only a read has an extent to measure.
     if (!archive.IsLoading())
         return;
+    UpdateExtent(true);
     // The conversion hook runs only for a version other than the class's own.
     m_storedVersion = m_convertedVersion >= 0 ? m_convertedVersion : qint32(GetClassVersion());
     m_convertedVersion = -1;
