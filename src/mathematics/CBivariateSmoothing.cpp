@@ -288,6 +288,14 @@ bool CBivariateSmoothing::SetGridSize(int xSize, int ySize)
 {
     if (xSize < 1 || ySize < 1)
         return false;
+    // A grid of this shape that nothing was added to since it was zeroed is zero already, and so
+    // are colour sums that fit it; it is kept when it has colour sums exactly when the mode wants.
+    const bool zeroOfThisShape = m_inputZero && xSize == m_xSize && ySize == m_ySize && m_input.GetData()
+                                 && m_input.GetRows() == ySize && m_input.GetCols() == xSize;
+    const bool noColorSums = !m_redSum.GetData() && !m_greenSum.GetData() && !m_blueSum.GetData();
+    if (zeroOfThisShape && (m_mode == ColorMode ? ColorSumsFitGrid() : noColorSums))
+        return true;
+    m_inputZero = false;
     if (!SizeAndZero(m_input, ySize, xSize)) {
         FreeGrid();
         return false;
@@ -299,6 +307,7 @@ bool CBivariateSmoothing::SetGridSize(int xSize, int ySize)
     if (m_mode == ColorMode)
         m_colorGridsReady = SizeAndZero(m_redSum, ySize, xSize) && SizeAndZero(m_greenSum, ySize, xSize)
                             && SizeAndZero(m_blueSum, ySize, xSize);
+    m_inputZero = true;
     return true;
 }
 
@@ -307,6 +316,7 @@ void CBivariateSmoothing::AddToCell(int column, int row, double weight)
     if (column < 0 || column >= m_xSize || row < 0 || row >= m_ySize || !(weight > 0))
         return;
     m_input.At(row, column) += weight;
+    m_inputZero = false;
 }
 
 void CBivariateSmoothing::AddEventColor(int column, int row, QRgb color)
@@ -314,6 +324,7 @@ void CBivariateSmoothing::AddEventColor(int column, int row, QRgb color)
     if (m_mode != ColorMode || !ColorSumsFitGrid() || column < 0 || column >= m_xSize || row < 0 || row >= m_ySize)
         return;
     m_input.At(row, column) += 1;
+    m_inputZero = false;
     m_redSum.At(row, column) += (color >> 16) & 255;
     m_greenSum.At(row, column) += (color >> 8) & 255;
     m_blueSum.At(row, column) += color & 255;
@@ -328,6 +339,7 @@ void CBivariateSmoothing::AddToCells(const qint32* cells, const double* weights,
     for (qint32 k = 0; k < count; ++k)
         if (qint32 cell = cells[k]; cell >= 0 && cell < size && weights[k] > 0)
             input[cell] += weights[k];
+    m_inputZero = m_inputZero && count <= 0;
 }
 
 void CBivariateSmoothing::CountInCells(const qint32* cells, qint32 count)
@@ -339,6 +351,7 @@ void CBivariateSmoothing::CountInCells(const qint32* cells, qint32 count)
     for (qint32 k = 0; k < count; ++k)
         if (qint32 cell = cells[k]; cell >= 0 && cell < size)
             input[cell] += 1;
+    m_inputZero = m_inputZero && count <= 0;
 }
 
 void CBivariateSmoothing::AddEventColors(const qint32* cells, const QRgb* colours, qint32 count)
@@ -350,6 +363,7 @@ void CBivariateSmoothing::AddEventColors(const qint32* cells, const QRgb* colour
     double* red = m_redSum.GetData();
     double* green = m_greenSum.GetData();
     double* blue = m_blueSum.GetData();
+    m_inputZero = m_inputZero && count <= 0;
     for (qint32 k = 0; k < count; ++k) {
         const qint32 cell = cells[k];
         if (cell < 0 || cell >= size)
@@ -665,6 +679,7 @@ void CBivariateSmoothing::FreeGrid()
     m_image.reset();
     m_histogram.clear();
     FreeColorSums();
+    m_inputZero = false;
     // With no grid left nothing may be added to it.
     m_xSize = 0;
     m_ySize = 0;

@@ -31,7 +31,8 @@ public:
     CBivariateSmoothing(const CBivariateSmoothing&) = delete;
     CBivariateSmoothing& operator=(const CBivariateSmoothing&) = delete;
 
-    // Sizes the input (and in colour mode the three colour sums) to the grid, all zero.  False,
+    // Sizes the input (and in colour mode the three colour sums) to the grid, all zero; a grid of
+    // that shape with nothing added since it was last zeroed is left as it is.  False,
     // with nothing changed, when a size is below 1; false with the grid freed when it cannot be
     // allocated.
     bool SetGridSize(int xSize, int ySize);
@@ -117,6 +118,8 @@ private:
     CArray2D<double> m_smoothedGreen;
     CArray2D<double> m_smoothedBlue;
     bool m_colorGridsReady = false;
+    // The input (and the colour sums, when they fit it) zeroed and nothing added since.
+    bool m_inputZero = false;
     // Working grid of the pass along Y, kept between refreshes.
     CArray2D<double> m_passBuffer;
     // Probability mode: the bin of every cell, kept between refreshes.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -462,4 +463,84 @@ TEST(BivariateSmoothing, EventsAddedManyAtOnceAddAsOneAtATime)
     ASSERT_TRUE(notColour.SetGridSize(xs, ys));
     notColour.AddEventColors(cells.data(), colours.data(), qint32(cells.size()));
     EXPECT_EQ(notColour.Smooth(), 1);
+}
+
+TEST(BivariateSmoothing, SizingAgainGivesWhatAFreshGridGives)
+{
+    // A grid used once, sized again and filled with a second set of events, smooths and paints
+    // as a fresh one given only the second set, whatever the first use added and whatever the
+    // shape and mode of the second.
+    using Mode = CBivariateSmoothing::Mode;
+    const std::vector<qint32> cells = {0, 7, 7, 12, 33, 34, -1, 99};
+    const std::vector<double> weights = {1.0, 2.5, 0.5, 3.0, 1.0, 4.0, 1.0, 1.0};
+    const std::vector<QRgb> colours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9),
+                                       qRgb(200, 100, 0), qRgb(1, 2, 3), qRgb(5, 5, 5), qRgb(7, 7, 7)};
+    const qint32 n = qint32(cells.size());
+    struct Case
+    {
+        const char* name;
+        Mode firstMode;
+        int firstSize;
+        std::function<void(CBivariateSmoothing&)> firstUse;
+        Mode secondMode;
+        int secondSize;
+    };
+    const std::vector<Case> cases = {
+        {"one cell", Mode::ProbabilityMode, 6, [](CBivariateSmoothing& s) { s.AddToCell(2, 3, 5.0); },
+         Mode::ProbabilityMode, 6},
+        {"weighted cells", Mode::ValueMode, 6, [&](CBivariateSmoothing& s) { s.AddToCells(cells.data(), weights.data(), n); },
+         Mode::ValueMode, 6},
+        {"counted cells", Mode::ProbabilityMode, 6, [&](CBivariateSmoothing& s) { s.CountInCells(cells.data(), n); },
+         Mode::ProbabilityMode, 6},
+        {"one colour", Mode::ColorMode, 6, [](CBivariateSmoothing& s) { s.AddEventColor(1, 1, qRgb(255, 255, 0)); },
+         Mode::ColorMode, 6},
+        {"colours", Mode::ColorMode, 6, [&](CBivariateSmoothing& s) { s.AddEventColors(cells.data(), colours.data(), n); },
+         Mode::ColorMode, 6},
+        {"smoothed", Mode::ProbabilityMode, 6,
+         [](CBivariateSmoothing& s) {
+             s.AddToCell(4, 4, 2.0);
+             s.Smooth();
+         },
+         Mode::ProbabilityMode, 6},
+        {"nothing added", Mode::ProbabilityMode, 6, [](CBivariateSmoothing&) {}, Mode::ProbabilityMode, 6},
+        {"nothing added, new shape", Mode::ProbabilityMode, 5, [](CBivariateSmoothing&) {}, Mode::ProbabilityMode, 6},
+        {"added, new shape", Mode::ProbabilityMode, 7, [](CBivariateSmoothing& s) { s.AddToCell(6, 6, 1.0); },
+         Mode::ProbabilityMode, 6},
+        {"colour sums wanted", Mode::ValueMode, 6, [](CBivariateSmoothing&) {}, Mode::ColorMode, 6},
+        {"colour sums dropped", Mode::ColorMode, 6, [](CBivariateSmoothing&) {}, Mode::ValueMode, 6},
+        {"ignored input only", Mode::ProbabilityMode, 6,
+         [](CBivariateSmoothing& s) {
+             s.AddToCell(-1, 2, 1.0);
+             s.AddToCell(2, 2, 0.0);
+         },
+         Mode::ProbabilityMode, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBivariateSmoothing reused, fresh;
+        reused.SetMode(c.firstMode);
+        ASSERT_TRUE(reused.SetGridSize(c.firstSize, c.firstSize));
+        c.firstUse(reused);
+        for (CBivariateSmoothing* s : {&reused, &fresh}) {
+            Configure(*s, {1.0, 2.0, 1.0, 2.0});
+            s->SetMode(c.secondMode);
+            ASSERT_TRUE(s->SetGridSize(c.secondSize, c.secondSize));
+            EXPECT_EQ(s->GetXSize(), c.secondSize);
+            // In value mode the colour sums are gone: a colour chosen only now adds nothing.
+            if (c.secondMode == Mode::ValueMode)
+                s->SetMode(Mode::ColorMode);
+            s->AddEventColor(3, 2, qRgb(10, 20, 30));
+            s->SetMode(c.secondMode);
+            if (c.secondMode != Mode::ColorMode) {
+                s->AddToCell(3, 2, 2.0);
+                s->AddToCell(0, 5, 1.0);
+            }
+            s->AddEventColor(0, 5, qRgb(90, 0, 90));
+        }
+        EXPECT_EQ(reused.GetInput().ToList(), fresh.GetInput().ToList());
+        ASSERT_EQ(reused.Smooth(), fresh.Smooth());
+        EXPECT_EQ(OutputOf(reused), OutputOf(fresh));
+        ASSERT_NE(reused.GetImage(), nullptr);
+        EXPECT_EQ(*reused.GetImage(), *fresh.GetImage());
+    }
 }

@@ -205,6 +205,9 @@ void CZV_CellTypeTable::PrepareAnalysis()
     m_enabledOffsets.assign(size_t(m_enabled.size()), 0);
     m_enabledBins.assign(size_t(m_enabled.size()), 1);
     m_enabledIndices.assign(size_t(m_enabled.size()), 0);
+    m_enabledObservedRows.assign(size_t(m_enabled.size()), nullptr);
+    for (auto it = m_observedRows.begin(); it != m_observedRows.end();)
+        it = m_enabled.contains(const_cast<CZV_CellTypeParameter*>(it->first)) ? std::next(it) : m_observedRows.erase(it);
     for (qsizetype i = 0; i < m_enabled.size(); ++i) {
         CZV_CellTypeParameter* profile = m_enabled[i];
         double lowest = 0.0;
@@ -223,7 +226,7 @@ void CZV_CellTypeTable::PrepareAnalysis()
         }
         profile->SetIntProperty(CZV_CellTypeParameter::kMaxParamResolutionKey, bins, kSilent);
         profile->IntensityHistogram() = QList<double>(bins, 0.0);
-        profile->ObservedBinStateMatrix().SetSize(bins, m_states, true, true);
+        ZeroObserved(i, bins, m_states);
         // The smoothing's work copy holds zeros outside the finishing (FinishDistributions
         // empties it): only a new shape has to be laid out.
         CMatrix<double>& normalized = profile->NormalizedBinStateMatrix();
@@ -242,6 +245,32 @@ void CZV_CellTypeTable::PrepareAnalysis()
         profile->PrepareForClassification();
     m_released = false;
     m_observedZeroed = true;
+}
+
+void CZV_CellTypeTable::ZeroObserved(qsizetype profile, qint32 rows, qint32 cols)
+{
+    CZV_CellTypeParameter* owner = m_enabled[profile];
+    CMatrix<double>& observed = owner->ObservedBinStateMatrix();
+    ObservedRows& known = m_observedRows[owner];
+    // Only merges write the matrix between zeroings: with its storage and shape as they were,
+    // the rows they reached are all that is not zero.
+    const bool tracked = !observed.IsEmpty() && observed.GetElements() == known.elements && observed.GetRows() == rows
+                         && observed.GetCols() == cols && known.rows == rows && known.cols == cols
+                         && known.written.size() == size_t(rows);
+    if (tracked) {
+        for (qint32 b = 0; b < rows; ++b)
+            if (known.written[size_t(b)])
+                std::fill_n(observed[b], cols, 0.0);
+    } else {
+        observed.SetSize(rows, cols, true, true);
+    }
+    known.elements = observed.GetElements();
+    known.rows = observed.GetRows();
+    known.cols = observed.GetCols();
+    known.written.assign(size_t(std::max(0, known.rows)), 0);
+    if (size_t(profile) >= m_enabledObservedRows.size())
+        m_enabledObservedRows.resize(size_t(m_enabled.size()), nullptr);
+    m_enabledObservedRows[size_t(profile)] = &known;
 }
 
 void CZV_CellTypeTable::PrepareColumns()
@@ -375,7 +404,7 @@ void CZV_CellTypeTable::ResetAccumulators(bool observedZeroed)
         CZV_CellTypeParameter* profile = m_enabled[i];
         CMatrix<double>& observed = profile->ObservedBinStateMatrix();
         if (clearObserved || observed.IsEmpty())
-            observed.SetSize(std::max(1, observed.GetRows()), std::max(1, observed.GetCols()), true, true);
+            ZeroObserved(i, std::max(1, observed.GetRows()), std::max(1, observed.GetCols()));
         CMatrix<double>& normalized = profile->NormalizedBinStateMatrix();
         if (normalized.IsEmpty())
             normalized.SetSize(1, 1, true, true);
@@ -576,6 +605,7 @@ void CZV_CellTypeTable::MergeThreadData(const CZV_ThreadData& data, bool binStat
                 // sum, so the merge of a small chunk reads only the rows its events reached.
                 if (!p.BinRowWritten(b))
                     continue;
+                MarkObservedRow(qsizetype(i), b);
                 double* target = observed[b];
                 const double* source = p.binState[b];
                 for (qint32 s = 0; s < cols; ++s)
@@ -624,6 +654,7 @@ void CZV_CellTypeTable::MergeBinStates(const CZV_ThreadData* const* accumulators
         for (qint32 b = std::max(0, firstBin); b < rows; ++b) {
             if (!p.BinRowWritten(b))
                 continue;
+            MarkObservedRow(profile, b);
             double* target = observed[b];
             const double* source = p.binState[b];
             for (qint32 s = 0; s < cols; ++s)

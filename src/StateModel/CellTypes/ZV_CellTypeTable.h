@@ -35,6 +35,7 @@
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -310,6 +311,24 @@ private:
     // Set by PrepareAnalysis, which zeroes the enabled profiles' observed matrices; the next
     // PrepareColumns takes it, and its reset does not zero them again.
     bool m_observedZeroed = false;
+    // The bin rows of a profile's observed matrix that merges wrote since the table last zeroed
+    // it, with the storage and shape they refer to: zeroing it again clears only those rows.
+    struct ObservedRows
+    {
+        const double* elements = nullptr;
+        qint32 rows = 0;
+        qint32 cols = 0;
+        std::vector<quint8> written;
+    };
+    std::unordered_map<const CZV_CellTypeParameter*, ObservedRows> m_observedRows;
+    std::vector<ObservedRows*> m_enabledObservedRows;  // beside m_enabled
+    void ZeroObserved(qsizetype profile, qint32 rows, qint32 cols);
+    void MarkObservedRow(qsizetype profile, qint32 bin)
+    {
+        if (size_t(profile) < m_enabledObservedRows.size())
+            if (ObservedRows* known = m_enabledObservedRows[size_t(profile)]; known && size_t(bin) < known->written.size())
+                known->written[size_t(bin)] = 1;
+    }
     qint32 m_heldLocks = 0;
     RowTable m_rows = nullptr;
     qint32 m_groups[kGroupCount] = {};

@@ -637,6 +637,66 @@ TEST(CellTypeTable, BinStateBlocksMergeToTheBytesOfTheWholeMerge)
     k.t.Finish();
 }
 
+// A table prepared again, or a run started again, after merges of its own holds in its observed
+// matrices the next merge alone, byte for byte as a fresh table given only that merge.
+TEST(CellTypeTable, ObservedMatricesPreparedAgainHoldOnlyTheNextMerge)
+{
+    struct Case
+    {
+        const char* name;
+        qint32 firstFrom, firstTo;  // the events merged before; none when firstTo < firstFrom
+        bool analysisAgain;         // the table prepared again, else only a new run
+    };
+    const Case cases[] = {
+        {"analysis after a merge", 0, 59, true},
+        {"analysis after rows the next merge does not reach", 60, AccumulationCase::kEvents - 1, true},
+        {"analysis after nothing merged", 0, -1, true},
+        {"run after a merge", 0, 59, false},
+        {"run after rows the next merge does not reach", 60, AccumulationCase::kEvents - 1, false},
+    };
+    const auto bytesOf = [](CZV_CellTypeTable* table) {
+        std::vector<QByteArray> bytes;
+        for (CZV_CellTypeParameter* profile : table->GetEnabledProfiles()) {
+            const CMatrix<double>& m = profile->ObservedBinStateMatrix();
+            bytes.emplace_back(reinterpret_cast<const char*>(m.GetElements()),
+                               qsizetype(sizeof(double)) * m.GetRows() * m.GetCols());
+        }
+        return bytes;
+    };
+    AccumulationCase fresh;
+    fresh.t.Prepare();
+    CZV_ThreadData freshData(fresh.cellType);
+    fresh.Classify(freshData, nullptr, 0, 39);
+    fresh.cellType->GetTable()->MergeThreadData(freshData);
+    const std::vector<QByteArray> expected = bytesOf(fresh.cellType->GetTable());
+    fresh.t.Finish();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccumulationCase k;
+        CZV_CellTypeTable* table = k.cellType->GetTable();
+        k.t.Prepare();
+        CZV_ThreadData before(k.cellType);
+        if (c.firstTo >= c.firstFrom)
+            k.Classify(before, nullptr, c.firstFrom, c.firstTo);
+        table->MergeThreadData(before);
+        if (c.analysisAgain) {
+            k.t.Finish();
+            k.t.Prepare();
+        } else {
+            k.t.PrepareRun();
+        }
+        CZV_ThreadData after(k.cellType);
+        k.Classify(after, nullptr, 0, 39);
+        table->MergeThreadData(after);
+        const std::vector<QByteArray> got = bytesOf(table);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i] == expected[i]) << "profile " << i;
+        k.t.Finish();
+    }
+}
+
 TEST(CellTypeTable, FittingPassChangesOnlyFrequencyWeightsAndTotal)
 {
     for (const bool projection : {false, true}) {
