@@ -115,6 +115,19 @@ QList<CZV_Relation*> RelationsTo(const CZV_Value* value, qint32 kind, const CZV_
     return found;
 }
 
+// What marking the fittable values asks of the cell type, without the marks: its events' bins
+// are built again at its next preparation when the profile is in use with at least two points.
+// A wider test than the marking's (which also needs a value of a marked kind): at worst the bins
+// are built once more than needed.
+void RequestRebuildWhenFittable(const CZV_CellTypeParameter* profile)
+{
+    if (profile->GetPointCount() < 2 || !profile->GetBoolProperty(EP::kEnableParameterKey) ||
+        !profile->GetBoolProperty(EP::kMatchStatusKey))
+        return;
+    if (CZV_CellType* cellType = profile->GetCellType())
+        cellType->SetRebuildRequest(true);
+}
+
 void SetCurrent(CZV_Value* value, double v)
 {
     if (value)
@@ -173,7 +186,14 @@ void CZV_CellTypeParameter::OnPropertyChanged(CDataTransfer* packet)
         return;
     }
     if (key == kEnableParameterKey && !quiet) {
-        MarkFittablePoints();
+        // Every analysis writes the flag again, mostly with the value it has: the values then keep
+        // the marks they have, but the cell type still builds the events' bins again, as a changed
+        // flag asks, since the packet's rows may have been rewritten in place.  The label may be
+        // stale from a change of another of its keys.
+        if (changed)
+            MarkFittablePoints();
+        else
+            RequestRebuildWhenFittable(this);
         UpdateStatusLabel();
         return;
     }
@@ -330,11 +350,18 @@ void CZV_CellTypeParameter::UpdateStatusLabel()
     CDumbObject* panel = ToolPanelOf(m_graph);
     if (!panel)
         return;
-    panel->SetIntProperty(kLabelStateKey, GetBoolProperty(kParameterSelectedKey) ? 1 : 0, kNotifyWhenKeyNotifies);
+    // A value the panel already holds is not written again: its reaction would find nothing changed.
+    const auto holds = [panel](qint32 key, const QVariant& value) {
+        return panel->HasProperty(key) && panel->GetPropertyValue(key) == value;
+    };
+    if (const QVariant state(GetBoolProperty(kParameterSelectedKey) ? 1 : 0); !holds(kLabelStateKey, state))
+        panel->SetVariantProperty(kLabelStateKey, state, kNotifyWhenKeyNotifies);
     const QString legend = tr("Black:\tnormal\nGray:\tnot found\nRed:\texcluded\nBlue:\tnot classifying\nGreen:\tno profile");
     const ProfileStatus status = StatusOf(this);
-    panel->SetUIntProperty(kLabelColorKey, status.color, kNotifyWhenKeyNotifies);
-    SetLabelToolTip(status.lead + legend, kNotifyWhenKeyNotifies);
+    if (const QVariant color(status.color); !holds(kLabelColorKey, color))
+        panel->SetVariantProperty(kLabelColorKey, color, kNotifyWhenKeyNotifies);
+    if (const QString tip = status.lead + legend; !holds(kLabelToolTipKey, tip))
+        SetLabelToolTip(tip, kNotifyWhenKeyNotifies);
 }
 
 void CZV_CellTypeParameter::SetLabelToolTip(const QString& text, quint32 mode)
