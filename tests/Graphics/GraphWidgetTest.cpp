@@ -164,6 +164,48 @@ TEST(GraphWidget, RightColumnLeavesRoomForTheLastXNumber)
     EXPECT_EQ(g->GetYMarkerChannel()->width(), 6);
 }
 
+// The right column follows the X axis's last number in its font through every rescale: a number
+// font grown and shrunk again between rescales gives the width a first measure of it gives.
+TEST(GraphWidget, RightColumnFollowsTheNumberFontBetweenRescales)
+{
+    CGraphTree tree;
+    CGraphWidget* g = tree.graph;
+    CAxisWidget* axis = g->GetXAxisArea();
+    ASSERT_NE(axis, nullptr);
+    const auto expectedWidth = [&] {
+        const CAxisTick* last = nullptr;
+        for (const CAxisTick* tick : axis->Painter.Ticks())
+            if (tick->visible && tick->hasLabel && (!last || tick->position > last->position))
+                last = tick;
+        const int marker = g->GetIntProperty(CGraphWidget::kYAxisMarkerWidthKey);
+        if (!last)
+            return marker;
+        const QFontMetrics metrics(axis->GetFontProperty(Axis::kAxisNumberFontKey));
+        return std::max(marker, metrics.horizontalAdvance(last->labelText + last->exponentText) / 2 + 2);
+    };
+    g->RescaleAxes();
+    const QFont original = axis->GetFontProperty(Axis::kAxisNumberFontKey);
+    ASSERT_GT(expectedWidth(), g->GetIntProperty(CGraphWidget::kYAxisMarkerWidthKey)) << "a number is measured";
+    const int first = g->GetTopRightBlock()->minimumWidth();
+    EXPECT_EQ(first, expectedWidth());
+    EXPECT_EQ(g->GetBottomRightPiece()->minimumWidth(), first);
+
+    for (const int points : {40, 4}) {
+        QFont font = original;
+        font.setPointSize(points);
+        axis->SetVariantProperty(Axis::kAxisNumberFontKey, font, CPropertyManager::kSilent);
+        g->RescaleAxes();
+        const int width = expectedWidth();
+        EXPECT_EQ(g->GetTopRightBlock()->minimumWidth(), width) << points << " pt";
+        EXPECT_EQ(g->GetBottomRightPiece()->minimumWidth(), width) << points << " pt";
+        if (points == 40)
+            EXPECT_GT(width, first) << "a larger font needs more room";
+    }
+    axis->SetVariantProperty(Axis::kAxisNumberFontKey, original, CPropertyManager::kSilent);
+    g->RescaleAxes();
+    EXPECT_EQ(g->GetTopRightBlock()->minimumWidth(), first);
+}
+
 TEST(GraphWidget, GraphReadBackReusesItsChildren)
 {
     CGraphTree tree;

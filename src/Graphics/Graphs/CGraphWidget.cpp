@@ -219,8 +219,14 @@ int CGraphWidget::RightColumnWidth() const
             last = tick;
     }
     if (last) {
-        const QFontMetrics metrics(m_xAxis->GetFontProperty(CAxisWidget::kAxisNumberFontKey));
-        width = std::max(width, metrics.horizontalAdvance(last->labelText + last->exponentText) / 2 + 2);
+        const QFont font = m_xAxis->GetFontProperty(CAxisWidget::kAxisNumberFontKey);
+        const QString number = last->labelText + last->exponentText;
+        if (m_measuredAdvance < 0 || number != m_measuredNumber || font != m_measuredFont) {
+            m_measuredAdvance = QFontMetrics(font).horizontalAdvance(number);
+            m_measuredNumber = number;
+            m_measuredFont = font;
+        }
+        width = std::max(width, m_measuredAdvance / 2 + 2);
     }
     return width;
 }

@@ -137,6 +137,11 @@ public:
     // The width of the right-hand column: YAxisMarkerWidth, or more where the X axis's last number,
     // centred on the data area's right edge, needs it to be drawn whole.
     int RightColumnWidth() const;
+    // The last number RightColumnWidth measured, in its font, and its width: every rescale asks
+    // again, mostly for the same number.
+    mutable QString m_measuredNumber;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredAdvance = -1;
 
     // --- Axis scaling and data passes (the graph's virtual interface) ---------------------------
     virtual void ApplyAxisScaling(CAxisWidget* axis);

@@ -32,6 +32,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <bit>
 
 ZV_REGISTER_CLASS(CZV_DragCellType, CDragContainer);
 
@@ -354,9 +355,7 @@ void CZV_DragCellType::LayoutGraphs()
         focus->setFocus(Qt::OtherFocusReason);
     m_layoutRunning = false;
     ++m_layoutsRun;
-    m_laidOut = {};
-    CollectLayoutInputs(m_laidOut);
-    m_laidOut.valid = true;
+    RecordLayoutInputs();
 }
 
 namespace {
@@ -364,7 +363,7 @@ namespace {
 void CollectTreeStamps(const CDumbObject* object, std::vector<std::pair<const void*, quint64>>& stamps)
 {
     stamps.emplace_back(object, object->GetValueStamp());
-    if (const auto* tree = dynamic_cast<const CSmartObject*>(object))
+    if (const CSmartObject* tree = const_cast<CDumbObject*>(object)->TreePart())
         for (const CDumbObject* child : tree->GetChildren())
             CollectTreeStamps(child, stamps);
 }
@@ -414,7 +413,10 @@ void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
             if (!profile)
                 continue;
             inputs.texts.append(profile->GetStringProperty(kUserNameKey));
-            inputs.texts.append(PanelNote(*profile));
+            // The note's parts rather than its text: the same suggestion and score give the same
+            // note, without formatting the score.
+            inputs.texts.append(profile->GetProfileSuggestion());
+            inputs.stamps.emplace_back(profile, std::bit_cast<quint64>(profile->GetTotalSeparationScore()));
             for (const qint32 key : {CZV_CellTypeParameter::kProfileTypeKey, CZV_CellTypeParameter::kEnableParameterKey,
                                      CZV_CellTypeParameter::kDisableParameterOverrideKey,
                                      CZV_CellTypeParameter::kUseForClassifyingKey,
@@ -444,12 +446,18 @@ void CZV_DragCellType::PrepareStore()
 
 void CZV_DragCellType::FinishStore()
 {
-    if (m_storedCurrent) {
-        m_laidOut = {};
-        CollectLayoutInputs(m_laidOut);
-        m_laidOut.valid = true;
-    }
+    if (m_storedCurrent)
+        RecordLayoutInputs();
     m_storedCurrent = false;
+}
+
+void CZV_DragCellType::RecordLayoutInputs()
+{
+    // Cleared rather than replaced: the lists keep their room for the next layout or save.
+    m_laidOut.stamps.clear();
+    m_laidOut.texts.clear();
+    CollectLayoutInputs(m_laidOut);
+    m_laidOut.valid = true;
 }
 
 bool CZV_DragCellType::IsLayoutCurrent() const

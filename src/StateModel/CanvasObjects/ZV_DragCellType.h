@@ -102,6 +102,8 @@ private:
         bool valid = false;
     };
     void CollectLayoutInputs(LayoutInputs& inputs) const;
+    // Keeps what the frame's layout now reads as what the last layout left.
+    void RecordLayoutInputs();
     static QString PanelNote(CZV_CellTypeParameter& profile);
 
     CPointer m_cellType;
