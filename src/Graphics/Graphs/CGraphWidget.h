@@ -137,11 +137,6 @@ public:
     // The width of the right-hand column: YAxisMarkerWidth, or more where the X axis's last number,
     // centred on the data area's right edge, needs it to be drawn whole.
     int RightColumnWidth() const;
-    // The last number RightColumnWidth measured, in its font, and its width: every rescale asks
-    // again, mostly for the same number.
-    mutable QString m_measuredNumber;
-    mutable QFont m_measuredFont;
-    mutable int m_measuredAdvance = -1;
 
     // --- Axis scaling and data passes (the graph's virtual interface) ---------------------------
     virtual void ApplyAxisScaling(CAxisWidget* axis);
@@ -235,6 +230,11 @@ private:
     // Paints the background and the axes the graph draws that meet the rectangle.
     void PaintOwn(QPainter& painter, const QRect& exposed);
 
+    // The last number RightColumnWidth measured, in its font, and its width: every rescale asks
+    // again, mostly for the same number.
+    mutable QString m_measuredNumber;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredAdvance = -1;
     CTransparentWidget* m_topLeft = nullptr;
     QWidget* m_titleBar = nullptr;
     QLabel* m_titleLabel = nullptr;
