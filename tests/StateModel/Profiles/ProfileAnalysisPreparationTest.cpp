@@ -1,6 +1,7 @@
 // A second analysis after a change to the profiles or the file gives the profiles what a model
-// that sees only the changed state gives: the cell type's table and the packet's bytes, the
-// values the fitting may move and the status label on each profile's panel.
+// that sees only the changed state gives: the cell type's table bytes, the values the fitting may
+// move and the status label on each profile's panel; undoing the change gives the first
+// analysis's table and packet bytes again.
 
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/ModelAnalysisFixture.h"
