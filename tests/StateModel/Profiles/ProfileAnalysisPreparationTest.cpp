@@ -142,8 +142,9 @@ TEST(ProfileAnalysisPreparation, SecondAnalysisAfterAChangeGivesWhatAFreshModelG
         const PanelModel::Result second = m.Analyse();
         // The change shows in the results.
         EXPECT_FALSE(first.table == second.table && first.perProfile == second.perProfile) << c.name;
-        if (c.tableAsFresh)
+        if (c.tableAsFresh) {
             EXPECT_TRUE(second.table == expected.table) << c.name << ": the table differs from a fresh model's";
+        }
         EXPECT_EQ(second.perProfile, expected.perProfile) << c.name;
     }
 }
