@@ -117,6 +117,8 @@ public:
     void OnChildAdded(CDumbObject* child) override;
     void OnChildRemoved(CDumbObject* child) override;
     void MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh) override;
+    // Sections sorted in place (which ends by this) may change which holds a name first.
+    void NotifyChildrenChanged() override;
 
     // Registers InfoNumDecimals as a preference of the section "General"; a stored preference
     // value is taken at once.

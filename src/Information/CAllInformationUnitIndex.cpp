@@ -129,3 +129,9 @@ void CAllInformation::MoveChild(CDumbObject* a, CDumbObject* b, bool notify, boo
     ForgetUnitIndexes();
     CSmartObject::MoveChild(a, b, notify, refresh);
 }
+
+void CAllInformation::NotifyChildrenChanged()
+{
+    ForgetUnitIndexes();
+    CSmartObject::NotifyChildrenChanged();
+}

@@ -323,6 +323,12 @@ void CInfoSection::MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool r
     CSmartObject::MoveChild(a, b, notify, refresh);
 }
 
+void CInfoSection::NotifyChildrenChanged()
+{
+    CAllInformation::ForgetUnitIndexes();
+    CSmartObject::NotifyChildrenChanged();
+}
+
 void CInfoSection::OnStoredNameChanged()
 {
     CSmartObject::OnStoredNameChanged();

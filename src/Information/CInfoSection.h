@@ -71,6 +71,8 @@ public:
     // The first of the units whose names differ only in case may change: the collection's finders
     // hear of it.
     void MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh) override;
+    // Units sorted in place change places without a move of their own: told here, as a sort ends.
+    void NotifyChildrenChanged() override;
     // A section found by its path is found elsewhere once renamed: the collection's finders hear of it.
     void OnStoredNameChanged() override;
     // The children editor offers no list editing, only Help... beside OK, under the title

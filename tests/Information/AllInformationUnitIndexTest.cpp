@@ -1,7 +1,7 @@
-// The collection's look-up of units by name: after every add, remove, rename and move of units
-// and sections it gives what the ordered search gives (the first section holding the name, letter
-// case ignored), links searched in their places, both while it searches the sections after a
-// change and once it has made its index again.
+// The collection's look-up of units by name: after every add, remove, rename, move and sort of
+// units and sections it gives what the ordered search gives (the first section holding the name,
+// letter case ignored), links searched in their places, both while it searches the sections after
+// a change and once it has made its index again.
 
 #include "Information/CAllInformation.h"
 #include "Information/CInfoSection.h"
@@ -88,6 +88,21 @@ TEST(AllInformationUnitIndex, GivesTheOrderedSearchsUnitAfterEveryChange)
         {"units differing in case change places in their section", [](CInfoFixture& f) {
              auto* c = dynamic_cast<CSmartObject*>(f.info->GetChild(QStringLiteral("C")));
              c->MoveChild(c->GetChildAt(1), c->GetChildAt(0), false, false);
+         }},
+        {"units differing in case are sorted in their section", [](CInfoFixture& f) {
+             auto* c = dynamic_cast<CSmartObject*>(f.info->GetChild(QStringLiteral("C")));
+             const CDumbObject* first = c->GetChildAt(0);
+             c->SortChildren(CDumbObject::kNameKey, false, Qt::CaseSensitive);
+             if (c->GetChildAt(0) == first)
+                 c->SortChildren(CDumbObject::kNameKey, true, Qt::CaseSensitive);
+             ASSERT_NE(c->GetChildAt(0), first) << "the sort must change the first of the two";
+         }},
+        {"the sections are sorted", [](CInfoFixture& f) {
+             const CDumbObject* first = f.info->GetChildAt(0);
+             f.info->SortChildren(CDumbObject::kNameKey, false, Qt::CaseInsensitive);
+             if (f.info->GetChildAt(0) == first)
+                 f.info->SortChildren(CDumbObject::kNameKey, true, Qt::CaseInsensitive);
+             ASSERT_NE(f.info->GetChildAt(0), first) << "the sort must change the first section";
          }},
         {"a unit moves to a later section", [](CInfoFixture& f) {
              auto* c = dynamic_cast<CSmartObject*>(f.info->GetChild(QStringLiteral("C")));
