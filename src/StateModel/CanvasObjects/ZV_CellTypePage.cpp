@@ -266,7 +266,9 @@ void CZV_CellTypePage::RefreshPageHeader(CZV_CellType& cellType)
     CZV_CellTypePageParts* parts = PartsOf(cellType);
     if (!parts)
         return;
-    LayoutDesignGraphs(cellType);
+    // A page whose layout is current shows what a layout would give it.
+    if (auto* design = dynamic_cast<CZV_DragCellType*>(parts->designBox.data()))
+        design->LayoutGraphsIfChanged();
     if (parts->versionLabel && cellType.GetModelDocument())
         parts->versionLabel->SetStringProperty(CDragLabel::kLabelTextKey, VersionText(cellType), kNotify);
 }

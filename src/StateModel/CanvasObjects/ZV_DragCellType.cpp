@@ -388,6 +388,11 @@ void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
     for (const CDumbObject* child : GetChildren())
         CollectTreeStamps(child, inputs.stamps);
     const auto graphStamps = [&](CGraphWidget* graph) {
+        // The panel holding the graph: its caption, state and switches are the layout's to set,
+        // and a graph shown elsewhere meanwhile is no longer in it.
+        const QWidget* holder = graph->parentWidget();
+        const auto* panel = qobject_cast<const CShrinkWidgetTool*>(holder);
+        inputs.stamps.emplace_back(holder, panel ? panel->GetValueStamp() : 0);
         if (CPlotsWidget* canvas = graph->GetPlotsWidget()) {
             inputs.stamps.emplace_back(&canvas->GetXTransform(), canvas->GetXTransform().GetValueStamp());
             inputs.stamps.emplace_back(&canvas->GetYTransform(), canvas->GetYTransform().GetValueStamp());
@@ -432,6 +437,19 @@ QString CZV_DragCellType::PanelNote(CZV_CellTypeParameter& profile)
 {
     return QStringLiteral(" [") + profile.GetProfileSuggestion() + QStringLiteral("]")
            + QStringLiteral(" [%1]").arg(profile.GetTotalSeparationScore(), 0, 'f', 1);
+}
+
+void CZV_DragCellType::LayoutGraphsIfChanged()
+{
+    if (!IsLayoutCurrent())
+        LayoutGraphs();
+}
+
+void CZV_DragCellType::SetGraphLayoutEnabled(bool enabled)
+{
+    if (enabled && !m_layoutEnabled)
+        m_laidOut.valid = false;
+    m_layoutEnabled = enabled;
 }
 
 void CZV_DragCellType::PrepareStore()

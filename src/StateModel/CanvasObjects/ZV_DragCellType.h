@@ -10,9 +10,10 @@
 //
 // A layout reaches a fixed point: laying the frame out again on what one layout left changes
 // nothing stored.  The frame remembers what its layout read and wrote (the value stamps of every
-// object below the frame and of the graphs' transforms, and the settings of the cell type and its
-// profiles that the layout reads); while none of them changed, the frame's layout is current and
-// a save need not lay it out again.
+// object below the frame, of the graphs' transforms and of the panels holding the graphs, and the
+// settings of the cell type and its profiles that the layout reads); while none of them changed
+// and every graph is still in its panel, the frame's layout is current and neither a save nor the
+// end of an analysis lays it out again.
 //
 // The graphs belong to the graphs part of the program and are made through the class registry by
 // name; while a graph class is not registered the frame lays out what exists (nothing, logged).
@@ -59,6 +60,9 @@ public:
     int PanelsDeleted() const { return m_panelsDeleted; }
 
     void LayoutGraphs();
+    // Lays the graphs out unless the layout is current: what the page shows after an analysis,
+    // without laying out again a page whose profiles, axes, plots and panels are as they were.
+    void LayoutGraphsIfChanged();
     // Nothing the last layout read or wrote has changed since: another layout would change nothing.
     bool IsLayoutCurrent() const;
     // Layouts run so far.
@@ -70,7 +74,8 @@ public:
     void PrepareStore();
     void FinishStore();
     // While off, LayoutGraphs changes nothing (a wizard page shows the graphs meanwhile).
-    void SetGraphLayoutEnabled(bool enabled) { m_layoutEnabled = enabled; }
+    // Turned on again, the next layout runs in full: the graphs may have been shown elsewhere.
+    void SetGraphLayoutEnabled(bool enabled);
     bool IsGraphLayoutEnabled() const { return m_layoutEnabled; }
     void RefreshAllGraphs();
     void UpdatePercentTitle();

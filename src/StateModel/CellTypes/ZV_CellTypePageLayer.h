@@ -45,7 +45,8 @@ public:
     virtual CSmartObject* GetCanvas(const CZV_CellType& cellType) const = 0;
     // The profile's property sheet in the lower editor pane (the shown one keeps its sheet).
     virtual void ShowParameterSheet(CZV_CellType& cellType, CZV_CellTypeParameter* profile) = 0;
-    // The design box lays out its graphs and rescales its frequency graph; the version label
+    // The design box lays out its graphs and rescales its frequency graph unless nothing its
+    // layout reads changed since it last ran; the version label
     // takes the application and version text.
     virtual void RefreshPageHeader(CZV_CellType& cellType) = 0;
     // "<ProtocolName> - <UserName>", or the UserName alone without a protocol name.

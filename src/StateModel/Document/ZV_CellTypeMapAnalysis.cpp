@@ -316,7 +316,7 @@ void CZV_CellTypeMap::FinishAnalysis()
     ReleasePacketLocks(kPacketLocks - 1);
     SetStringProperty(kSpecimenKeywordKey, GetStringProperty(kSpecimenKeywordKey), kNotifyWhenKeyNotifies);
     // Each page shows the analysis just finished: its profile headers, axes and frequency graph
-    // are laid out anew, so a page saved now holds what it shows.
+    // are laid out anew where anything they show changed, so a page saved now holds what it shows.
     for (CZV_CellType* cellType : m_analysisCellTypes) {
         cellType->RefreshPageHeader();
         cellType->ReleaseClassificationData();
