@@ -21,6 +21,7 @@
 #include <QtWidgets/QDialog>
 
 #include <algorithm>
+#include <functional>
 
 using plotstest::CJournalPlot;
 using plotstest::CPlotsTree;
@@ -284,6 +285,61 @@ TEST(PlotsWidget, WithoutTheContainerNothingIsPassedOrPainted)
     tree.canvas->InvalidatePlots();
     tree.Repaint();
     EXPECT_TRUE(tree.journal.empty());
+}
+
+// The canvas remembers the container it found, but answers with the child of that name as it is now.
+TEST(PlotsWidget, TheContainerIsTheChildOfThatNameAfterEveryChange)
+{
+    // What becomes of the container first found.
+    enum Outcome { kStillTheContainer, kDeleted, kNoLongerTheContainer };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPlotsTree&, CAllPlots*)> change;
+        Outcome outcome;
+    };
+    const auto makeNew = [](CPlotsTree& tree) {
+        tree.canvas->AddChild(new CAllPlots(QStringLiteral("AllPlots"), QString()));
+    };
+    const auto rename = [](CPlotsTree& tree, CAllPlots* old) { tree.canvas->RenameChild(old, QStringLiteral("Old Plots")); };
+    const Case cases[] = {
+        {"nothing changed", [](CPlotsTree&, CAllPlots*) {}, kStillTheContainer},
+        {"deleted", [](CPlotsTree& tree, CAllPlots* old) { tree.canvas->DeleteChild(old, false, false); }, kDeleted},
+        {"deleted and made anew",
+         [&](CPlotsTree& tree, CAllPlots* old) {
+             tree.canvas->DeleteChild(old, false, false);
+             makeNew(tree);
+         },
+         kDeleted},
+        {"renamed", rename, kNoLongerTheContainer},
+        {"renamed and another made",
+         [&](CPlotsTree& tree, CAllPlots* old) {
+             rename(tree, old);
+             makeNew(tree);
+         },
+         kNoLongerTheContainer},
+        {"detached", [](CPlotsTree& tree, CAllPlots* old) { tree.canvas->DetachChild(old); }, kNoLongerTheContainer},
+        {"renamed and named back",
+         [&](CPlotsTree& tree, CAllPlots* old) {
+             rename(tree, old);
+             tree.canvas->RenameChild(old, QStringLiteral("AllPlots"));
+         },
+         kStillTheContainer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlotsTree tree;
+        CAllPlots* old = tree.canvas->GetAllPlots();
+        ASSERT_NE(old, nullptr);
+        c.change(tree, old);
+        CAllPlots* now = tree.canvas->GetAllPlots();
+        EXPECT_EQ(now, dynamic_cast<CAllPlots*>(tree.canvas->GetChild(QStringLiteral("AllPlots"))));
+        if (c.outcome == kDeleted)
+            continue;
+        EXPECT_EQ(now == old, c.outcome == kStillTheContainer);
+        if (!old->GetParent())
+            delete old;
+    }
 }
 
 TEST(PlotsWidget, PopulationRequestIsAnsweredByTheCanvas)

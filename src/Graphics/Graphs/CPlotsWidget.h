@@ -18,6 +18,7 @@
 // Only lines, arrows, rectangles, ellipses and labels may be pasted onto it.  GUI thread only.
 
 #include "Graphics/Canvas/CCanvasWidget.h"
+#include "SmartSystem/CPointer.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QPixmap>
@@ -114,4 +115,7 @@ private:
     std::unique_ptr<QPixmap> m_cache;
     bool m_paintGuard = false;
     qint64 m_rebuilds = 0;
+    // The container found by name last, and a link that clears when it is deleted.
+    mutable CAllPlots* m_allPlots = nullptr;
+    mutable CPointer m_allPlotsLink;
 };

@@ -130,6 +130,8 @@ void CZV_PlotCTParamDots::ResetMembers()
     m_drawnDots = 0;
     m_densityReady = false;
     m_savedOptions = {};
+    m_xSource = m_ySource = nullptr;
+    m_request = {};
 }
 
 void CZV_PlotCTParamDots::InitDotsProperties()
@@ -256,7 +258,36 @@ void CZV_PlotCTParamDots::PrepareData()
         }
     }
     m_prepared = true;
-    SharedEventPass().Request(this, EventRequest());
+    m_request = EventRequest();
+    SharedEventPass().Request(this, m_request);
+}
+
+bool CZV_PlotCTParamDots::CopyCanvasTransforms()
+{
+    CPlotsWidget* canvas = GetPlotsWidget();
+    if (!canvas)
+        return false;
+    const CSmartTransform& x = canvas->GetXTransform();
+    const CSmartTransform& y = canvas->GetYTransform();
+    // An acquisition validates the settings (telling partners) and recomputes every constant from
+    // the stored values alone: with neither stored values nor partners to tell, it gives the last
+    // copy again.
+    const auto unchanged = [](const CSmartTransform& t, const CSmartTransform* source, quint64 stamp) {
+        return &t == source && t.GetValueStamp() == stamp && !t.IsAutoBPending() && t.GetNotifyItems().isEmpty()
+               && !t.GetLinkTarget();
+    };
+    if (unchanged(x, m_xSource, m_xStamp) && unchanged(y, m_ySource, m_yStamp))
+        return true;
+    CZV_AcquiredTransforms transforms(this);
+    if (!transforms)
+        return false;
+    m_x = *transforms.x;
+    m_y = *transforms.y;
+    m_xSource = &x;
+    m_ySource = &y;
+    m_xStamp = x.GetValueStamp();
+    m_yStamp = y.GetValueStamp();
+    return true;
 }
 
 zv::profile::EventPassRequest CZV_PlotCTParamDots::EventRequest() const
@@ -286,15 +317,13 @@ void CZV_PlotCTParamDots::AccumulateEvents()
         return;
     if (m_packet->GetUsedRows() <= 0)
         return;
-    CZV_AcquiredTransforms transforms(this);
-    if (!transforms)
+    if (!CopyCanvasTransforms())
         return;
     if (!m_packet->LockData())
         return;
     // The counting, bounds, sampling and heat-map cells come from the pass the graph's layers share.
-    const zv::profile::EventPassRequest request = EventRequest();
-    const std::vector<zv::profile::IdentifierResult>& results = SharedEventPass().Results(
-        this, LockedEventSource(m_packet, m_columns), request, transforms.x, transforms.y);
+    const std::vector<zv::profile::IdentifierResult>& results =
+        SharedEventPass().Results(this, LockedEventSource(m_packet, m_columns), m_request, &m_x, &m_y);
     for (DotSet& set : m_sets) {
         if (set.cellTypeId < 0 || set.cellTypeId >= qint32(results.size()))
             continue;

@@ -17,6 +17,7 @@
 
 #include "StateModel/Renderers/DotLayerOptimisation.h"
 #include "StateModel/Renderers/ZV_ParamPlot.h"
+#include "Transforms/CTransformation.h"
 #include "mathematics/CBivariateSmoothing.h"
 
 #include <QtGui/QImage>
@@ -100,6 +101,20 @@ private:
     // What this layer asks of the shared event pass: the included sets collected (sampled unless
     // all dots are shown), the heat-map cells of its own cell type when the heat map is on.
     zv::profile::EventPassRequest EventRequest() const;
+    // The plots canvas's X and Y transformations as an acquisition gives them now, into m_x and
+    // m_y; false without a canvas.  They are taken again only when a transform's stored values
+    // changed since the last copy or it has partners or a link (which an acquisition updates).
+    bool CopyCanvasTransforms();
+
+    // The canvas's transformations as last copied, the transforms copied and their value stamps.
+    CTransformation m_x;
+    CTransformation m_y;
+    const CSmartTransform* m_xSource = nullptr;
+    const CSmartTransform* m_ySource = nullptr;
+    quint64 m_xStamp = 0;
+    quint64 m_yStamp = 0;
+    // What the last prepare pass asked of the shared event pass.
+    zv::profile::EventPassRequest m_request;
 
     CPointer m_model;
     CEditPropertyItem* m_otherCellTypesItem = nullptr;

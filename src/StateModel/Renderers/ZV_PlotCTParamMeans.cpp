@@ -231,8 +231,9 @@ void CZV_PlotCTParamMeans::FinishData()
     const qint32 mode =
         zv::means::ResolveMode(GetIntProperty(kDrawModeKey), profile->GetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey));
     const bool branched = profile->GetBoolProperty(CZV_CellTypeParameter::kBranchedKey);
+    // The branch point matters only to the rows after it.
     double branchState = 0, responders = 0;
-    const double branchParam = profile->GetBranchPointValues(&branchState, nullptr, &responders);
+    const double branchParam = branched ? profile->GetBranchPointValues(&branchState, nullptr, &responders) : 0.0;
     const qint32 b = branched ? zv::means::BranchState(states, branchState, dynamicRange) : n;
     const auto row = [&](qint32 i) {
         return ReadRow(tableRows[i][CZV_CellTypeTable::kParameterMeans],

@@ -4,6 +4,7 @@
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
+#include "CompactListModeSystem/CRowColumn.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
@@ -760,5 +761,116 @@ TEST(CTParameterGraph, ARescaleRunsAgainOnlyAfterWhatItReadsChanged)
         graph->ApplyAxesScaling();
         graph->UpdateAxes();
         EXPECT_EQ(scaling(graph), after);
+    }
+}
+
+// What the first profile's graph holds after an analysis: the means line the means layer writes
+// into the profile's state rows, the dots layer's sets (cell type and count, in drawing order), and
+// the vertical range every layer copied from the canvas.
+QList<double> FirstGraphData(FrameGraphs& t)
+{
+    QList<double> data;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    CZV_CellTypeParameter* profile = graph ? graph->GetProfile() : nullptr;
+    CAllPlots* plots = graph ? graph->GetAllPlots() : nullptr;
+    if (!profile || !plots || !profile->GetParamDistributions())
+        return data;
+    CRowColumn* rows = profile->GetParamDistributions();
+    const qint32 group = profile->GetDoubleStateDataColumn();
+    if (quint8*** table = rows->LockData(); table && group >= 0) {
+        for (qint32 i = 0; i < rows->GetCurrentRows(); ++i)
+            if (const auto* d = reinterpret_cast<const double*>(table[i][group]))
+                data << d[14] << d[15] << d[16] << d[17];
+        rows->UnlockData();
+    }
+    for (qint32 i = 0; i < plots->GetChildCount(); ++i) {
+        if (auto* dots = dynamic_cast<CZV_PlotCTParamDots*>(plots->GetChildAt(i)))
+            for (const CZV_PlotCTParamDots::DotSet& set : dots->GetDotSets())
+                data << set.cellTypeId << set.eventCount << double(set.dots.size());
+        if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i)); plot && plot->GetAxisTransform(false))
+            for (const qint32 key : {CSmartTransform::kLowLinearRangeKey, CSmartTransform::kHighLinearRangeKey})
+                data << plot->GetAxisTransform(false)->GetDoubleProperty(key);
+    }
+    return data;
+}
+
+// Listens to a transform's changes and does nothing with them.
+struct TransformListener : CCommonInterface
+{
+    explicit TransformListener(CSmartTransform* transform) { CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED); }
+};
+
+TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
+{
+    using Means = CZV_PlotCTParamMeans;
+    const auto layer = [](CZV_CTParameterGraph* graph, const char* name) {
+        return dynamic_cast<CPlot*>(graph->GetAllPlots()->GetChild(QString::fromLatin1(name)));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(FrameGraphs&)> change;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](FrameGraphs&) {}},
+        {"the means drawn from the peaks",
+         [&](FrameGraphs& t) { layer(t.Graph(0), "Means")->SetIntProperty(Means::kDrawModeKey, 2, CPropertyManager::kSilent); }},
+        {"the dots of every cell type",
+         [&](FrameGraphs& t) {
+             layer(t.Graph(0), "Dots")->SetIntProperty(CZV_PlotCTParamDots::kShowOtherCellTypesKey, 1,
+                                                       CPropertyManager::kSilent);
+         }},
+        {"the heat map over a fixed vertical range",
+         [&](FrameGraphs& t) {
+             layer(t.Graph(0), "Dots")->SetBoolProperty(CZV_PlotCTParamDots::kProbHeatMapKey, true, CPropertyManager::kSilent);
+             CAxisWidget* axis = t.Graph(0)->GetYAxisArea();
+             axis->SetIntProperty(CAxisWidget::kAxisScalingModeKey, CAxisWidget::kFixedScale, CPropertyManager::kSilent);
+             axis->SetDoubleProperty(CAxisWidget::kAxisLowScaleKey, 30, CPropertyManager::kSilent);
+             axis->SetDoubleProperty(CAxisWidget::kAxisHighScaleKey, 70, CPropertyManager::kSilent);
+         }},
+        {"the heat map over a logarithmic vertical scale",
+         [&](FrameGraphs& t) {
+             layer(t.Graph(0), "Dots")->SetBoolProperty(CZV_PlotCTParamDots::kProbHeatMapKey, true, CPropertyManager::kSilent);
+             t.Graph(0)->GetPlotsWidget()->GetYTransform().SetIntProperty(CSmartTransform::kTransformTypeKey, 1,
+                                                                          CPropertyManager::kSilent);
+         }},
+        {"the graph hidden", [](FrameGraphs& t) { t.Graph(0)->hide(); }},
+        {"the canvas taller",
+         [](FrameGraphs& t) { t.Graph(0)->GetPlotsWidget()->resize(t.Graph(0)->GetPlotsWidget()->size() + QSize(0, 40)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        ASSERT_NE(t.Graph(0), nullptr);
+        const QList<double> before = FirstGraphData(t);
+        ASSERT_FALSE(before.isEmpty());
+        c.change(t);
+        ASSERT_EQ(t.f.Analyse(), 0);
+        const QList<double> kept = FirstGraphData(t);
+        const QImage keptImage = t.Graph(0)->GetPlotsWidget()->grab().toImage();
+        // The same analysis drawn by a graph made now, the kept one gone.
+        const QSize canvasSize = t.Graph(0)->GetPlotsWidget()->size();
+        const bool shown = t.Graph(0)->isVisible();
+        t.canvas->DeleteDragWidget(t.frame);
+        QCoreApplication::processEvents();
+        t.frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
+        t.frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
+        t.canvas->AddDragWidget(t.frame, false);
+        QCoreApplication::processEvents();
+        ASSERT_NE(t.Graph(0), nullptr);
+        c.change(t);
+        t.Graph(0)->GetPlotsWidget()->resize(canvasSize);
+        t.Graph(0)->setVisible(shown);
+        // A layer may keep what it took from the canvas's transforms while they stay as they were
+        // and nobody listens to them; the fresh graph's transforms have listeners, so its layers
+        // take everything anew.
+        TransformListener listeners[] = {TransformListener(&t.Graph(0)->GetPlotsWidget()->GetXTransform()),
+                                         TransformListener(&t.Graph(0)->GetPlotsWidget()->GetYTransform())};
+        ASSERT_EQ(t.f.Analyse(), 0);
+        EXPECT_EQ(kept, FirstGraphData(t));
+        if (shown) {
+            // And the kept graph's canvas showed what the fresh one shows.
+            EXPECT_EQ(keptImage, t.Graph(0)->GetPlotsWidget()->grab().toImage());
+        }
     }
 }
