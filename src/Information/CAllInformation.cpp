@@ -297,6 +297,27 @@ CInformationUnit* CAllInformation::AddPropertyInformation(CPropertyManager* obje
     return AddInformation(unitName, object->GetPropertyValue(keyId), section, description);
 }
 
+CInformationUnit* CAllInformation::AddInformationIn(CInfoSection* section, const QString& name, const QVariant& value,
+                                                    const QString& path, const QString& description)
+{
+    if (!section || !IsLiveObject(section) || section->GetParent() != this
+        || section->GetName().compare(SectionPath(path), Qt::CaseInsensitive) != 0)
+        return AddInformation(name, value, path, description);
+    return section->SetInformation(name, value, section->GetName(), description);
+}
+
+CInformationUnit* CAllInformation::AddPropertyInformationIn(CInfoSection* section, CPropertyManager* object,
+                                                            qint32 keyId, const QString& path, const QString& name)
+{
+    if (!object)
+        return nullptr;
+    QString sectionPath = path;
+    QString unitName = name;
+    QString description;
+    GetPropertyInformation(object, keyId, sectionPath, unitName, &description);
+    return AddInformationIn(section, unitName, object->GetPropertyValue(keyId), sectionPath, description);
+}
+
 void CAllInformation::AddInformationFromMessage(CDataTransfer* packet)
 {
     if (!packet)

@@ -83,6 +83,14 @@ public:
     // the key is published; name and description are filled in when empty or asked for.
     static void GetPropertyInformation(const CPropertyManager* object, qint32 keyId, QString& path, QString& name,
                                        QString* description);
+    // AddInformation and AddPropertyInformation into the section FindOrCreateSection(path) gave
+    // before, which a run of values of one section looks up once: while that section is still
+    // in the collection under the path's name it is the one the path finds.  Otherwise the path
+    // is looked up again.
+    CInformationUnit* AddInformationIn(CInfoSection* section, const QString& name, const QVariant& value,
+                                       const QString& path, const QString& description);
+    CInformationUnit* AddPropertyInformationIn(CInfoSection* section, CPropertyManager* object, qint32 keyId,
+                                               const QString& path, const QString& name);
     void AddInformationFromMessage(CDataTransfer* packet);
 
     // --- Keywords -------------------------------------------------------------------------------

@@ -391,6 +391,45 @@ TEST(AllInformation, PropertiesArePublishedUnderTheirDisplayName)
     EXPECT_EQ(ValueOf(unit), QVariant(QStringLiteral("No Error")));
 }
 
+TEST(AllInformation, ValuesForASectionLookedUpOnceLandWhereThePathWouldPutThem)
+{
+    CInfoFixture fixture;
+    CDumbObject object(QStringLiteral("Gate"), QString());
+    object.SetIntProperty(CDumbObject::kUserDeletableKey, 2, CPropertyManager::kSilent);
+    const QString path = QStringLiteral("Objects/Gate");
+    CInfoSection* section = fixture.info->FindOrCreateSection(path);
+    ASSERT_NE(section, nullptr);
+
+    // The section still in the collection: the units and names are those of the path's forms.
+    CInformationUnit* unit =
+        fixture.info->AddPropertyInformationIn(section, &object, CDumbObject::kUserDeletableKey, path, QString());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetParent(), section);
+    EXPECT_EQ(unit, fixture.info->FindUnitInSection(path, unit->GetName()));
+    const QString expectedName = fixture.info->AddPropertyInformation(&object, CDumbObject::kUserDeletableKey, path,
+                                                                      QString())->GetName();
+    EXPECT_EQ(unit->GetName(), expectedName);
+    CInformationUnit* text = fixture.info->AddInformationIn(section, QStringLiteral("Label"), QStringLiteral("CD4"),
+                                                            path, QStringLiteral("shown"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParent(), section);
+    EXPECT_EQ(text->GetStringProperty(CInformationUnit::kSectionNameKey), QStringLiteral("Objects\\Gate"));
+    EXPECT_EQ(ValueOf(text), QVariant(QStringLiteral("CD4")));
+
+    // Once the section was deleted, or when none is given, the path is looked up again.
+    fixture.info->DeleteSection(path);
+    ASSERT_EQ(fixture.info->FindSection(path), nullptr);
+    unit = fixture.info->AddInformationIn(section, QStringLiteral("Label"), QStringLiteral("CD8"), path, QString());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetParent(), fixture.info->FindSection(path));
+    EXPECT_EQ(ValueOf(unit), QVariant(QStringLiteral("CD8")));
+    unit = fixture.info->AddPropertyInformationIn(nullptr, &object, CDumbObject::kUserDeletableKey,
+                                                  QStringLiteral("Other"), QStringLiteral("Deletable"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetParent(), fixture.info->FindSection(QStringLiteral("Other")));
+    EXPECT_EQ(ValueOf(unit), QVariant(2));
+}
+
 TEST(AllInformation, SectionCopiesAndUnitCopiesGoToTheirSections)
 {
     CInfoFixture fixture;

@@ -122,33 +122,42 @@ bool CBinKernelSet::Build(int bins, double sd, double numSDs)
     return true;
 }
 
+double SpreadBinRow(const CBinKernelSet& kernels, int b, const double* source, int states, CMatrix<double>& scratch,
+                    std::vector<unsigned char>& reached)
+{
+    // Only positive weights spread; the row's positive total times the kernel's total is what
+    // the row adds to the grand sum.
+    double rowTotal = 0.0;
+    for (int s = 0; s < states; ++s)
+        rowTotal += source[s] > 0.0 ? source[s] : 0.0;
+    if (!(rowTotal > 0.0))
+        return 0.0;
+    const int first = kernels.First(b);
+    const int count = kernels.Count(b);
+    const double* weights = kernels.Weights(b);
+    for (int j = 0; j < count; ++j) {
+        const double k = weights[j];
+        double* target = scratch[first + j];
+        if (size_t(first + j) < reached.size() && !reached[size_t(first + j)]) {
+            std::fill_n(target, states, 0.0);
+            reached[size_t(first + j)] = 1;
+        }
+        for (int s = 0; s < states; ++s) {
+            const double h = source[s];
+            target[s] += h > 0.0 ? k * h : 0.0;
+        }
+    }
+    return rowTotal * kernels.Total(b);
+}
+
 double SmoothBinStateMatrix(const CBinKernelSet& kernels, const CMatrix<double>& work, CMatrix<double>& scratch,
                             int bins, int states)
 {
     double grand = 0.0;
+    std::vector<unsigned char> zeroed;  // the caller zeroed every row
     const int usable = std::min(bins, kernels.Bins());
-    for (int b = 0; b < usable; ++b) {
-        const double* source = work[b];
-        // Only positive weights spread; the row's positive total times the kernel's total is what
-        // the row adds to the grand sum.
-        double rowTotal = 0.0;
-        for (int s = 0; s < states; ++s)
-            rowTotal += source[s] > 0.0 ? source[s] : 0.0;
-        if (!(rowTotal > 0.0))
-            continue;
-        const int first = kernels.First(b);
-        const int count = kernels.Count(b);
-        const double* weights = kernels.Weights(b);
-        for (int j = 0; j < count; ++j) {
-            const double k = weights[j];
-            double* target = scratch[first + j];
-            for (int s = 0; s < states; ++s) {
-                const double h = source[s];
-                target[s] += h > 0.0 ? k * h : 0.0;
-            }
-        }
-        grand += rowTotal * kernels.Total(b);
-    }
+    for (int b = 0; b < usable; ++b)
+        grand += SpreadBinRow(kernels, b, work[b], states, scratch, zeroed);
     return grand;
 }
 

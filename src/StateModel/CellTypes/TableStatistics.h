@@ -77,6 +77,14 @@ private:
 double SmoothBinStateMatrix(const CBinKernelSet& kernels, const CMatrix<double>& work, CMatrix<double>& scratch,
                             int bins, int states);
 
+// One row of that smoothing: the positive weights of source (bin b, states long) spread into the
+// rows of scratch that kernel b reaches.  A reached row whose flag in `reached` is 0 is zeroed
+// first and flagged, so that only rows some row spread into are ever written.  Returns what the
+// row adds to the grand sum (0, with nothing written, when it has no positive weight).  Spreading
+// the rows in bin order gives SmoothBinStateMatrix's sums exactly.
+double SpreadBinRow(const CBinKernelSet& kernels, int b, const double* source, int states, CMatrix<double>& scratch,
+                    std::vector<unsigned char>& reached);
+
 // Figures of one smoothed state column (bins with a positive value only; intensity = bin - offset).
 struct StateColumnFigures
 {

@@ -104,11 +104,14 @@ void CZV_CellType::ComputeStatistics()
     auto* information = dynamic_cast<CAllInformation*>(GetAllInformation());
     if (!information)
         return;
+    // Every value goes to the one section of the cell type, looked up once.
+    CInfoSection* holder = information->FindOrCreateSection(section);
     auto add = [&](CPropertyManager* object, qint32 key, const QString& name = QString()) {
-        information->AddPropertyInformation(object, key, section, name);
+        information->AddPropertyInformationIn(holder, object, key, section, name);
     };
     add(this, kUserNameKey);
-    information->AddInformation(section + QStringLiteral("_Phenotype"), GetPhenotypeText(), section, QString());
+    information->AddInformationIn(holder, section + QStringLiteral("_Phenotype"), GetPhenotypeText(), section,
+                                  QString());
     add(this, kStateResolutionKey);
     add(this, kStateDynamicRangeKey);
     add(this, kDegreeOfUniformityKey, section + QStringLiteral("_Degree of Uniformity"));
@@ -123,8 +126,8 @@ void CZV_CellType::ComputeStatistics()
         const QString base = section + QLatin1Char('_') + profile->GetName();
         add(profile, EP::kAverageObsCVKey, base + QStringLiteral("_AverageObsCV"));
         add(profile, EP::kAverageObsSDKey, base + QStringLiteral("_AverageObsSD"));
-        information->AddInformation(MeasurementLabelName(profile), profile->GetAbbreviation(), section,
-                                    QStringLiteral("Measurement label"));
+        information->AddInformationIn(holder, MeasurementLabelName(profile), profile->GetAbbreviation(), section,
+                                      QStringLiteral("Measurement label"));
         if (!profile->GetBoolProperty(EP::kDefinitionPointInformationKey))
             continue;
         for (qint32 j = 0; j < profile->GetPointCount(); ++j) {

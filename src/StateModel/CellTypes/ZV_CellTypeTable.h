@@ -371,7 +371,10 @@ private:
     // Normal kernels of one bin axis, kept while the bin count stays.
     const zv::CBinKernelSet& KernelsFor(qint32 bins);
     std::vector<zv::CBinKernelSet> m_kernelSets;
-    CMatrix<double> m_scratch;
+    CMatrix<double> m_scratch;             // a profile's smoothed bins x states
+    std::vector<unsigned char> m_scratchRows;  // per bin: the smoothing reached the row
+    std::vector<double> m_stateFactors;        // per state: the weight normalising its counts
+    std::vector<double> m_sourceRow;           // one bin row of normalised counts
     // The profile averages' intensities (mean + SD, mean - SD, mean per state) and their linear
     // values, mapped as one column.
     std::vector<double> m_averageScale;

@@ -221,64 +221,80 @@ void CZV_CellTypeTable::FinishDistributions()
         if (bins <= 0 || states <= 0)
             continue;
         const Distributions data(profile);
-        CMatrix<double>& work = profile->NormalizedBinStateMatrix();
-        if (work.GetRows() != bins || work.GetCols() != states)
-            work.SetSize(bins, states, true);
-        m_scratch.SetSize(bins, states, true);
 
         double smallestSpread = std::numeric_limits<double>::max();
+        m_stateFactors.resize(size_t(states));
         for (qint32 s = 0; s < states; ++s) {
             const double w = std::max(1.0, *RealCell(kProbabilityWeights, s, 1));
-            if (total > 0.0) {
-                const double factor = (total / n) / w / total;
-                for (qint32 b = 0; b < bins; ++b)
-                    work[b][s] = factor * observed[b][s];
-            }
+            m_stateFactors[size_t(s)] = (total / n) / w / total;
             smallestSpread = std::min(smallestSpread, profile->SpreadValue(*RealCell(kParameterMeans, s, c),
                                                                            *RealCell(kParameterObservedSDs, s, c)));
         }
         profile->SetDoubleProperty(EP::kMinimumObsLineSpreadKey, smallestSpread > 2.0 ? smallestSpread : 2.0, kMode);
+        if (!(total > 0.0) || !data.IsValid())
+            continue;
 
-        if (total > 0.0 && data.IsValid()) {
-            const double grand = zv::SmoothBinStateMatrix(KernelsFor(bins), work, m_scratch, bins, states);
-            const double divisor = grand > 0.0 ? grand / n : 1.0;
-            for (qint32 b = 0; b < bins; ++b) {
-                const double* from = m_scratch[b];
-                double* to = work[b];
-                for (qint32 s = 0; s < states; ++s)
-                    to[s] = from[s] / divisor;
+        // Each bin row of the observed counts, normalised by its state's weight, spreads over
+        // the bins its kernel reaches.  Rows no merge wrote since the matrix was zeroed hold
+        // only zeros and spread nothing; the smoothed rows nothing reached stay 0.
+        const ObservedRows* known = size_t(i) < m_enabledObservedRows.size() ? m_enabledObservedRows[size_t(i)] : nullptr;
+        const bool tracked = known && known->elements == observed.GetElements() && known->rows == observed.GetRows()
+                             && known->cols == observed.GetCols() && known->written.size() == size_t(known->rows);
+        if (m_scratch.GetRows() != bins || m_scratch.GetCols() != states)
+            m_scratch.SetSize(bins, states, true);
+        m_scratchRows.assign(size_t(bins), 0);
+        m_sourceRow.resize(size_t(states));
+        const zv::CBinKernelSet& kernels = KernelsFor(bins);
+        const qint32 usable = std::min(bins, kernels.Bins());
+        double grand = 0.0;
+        for (qint32 b = 0; b < usable; ++b) {
+            if (tracked && !known->written[size_t(b)])
+                continue;
+            const double* counts = observed[b];
+            for (qint32 s = 0; s < states; ++s)
+                m_sourceRow[size_t(s)] = m_stateFactors[size_t(s)] * counts[s];
+            grand += zv::SpreadBinRow(kernels, b, m_sourceRow.data(), states, m_scratch, m_scratchRows);
+        }
+        const double divisor = grand > 0.0 ? grand / n : 1.0;
+        const double nothing = 0.0 / divisor;
+        for (qint32 b = 0; b < bins; ++b) {
+            double* row = m_scratch[b];
+            if (!m_scratchRows[size_t(b)]) {
+                std::fill_n(row, states, nothing);
+                continue;
             }
-            const qint32 surfaceColumns = std::min(bins, data.SmoothColumns());
-            for (qint32 s = 0; s < states; ++s) {
-                if (double* row = data.Smooth(s)) {
-                    for (qint32 b = 0; b < surfaceColumns; ++b)
-                        row[b] = work[b][s];
-                }
-            }
-            const double lowFraction = profile->GetDoubleProperty(EP::kParameterLowFractionKey);
-            const double highFraction = profile->GetDoubleProperty(EP::kParameterHighFractionKey);
-            const double normalRange = profile->GetDoubleProperty(EP::kParameterNormalRangeKey);
-            const bool modelLimits = profile->GetIntProperty(EP::kProfileTypeKey) != 0;
-            for (qint32 s = 0; s < states; ++s) {
-                const zv::StateColumnFigures f = zv::WalkStateColumn(work, s, bins, offset, lowFraction, highFraction);
-                data.SetInteger(s, kFirstBin, f.firstBin);
-                data.SetInteger(s, kLastBin, f.lastBin);
-                data.SetInteger(s, kMedian, f.median);
-                data.SetInteger(s, kMode_, f.mode);
-                data.SetReal(s, kLowFraction, f.lowFraction);
-                data.SetReal(s, kHighFraction, f.highFraction);
-                const double mean = *RealCell(kParameterMeans, s, c);
-                const double sd = *RealCell(kParameterObservedSDs, s, c);
-                const double centre = modelLimits ? data.Real(s, kModelMean) : mean;
-                const double spread = modelLimits ? data.Real(s, kModelSD) : sd;
-                data.SetReal(s, kLowerNormal, centre - normalRange * spread);
-                data.SetReal(s, kUpperNormal, centre + normalRange * spread);
-                data.SetReal(s, kObservedMean, mean);
-                data.SetReal(s, kObservedSD, sd);
+            for (qint32 s = 0; s < states; ++s)
+                row[s] = row[s] / divisor;
+        }
+        const CMatrix<double>& smoothed = m_scratch;
+        const qint32 surfaceColumns = std::min(bins, data.SmoothColumns());
+        for (qint32 s = 0; s < states; ++s) {
+            if (double* row = data.Smooth(s)) {
+                for (qint32 b = 0; b < surfaceColumns; ++b)
+                    row[b] = smoothed[b][s];
             }
         }
-        // The work matrix only carries the smoothing; it is emptied for the next analysis.
-        work.SetSize(bins, states, true);
+        const double lowFraction = profile->GetDoubleProperty(EP::kParameterLowFractionKey);
+        const double highFraction = profile->GetDoubleProperty(EP::kParameterHighFractionKey);
+        const double normalRange = profile->GetDoubleProperty(EP::kParameterNormalRangeKey);
+        const bool modelLimits = profile->GetIntProperty(EP::kProfileTypeKey) != 0;
+        for (qint32 s = 0; s < states; ++s) {
+            const zv::StateColumnFigures f = zv::WalkStateColumn(smoothed, s, bins, offset, lowFraction, highFraction);
+            data.SetInteger(s, kFirstBin, f.firstBin);
+            data.SetInteger(s, kLastBin, f.lastBin);
+            data.SetInteger(s, kMedian, f.median);
+            data.SetInteger(s, kMode_, f.mode);
+            data.SetReal(s, kLowFraction, f.lowFraction);
+            data.SetReal(s, kHighFraction, f.highFraction);
+            const double mean = *RealCell(kParameterMeans, s, c);
+            const double sd = *RealCell(kParameterObservedSDs, s, c);
+            const double centre = modelLimits ? data.Real(s, kModelMean) : mean;
+            const double spread = modelLimits ? data.Real(s, kModelSD) : sd;
+            data.SetReal(s, kLowerNormal, centre - normalRange * spread);
+            data.SetReal(s, kUpperNormal, centre + normalRange * spread);
+            data.SetReal(s, kObservedMean, mean);
+            data.SetReal(s, kObservedSD, sd);
+        }
     }
 }
 

@@ -280,9 +280,59 @@ TEST(TableFinish, SmoothedDistributionsAndStateData)
     f.table->ComputeFractionIntensities(f.profile);
     EXPECT_LT(StateRow<double>(f.profile, reals, 0, 1)[0], 20 - offset);
     EXPECT_GT(StateRow<double>(f.profile, reals, 0, 1)[0], 10 - offset);
-    // The work copy is emptied.
-    const CMatrix<double>& work = f.profile->NormalizedBinStateMatrix();
-    EXPECT_EQ(work[20][0], 0.0);
+}
+
+TEST(TableFinish, ASecondRunSmoothsOnlyItsOwnEvents)
+{
+    // The first run reaches bins the second does not, and the second reaches bins whose smoothed
+    // rows the first left untouched: the second run's figures are those of a table that only
+    // ever saw it, bit for bit.
+    const qint32 n = 3;
+    struct Bin
+    {
+        qint32 bin, state;
+        double weight;
+    };
+    const auto run = [](FinishCase& f, const std::vector<Bin>& bins) {
+        CZV_ThreadData data(f.cellType);
+        CZV_ThreadParamData& p = *data.profiles[0];
+        qint32 counts[3] = {};
+        for (const Bin& b : bins) {
+            p.binState[b.bin][b.state] += b.weight;
+            counts[b.state] += qint32(b.weight);
+            data.eventCount += qint32(b.weight);
+        }
+        data.stateCounts = {counts[0], counts[1], counts[2]};
+        data.posteriorSums = {double(counts[0]), double(counts[1]), double(counts[2])};
+        f.table->MergeThreadData(data);
+        f.table->UpdateStatistics();
+    };
+    const std::vector<Bin> first = {{20, 0, 4}, {24, 0, 2}, {1, 1, 4}, {70, 2, 3}};
+    const std::vector<Bin> second = {{45, 0, 5}, {46, 1, 1}, {90, 1, 2}};
+
+    FinishCase reused(n);
+    run(reused, first);
+    reused.t.Finish();
+    reused.t.PrepareRun();
+    run(reused, second);
+    FinishCase fresh(n);
+    run(fresh, second);
+
+    const qint32 bins = reused.Bins();
+    ASSERT_EQ(fresh.Bins(), bins);
+    const qint32 surface = reused.profile->GetSmoothSurfaceColumn();
+    const qint32 integers = reused.profile->GetIntegerStateDataColumn();
+    const qint32 reals = reused.profile->GetDoubleStateDataColumn();
+    for (qint32 s = 0; s < n; ++s) {
+        EXPECT_EQ(StateRow<double>(reused.profile, surface, s, bins), StateRow<double>(fresh.profile, surface, s, bins))
+            << s;
+        EXPECT_EQ(StateRow<qint32>(reused.profile, integers, s, 4), StateRow<qint32>(fresh.profile, integers, s, 4))
+            << s;
+        EXPECT_EQ(StateRow<double>(reused.profile, reals, s, 2), StateRow<double>(fresh.profile, reals, s, 2)) << s;
+    }
+    // State 0 moved from bins 20-24 to bin 45.
+    EXPECT_EQ(StateRow<qint32>(reused.profile, integers, 0, 4)[3],
+              45 - reused.profile->GetIntProperty(CZV_CellTypeParameter::kNegativeNumberOffsetKey));
 }
 
 TEST(TableFinish, FittingPassComputesOnlyTheUniformity)
