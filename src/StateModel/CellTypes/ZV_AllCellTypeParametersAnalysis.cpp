@@ -59,7 +59,9 @@ void CZV_AllCellTypeParameters::PrepareForAnalysis(CSmartListMode* packet)
         auto* profile = dynamic_cast<Profile*>(child);
         if (!profile)
             continue;
-        profile->SetBoolProperty(Profile::kBranchedKey, profile->HasBranchPoint(), kNotifyWhenKeyNotifies);
+        // The flag and its notice follow the points; a flag that already agrees with them stays.
+        if (const bool branched = profile->HasBranchPoint(); branched != profile->GetBoolProperty(Profile::kBranchedKey))
+            profile->SetBoolProperty(Profile::kBranchedKey, branched, kNotifyWhenKeyNotifies);
         qint32 column = -1;
         if (CCommonParameter* entry = profile->FindDatabaseParameter(false)) {
             entry->SetBoolProperty(CCommonParameter::kUsedKey, true, kSilent);

@@ -280,7 +280,9 @@ void CZV_AllCellTypes::CollectEnabledCellTypesInOrder(QList<CZV_CellType*>& list
         case 0: competitive.append(cellType); break;
         default: others.append(cellType); break;
         }
-        cellType->SetIntProperty(CZV_CellType::kZoneBaseIndexKey, stageBase, kNotifyWhenKeyNotifies);
+        // Only a base that moved is written and announced.
+        if (cellType->GetIntProperty(CZV_CellType::kZoneBaseIndexKey) != stageBase)
+            cellType->SetIntProperty(CZV_CellType::kZoneBaseIndexKey, stageBase, kNotifyWhenKeyNotifies);
         const CZV_AllCellTypeZones* zones = cellType->GetAllCellTypeZones();
         stageBase += zones ? zones->GetChildCount() : 0;
     }

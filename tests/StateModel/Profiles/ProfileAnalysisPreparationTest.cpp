@@ -4,6 +4,7 @@
 // analysis's table and packet bytes again.
 
 #include "StateModel/Halvex/ZV_Value.h"
+#include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "StateModel/ModelAnalysisFixture.h"
 #include "WidgetComponents/CShrinkWidgetTool.h"
 
@@ -93,7 +94,8 @@ struct PanelModel
             for (const CZV_Value* value : std::as_const(fittable))
                 line += CLinkageSystem::BuildObjectPath(value) + QLatin1Char(' ');
             const CShrinkWidgetTool& panel = *panels[size_t(i)];
-            line += QStringLiteral("| %1 %2 %3")
+            line += QStringLiteral("| %1 %2 %3 %4")
+                        .arg(profiles[i]->GetBoolProperty(EP::kBranchedKey))
                         .arg(panel.GetIntProperty(CShrinkWidgetTool::kLabelStateKey))
                         .arg(panel.GetUIntProperty(CShrinkWidgetTool::kLabelColorKey), 8, 16)
                         .arg(panel.GetStringProperty(CShrinkWidgetTool::kLabelToolTipKey).section(QLatin1Char('\n'), 0, 0));
@@ -130,6 +132,11 @@ TEST(ProfileAnalysisPreparation, SecondAnalysisAfterAChangeGivesWhatAFreshModelG
                                                                                   kNotify);
          }},
         {"file's values rewritten in place", [](PanelModel& m) { m.f.Fill(Rows(600, 8.0f)); }},
+        {"point made a branch point",
+         [](PanelModel& m) {
+             m.profiles[0]->GetDefinitionPointAt(0)->SetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey, true,
+                                                                    CPropertyManager::kNotifyAlways);
+         }},
     };
     for (const auto& c : cases) {
         PanelModel fresh;
@@ -162,6 +169,29 @@ TEST(ProfileAnalysisPreparation, MeasurementBackGivesTheFirstResultsAgain)
     EXPECT_TRUE(again.table == first.table);
     EXPECT_TRUE(again.packet == first.packet);
     EXPECT_EQ(again.perProfile, first.perProfile);
+}
+
+// The Branched flag follows the points of a profile that builds no table (its measurement is gone):
+// a branch point made and then taken away between analyses leaves what a fresh model has.
+TEST(ProfileAnalysisPreparation, BranchedFlagFollowsThePointsBetweenAnalyses)
+{
+    const auto measurementGone = [](PanelModel& m) {
+        m.profiles[2]->SetStringProperty(EP::kLookupParamNameKey, QStringLiteral("FL9"), CPropertyManager::kSilent);
+    };
+    PanelModel m;
+    measurementGone(m);
+    CZV_ParameterDefinitionPoint* point = m.profiles[2]->GetDefinitionPointAt(0);
+    point->SetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey, true, CPropertyManager::kNotifyAlways);
+    m.Analyse();
+    EXPECT_TRUE(m.profiles[2]->GetBoolProperty(EP::kBranchedKey));
+    point->SetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey, false, CPropertyManager::kNotifyAlways);
+    const PanelModel::Result second = m.Analyse();
+    PanelModel fresh;
+    measurementGone(fresh);
+    const PanelModel::Result expected = fresh.Analyse();
+    EXPECT_FALSE(m.profiles[2]->GetBoolProperty(EP::kBranchedKey));
+    EXPECT_EQ(second.perProfile, expected.perProfile);
+    EXPECT_TRUE(second.table == expected.table);
 }
 
 }  // namespace
