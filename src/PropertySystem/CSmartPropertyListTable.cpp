@@ -247,6 +247,8 @@ void CSmartPropertyListTable::BuildPropertyRow(int row, const CEditPropertyItem*
         CSmartItemDelegate* delegate = m_delegate;
         connect(cell, &CSmartTableItem::EndEdit, delegate, [delegate](QWidget* editor) { emit delegate->closeEditor(editor); });
     }
+    if (owner != m_object)
+        m_foreignCells = true;
     Qt::ItemFlags flags = Qt::ItemIsSelectable;
     if (item->enabled)
         flags |= Qt::ItemIsEnabled;
@@ -282,6 +284,7 @@ void CSmartPropertyListTable::BuildPropertyRow(int row, const CEditPropertyItem*
 
 void CSmartPropertyListTable::UpdateProperty(qint32 propertyId)
 {
+    m_valueWidthBound = -1;
     for (int row = 0; row < rowCount(); ++row) {
         CSmartTableItem* cell = CSmartTableItem::FromItem(item(row, 1));
         if (cell && cell->GetKind() != CSmartTableItem::HeadingCell && cell->GetPropertyId() == propertyId)
@@ -338,6 +341,28 @@ int CSmartPropertyListTable::ColumnContentWidth(int column)
     for (int row = 0; row < rowCount(); ++row)
         width = std::max(width, itemDelegate()->sizeHint(option, model()->index(row, column)).width());
     return width + (showGrid() ? 6 : 5);
+}
+
+int CSmartPropertyListTable::ValueCellWidth(CSmartTableItem* cell)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegate()->sizeHint(option, indexFromItem(cell)).width() + (showGrid() ? 6 : 5);
+}
+
+void CSmartPropertyListTable::FitValueColumnAfterChangeOf(CSmartTableItem* cell)
+{
+    if (columnCount() <= 1)
+        return;
+    if (m_valueWidthBound >= 0 && !m_foreignCells && cell->column() == 1)
+        m_valueWidthBound = std::max(m_valueWidthBound, ValueCellWidth(cell));
+    else
+        m_valueWidthBound = -1;
+    if (m_valueWidthBound >= 0 && m_valueWidthBound <= columnWidth(1))
+        return;
+    m_valueWidthBound = ColumnContentWidth(1);
+    if (m_valueWidthBound > columnWidth(1))
+        ResizeToContents();
 }
 
 int CSmartPropertyListTable::RowContentHeight(int row)
@@ -415,6 +440,8 @@ void CSmartPropertyListTable::Clear()
     setRowCount(0);
     setColumnCount(0);
     m_cells.clear();
+    m_valueWidthBound = -1;
+    m_foreignCells = false;
 }
 
 void CSmartPropertyListTable::ItemClicked(QTableWidgetItem* clicked)
@@ -489,6 +516,7 @@ bool CSmartPropertyListTable::OnNotify(CCommonInterface* sender, qint64 id, qint
     if (m_object && sender == m_object) {
         switch (id) {
         case REFRESH:
+            m_valueWidthBound = -1;
             for (CSmartTableItem* cell : std::as_const(m_cells))
                 cell->Refresh();
             return true;
@@ -506,13 +534,14 @@ bool CSmartPropertyListTable::OnNotify(CCommonInterface* sender, qint64 id, qint
                 cell->OnPropertyChanged(packet);
                 // A value that grew wider than its column (a longer name, another choice) widens it,
                 // so that no value is shown cut.
-                if (columnCount() > 1 && ColumnContentWidth(1) > columnWidth(1))
-                    ResizeToContents();
+                FitValueColumnAfterChangeOf(cell);
             }
             return true;
         case CPropertyManager::PROPERTY_STATE_CHANGED:
-            if (CSmartTableItem* cell = m_cells.value(PropIdOf(packet), nullptr); cell && packet)
+            if (CSmartTableItem* cell = m_cells.value(PropIdOf(packet), nullptr); cell && packet) {
+                m_valueWidthBound = -1;
                 cell->OnPropertyStateChanged(packet, QStringLiteral("PropState"));
+            }
             return true;
         case CPropertyManager::PROPERTY_VISIBILITY_CHANGED:
             if (!m_updateTimer->IsActive())

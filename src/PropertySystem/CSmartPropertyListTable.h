@@ -101,6 +101,10 @@ private:
     QString DescriptionOf(const CEditPropertyItem* item) const;
     CEditPropertyItem* ItemOfCell(const CSmartTableItem* cell) const;
     int ColumnContentWidth(int column);
+    int ValueCellWidth(CSmartTableItem* cell);
+    // Widens the value column when a value no longer fits it; only the changed cell is measured
+    // while the widest of the others is known.
+    void FitValueColumnAfterChangeOf(CSmartTableItem* cell);
     int RowContentHeight(int row);
     CSmartTableItem* CurrentValueCell() const;
     bool IsValueCellEditable(int row) const;
@@ -119,5 +123,9 @@ private:
     QSize m_sizeHint{-1, -1};
     QTableWidgetItem* m_pressed = nullptr;
     int m_rebuilds = 0;
+    // At least the widest value cell's content width (as ColumnContentWidth measures it), or -1
+    // when unknown: after a refresh or a state change, or with cells that hear their own objects.
+    int m_valueWidthBound = -1;
+    bool m_foreignCells = false;
     QString m_shownPrompt;  // the prompt this sheet last put on the status bar
 };

@@ -22,6 +22,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QStyle>
 
+#include <functional>
+
 namespace sheettest {
 namespace {
 
@@ -331,6 +333,62 @@ TEST_F(PropertySheet, AValueThatGrowsWidensItsColumn)
     EXPECT_GT(sheet->columnWidth(1), before);
     EXPECT_GE(sheet->columnWidth(1), sheet->fontMetrics().horizontalAdvance(longer));
     EXPECT_GE(sheet->sizeHint().width(), sheet->columnWidth(0) + sheet->columnWidth(1));
+    // Growing again, once the other values are measured, widens it again.
+    const int wide = sheet->columnWidth(1);
+    const QString longest = longer + QStringLiteral(", and granular");
+    object.SetStringProperty(kText, longest, CPropertyManager::kNotifyAlways);
+    EXPECT_GT(sheet->columnWidth(1), wide);
+    EXPECT_GE(sheet->columnWidth(1), sheet->fontMetrics().horizontalAdvance(longest));
+}
+
+// The value column is widened by any change once some value no longer fits it, whichever value
+// that is: one cut by a narrowed column, one re-read by a refresh, one of another object that
+// heard its own change.  Each ends as wide as a sheet built afresh on the same values.
+TEST_F(PropertySheet, AnyChangeWidensTheColumnToAValueThatNoLongerFits)
+{
+    const QString longer = QStringLiteral("Lymphocytes of the peripheral blood, CD45 bright");
+    struct Case
+    {
+        const char* name;
+        bool foreignText;  // the text row shows another object's value
+        std::function<void(TestSheet&, RecordingObject& textOwner)> cut;
+    };
+    const Case cases[] = {
+        {"a narrowed column", false, [](TestSheet& sheet, RecordingObject&) { sheet.setColumnWidth(1, 10); }},
+        {"a refresh that re-read a longer value", false,
+         [&](TestSheet&, RecordingObject& textOwner) {
+             textOwner.SetStringProperty(kText, longer, CPropertyManager::kSilent);
+             textOwner.Notify(REFRESH, CCommonInterface::kNotifyPlain, nullptr);
+         }},
+        {"another object's longer value", true,
+         [&](TestSheet&, RecordingObject& textOwner) {
+             textOwner.SetStringProperty(kText, longer, CPropertyManager::kNotifyAlways);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingObject other(QStringLiteral("Other"));
+        RecordingObject& textOwner = c.foreignText ? other : object;
+        object.ClearProperties();
+        object.SetIntProperty(kCount, 1, CPropertyManager::kSilent);
+        textOwner.SetStringProperty(kText, QStringLiteral("Cell"), CPropertyManager::kSilent);
+        object.AddProperty(kCount, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow,
+                           c.foreignText ? &other : nullptr);
+        auto sheet = MakeSheet();
+        // A first change that fits measures the values and leaves the column as it is.
+        const int built = sheet->columnWidth(1);
+        object.SetIntProperty(kCount, 2, CPropertyManager::kNotifyAlways);
+        EXPECT_EQ(sheet->columnWidth(1), built);
+
+        c.cut(*sheet, textOwner);
+        auto fresh = MakeSheet();
+        ASSERT_LT(sheet->columnWidth(1), fresh->columnWidth(1)) << "a value no longer fits";
+        object.SetIntProperty(kCount, 3, CPropertyManager::kNotifyAlways);
+        EXPECT_EQ(sheet->columnWidth(1), fresh->columnWidth(1));
+        fresh.reset();
+        sheet.reset();
+    }
 }
 
 TEST_F(PropertySheet, DialogEditsSetAndLogEvenTheSameColour)
