@@ -360,17 +360,97 @@ void CZV_DragCellType::LayoutGraphs()
 
 namespace {
 
-void CollectTreeStamps(const CDumbObject* object, std::vector<std::pair<const void*, quint64>>& stamps)
+using LayoutInputStamps = std::vector<std::pair<const void*, quint64>>;
+
+// Two settings are the same when they hold the same type and, for numbers, the same bits: values
+// that read alike or compare equal as numbers (0.1 and the next double, -0 and 0) may still give
+// another layout, and a NaN kept is the same NaN when found again.
+bool SameLayoutValue(const QVariant& kept, const QVariant& found)
 {
-    stamps.emplace_back(object, object->GetValueStamp());
-    if (const CSmartObject* tree = const_cast<CDumbObject*>(object)->TreePart())
-        for (const CDumbObject* child : tree->GetChildren())
-            CollectTreeStamps(child, stamps);
+    if (kept.metaType() != found.metaType())
+        return false;
+    switch (kept.metaType().id()) {
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(*static_cast<const double*>(kept.constData()))
+               == std::bit_cast<quint64>(*static_cast<const double*>(found.constData()));
+    case QMetaType::Float:
+        return std::bit_cast<quint32>(*static_cast<const float*>(kept.constData()))
+               == std::bit_cast<quint32>(*static_cast<const float*>(found.constData()));
+    default:
+        return kept == found;
+    }
+}
+
+// Keeps the inputs in lists cleared beforehand: they keep their room from one layout to the next.
+struct KeepLayoutInputs
+{
+    LayoutInputStamps& stamps;
+    std::vector<QVariant>& values;
+
+    static bool Done() { return false; }
+    void Stamp(const void* object, quint64 stamp) { stamps.emplace_back(object, stamp); }
+    void Value(QVariant value) { values.push_back(std::move(value)); }
+};
+
+// Compares the inputs, one by one as they are found, with those kept; done at the first that
+// differs.
+struct CompareLayoutInputs
+{
+    const LayoutInputStamps& stamps;
+    const std::vector<QVariant>& values;
+    std::size_t stampAt = 0;
+    std::size_t valueAt = 0;
+    bool differs = false;
+
+    bool Done() const { return differs; }
+    void Stamp(const void* object, quint64 stamp)
+    {
+        differs = differs || stampAt >= stamps.size() || stamps[stampAt] != std::pair(object, stamp);
+        ++stampAt;
+    }
+    void Value(const QVariant& value)
+    {
+        differs = differs || valueAt >= values.size() || !SameLayoutValue(values[valueAt], value);
+        ++valueAt;
+    }
+    bool Same() const { return !differs && stampAt == stamps.size() && valueAt == values.size(); }
+};
+
+// Keeps the stamps anew, in lists cleared beforehand, and compares the settings with those kept.
+struct RestampLayoutInputs
+{
+    LayoutInputStamps& stamps;
+    const std::vector<QVariant>& values;
+    std::size_t valueAt = 0;
+    bool differs = false;
+
+    static bool Done() { return false; }
+    void Stamp(const void* object, quint64 stamp) { stamps.emplace_back(object, stamp); }
+    void Value(const QVariant& value)
+    {
+        differs = differs || valueAt >= values.size() || !SameLayoutValue(values[valueAt], value);
+        ++valueAt;
+    }
+    bool SameValues() const { return !differs && valueAt == values.size(); }
+};
+
+template <typename Sink>
+void CollectTreeStamps(const CDumbObject* object, Sink& sink)
+{
+    sink.Stamp(object, object->GetValueStamp());
+    if (const CSmartObject* tree = const_cast<CDumbObject*>(object)->TreePart()) {
+        for (const CDumbObject* child : tree->GetChildren()) {
+            if (sink.Done())
+                return;
+            CollectTreeStamps(child, sink);
+        }
+    }
 }
 
 }  // namespace
 
-void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
+template <typename Sink>
+void CZV_DragCellType::CollectLayoutInputs(Sink& sink) const
 {
     CZV_CellType* cellType = GetCellType();
     if (!cellType)
@@ -380,53 +460,58 @@ void CZV_DragCellType::CollectLayoutInputs(LayoutInputs& inputs) const
     for (const qint32 key : {CZV_CellType::kShowParameterXAxesKey, CZV_CellType::kStateIndexLabelKey,
                              CZV_CellType::kStateDynamicRangeKey, CZV_CellType::kMaxFrequencyKey,
                              CZV_CellType::kStateIndexRCSKey})
-        inputs.texts.append(cellType->GetVariantProperty(key).toString());
+        sink.Value(cellType->GetVariantProperty(key));
     const CZV_CellTypeMap* model = GetModel();
-    inputs.texts.append(model && model->Flags().running ? QStringLiteral("running") : QString());
+    sink.Value(QVariant(model && model->Flags().running));
     // Everything below the frame, but not the frame's own place and size, which the layout does
     // not read.
-    for (const CDumbObject* child : GetChildren())
-        CollectTreeStamps(child, inputs.stamps);
+    for (const CDumbObject* child : GetChildren()) {
+        if (sink.Done())
+            return;
+        CollectTreeStamps(child, sink);
+    }
     const auto graphStamps = [&](CGraphWidget* graph) {
         // The panel holding the graph: its caption, state and switches are the layout's to set,
         // and a graph shown elsewhere meanwhile is no longer in it.
         const QWidget* holder = graph->parentWidget();
         const auto* panel = qobject_cast<const CShrinkWidgetTool*>(holder);
-        inputs.stamps.emplace_back(holder, panel ? panel->GetValueStamp() : 0);
+        sink.Stamp(holder, panel ? panel->GetValueStamp() : 0);
         if (CPlotsWidget* canvas = graph->GetPlotsWidget()) {
-            inputs.stamps.emplace_back(&canvas->GetXTransform(), canvas->GetXTransform().GetValueStamp());
-            inputs.stamps.emplace_back(&canvas->GetYTransform(), canvas->GetYTransform().GetValueStamp());
+            sink.Stamp(&canvas->GetXTransform(), canvas->GetXTransform().GetValueStamp());
+            sink.Stamp(&canvas->GetYTransform(), canvas->GetYTransform().GetValueStamp());
         }
         if (CAllPlots* plots = graph->GetAllPlots()) {
             for (CDumbObject* child : plots->GetChildren()) {
                 if (auto* plot = dynamic_cast<CPlot*>(child)) {
                     for (const bool x : {true, false})
                         if (const CSmartTransform* transform = plot->GetAxisTransform(x))
-                            inputs.stamps.emplace_back(transform, transform->GetValueStamp());
+                            sink.Stamp(transform, transform->GetValueStamp());
                 }
             }
         }
     };
     if (CZV_AllCTParameterGraphs* graphs = GetParameterGraphs()) {
         for (CDumbObject* child : graphs->GetChildren()) {
+            if (sink.Done())
+                return;
             auto* graph = dynamic_cast<CGraphWidget*>(child);
             if (!graph)
                 continue;
             graphStamps(graph);
             auto* profile = dynamic_cast<CZV_CellTypeParameter*>(graph->GetCounterpart());
-            inputs.stamps.emplace_back(profile, profile && !profile->IsBeingRemoved() ? 1 : 0);
+            sink.Stamp(profile, profile && !profile->IsBeingRemoved() ? 1 : 0);
             if (!profile)
                 continue;
-            inputs.texts.append(profile->GetStringProperty(kUserNameKey));
+            sink.Value(profile->GetVariantProperty(kUserNameKey));
             // The note's parts rather than its text: the same suggestion and score give the same
             // note, without formatting the score.
-            inputs.texts.append(profile->GetProfileSuggestion());
-            inputs.stamps.emplace_back(profile, std::bit_cast<quint64>(profile->GetTotalSeparationScore()));
+            sink.Value(QVariant(profile->GetProfileSuggestion()));
+            sink.Stamp(profile, std::bit_cast<quint64>(profile->GetTotalSeparationScore()));
             for (const qint32 key : {CZV_CellTypeParameter::kProfileTypeKey, CZV_CellTypeParameter::kEnableParameterKey,
                                      CZV_CellTypeParameter::kDisableParameterOverrideKey,
                                      CZV_CellTypeParameter::kUseForClassifyingKey,
                                      CZV_CellTypeParameter::kParameterSelectedKey})
-                inputs.texts.append(profile->GetVariantProperty(key).toString());
+                sink.Value(profile->GetVariantProperty(key));
         }
     }
     if (CGraphWidget* frequency = GetStateFrequencyGraph())
@@ -464,8 +549,15 @@ void CZV_DragCellType::PrepareStore()
 
 void CZV_DragCellType::FinishStore()
 {
-    if (m_storedCurrent)
-        RecordLayoutInputs();
+    if (m_storedCurrent) {
+        // What the save wrote below the frame is what reading gives back, so the stamps found now
+        // are those of the layout.  The settings the layout reads are none of the save's to write:
+        // one changed meanwhile leaves the page to be laid out again.
+        m_laidOut.stamps.clear();
+        RestampLayoutInputs restamp{m_laidOut.stamps, m_laidOut.values};
+        CollectLayoutInputs(restamp);
+        m_laidOut.valid = restamp.SameValues();
+    }
     m_storedCurrent = false;
 }
 
@@ -473,8 +565,9 @@ void CZV_DragCellType::RecordLayoutInputs()
 {
     // Cleared rather than replaced: the lists keep their room for the next layout or save.
     m_laidOut.stamps.clear();
-    m_laidOut.texts.clear();
-    CollectLayoutInputs(m_laidOut);
+    m_laidOut.values.clear();
+    KeepLayoutInputs keep{m_laidOut.stamps, m_laidOut.values};
+    CollectLayoutInputs(keep);
     m_laidOut.valid = true;
 }
 
@@ -482,10 +575,9 @@ bool CZV_DragCellType::IsLayoutCurrent() const
 {
     if (!m_laidOut.valid || m_layoutRunning)
         return false;
-    m_inputScratch.stamps.clear();
-    m_inputScratch.texts.clear();
-    CollectLayoutInputs(m_inputScratch);
-    return m_inputScratch.stamps == m_laidOut.stamps && m_inputScratch.texts == m_laidOut.texts;
+    CompareLayoutInputs compare{m_laidOut.stamps, m_laidOut.values};
+    CollectLayoutInputs(compare);
+    return compare.Same();
 }
 
 void CZV_DragCellType::SetFrequencyRange(bool zoomNotify)

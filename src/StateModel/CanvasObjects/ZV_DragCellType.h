@@ -11,9 +11,9 @@
 // A layout reaches a fixed point: laying the frame out again on what one layout left changes
 // nothing stored.  The frame remembers what its layout read and wrote (the value stamps of every
 // object below the frame, of the graphs' transforms and of the panels holding the graphs, and the
-// settings of the cell type and its profiles that the layout reads); while none of them changed
-// and every graph is still in its panel, the frame's layout is current and neither a save nor the
-// end of an analysis lays it out again.
+// settings of the cell type and its profiles that the layout reads, compared by type and bits);
+// while none of them changed and every graph is still in its panel, the frame's layout is current
+// and neither a save nor the end of an analysis lays it out again.
 //
 // The graphs belong to the graphs part of the program and are made through the class registry by
 // name; while a graph class is not registered the frame lays out what exists (nothing, logged).
@@ -24,6 +24,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <utility>
 #include <vector>
@@ -70,7 +71,7 @@ public:
     // A save stores the frame laid out: it lays the graphs out unless the layout is current.
     // What the save itself then changes below the frame (its canvases stored at the size they
     // have, as a reader takes them) is what reading gives back, so a layout current before the
-    // save stays current after it.
+    // save stays current after it, unless a setting the layout reads changed meanwhile.
     void PrepareStore();
     void FinishStore();
     // While off, LayoutGraphs changes nothing (a wizard page shows the graphs meanwhile).
@@ -100,13 +101,17 @@ private:
     CShrinkWidgetTool* PanelFor(CGraphWidget* graph, bool ownsObject);
     void SetFrequencyRange(bool zoomNotify);
     void RefreshStateFrequencyGraph();
+    // The value stamps and the settings the layout reads, in the order the frame meets them.
     struct LayoutInputs
     {
         std::vector<std::pair<const void*, quint64>> stamps;
-        QStringList texts;
+        std::vector<QVariant> values;
         bool valid = false;
     };
-    void CollectLayoutInputs(LayoutInputs& inputs) const;
+    // Hands what the frame's layout now reads to the sink, in one fixed order; stops early once
+    // the sink says it has seen enough.
+    template <typename Sink>
+    void CollectLayoutInputs(Sink& sink) const;
     // Keeps what the frame's layout now reads as what the last layout left.
     void RecordLayoutInputs();
     static QString PanelNote(CZV_CellTypeParameter& profile);
@@ -124,5 +129,4 @@ private:
     int m_layoutsRun = 0;
     // What the last layout left; not valid before a layout ran to its end.
     LayoutInputs m_laidOut;
-    mutable LayoutInputs m_inputScratch;
 };
