@@ -288,13 +288,8 @@ void CAllInformation::GetPropertyInformation(const CPropertyManager* object, qin
 CInformationUnit* CAllInformation::AddPropertyInformation(CPropertyManager* object, qint32 keyId,
                                                           const QString& path, const QString& name)
 {
-    if (!object)
-        return nullptr;
-    QString section = path;
-    QString unitName = name;
-    QString description;
-    GetPropertyInformation(object, keyId, section, unitName, &description);
-    return AddInformation(unitName, object->GetPropertyValue(keyId), section, description);
+    // Without a section looked up before, the path is looked up.
+    return AddPropertyInformationIn(nullptr, object, keyId, path, name);
 }
 
 CInformationUnit* CAllInformation::AddInformationIn(CInfoSection* section, const QString& name, const QVariant& value,
