@@ -72,12 +72,12 @@ CAllPlots* CPlotsWidget::GetAllPlots() const
 {
     // Every pass of every graph asks for the container: the one found last is the answer while it
     // lives and is still this canvas's child of that name; otherwise it is looked up again.
-    if (m_allPlots && m_allPlotsLink.Get() == m_allPlots
-        && m_allPlots->GetParent() == static_cast<const CLinkageSystem*>(this) && m_allPlots->GetName() == kAllPlotsName)
-        return m_allPlots;
-    m_allPlots = dynamic_cast<CAllPlots*>(const_cast<CPlotsWidget*>(this)->GetChild(kAllPlotsName));
-    m_allPlotsLink.Set(m_allPlots);
-    return m_allPlots;
+    auto* found = static_cast<CAllPlots*>(m_allPlots.Get());
+    if (found && found->GetParent() == static_cast<const CLinkageSystem*>(this) && found->GetName() == kAllPlotsName)
+        return found;
+    found = dynamic_cast<CAllPlots*>(const_cast<CPlotsWidget*>(this)->GetChild(kAllPlotsName));
+    m_allPlots.Set(found);
+    return found;
 }
 
 CAllPlotPopulationInfo* CPlotsWidget::GetPopulationInfo() const

@@ -115,7 +115,6 @@ private:
     std::unique_ptr<QPixmap> m_cache;
     bool m_paintGuard = false;
     qint64 m_rebuilds = 0;
-    // The container found by name last, and a link that clears when it is deleted.
-    mutable CAllPlots* m_allPlots = nullptr;
-    mutable CPointer m_allPlotsLink;
+    // The container found by name last (a link that clears when it is deleted).
+    mutable CPointer m_allPlots;
 };
