@@ -13,6 +13,7 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "SmartSystem/CAppInfo.h"
 #include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
 #include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCalculatedLinParamGroup.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
@@ -23,6 +24,7 @@
 #include "SmartSystem/ArchiveRun.h"
 #include "SmartSystem/ArchiveSetAside.h"
 #include "SmartSystem/CArchive.h"
+#include "SmartSystem/TreeCopyMatch.h"
 #include "StateModel/CellTypes/ZV_AllCellTypes.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/CellTypes/ZV_CellTypeTable.h"
@@ -106,9 +108,12 @@ QList<CZV_CellTypeParameter*> AllProfiles(const CZV_AllCellTypes* list)
     return profiles;
 }
 
-// The children of `from` replace those of `into`, each one a copy.
+// The children of `from` replace those of `into`, each one a copy; children that are already
+// such copies, one by one in order, stay.
 void CloneChildren(const CSmartObject* from, CSmartObject* into)
 {
+    if (zv::treecopy::HoldsCopiesOfChildren(into, from))
+        return;
     into->RemoveChildren(false);
     for (CDumbObject* child : from->GetChildren()) {
         if (CDumbObject* copy = child->Clone(CDumbObject::kDetached); copy && !into->AddChild(copy))
@@ -116,6 +121,34 @@ void CloneChildren(const CSmartObject* from, CSmartObject* into)
     }
 }
 
+// Whether the model's information already ends with a copy of each of the file's sections that
+// travel with the model, in their order: what deleting each and adding it again as a copy gives.
+bool HoldsCopiedSections(const CAllInformation* model, const CAllInformation* file)
+{
+    const CSmartObject* found[std::size(kCopiedSections)] = {};
+    qint32 count = 0;
+    for (const char* name : kCopiedSections) {
+        if (const CSmartObject* section = file->FindSection(QString::fromLatin1(name)))
+            found[count++] = section;
+    }
+    const qint32 first = model->GetChildCount() - count;
+    if (first < 0)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        const QString name = CAllInformation::SectionPath(found[i]->GetName());
+        const CDumbObject* kept = model->GetChildAt(first + i);
+        if (kept != model->GetChild(name) || kept->GetName() != name || !dynamic_cast<const CInfoSection*>(kept)
+            || !zv::treecopy::HoldsCopyOf(kept, found[i], zv::treecopy::Target::Fresh))
+            return false;
+        // A copied unit is current; the result equations read whether a unit is.
+        for (const CDumbObject* unit : CSmartObject::AsTree(kept)->GetChildren()) {
+            const auto* information = dynamic_cast<const CInformationUnit*>(unit);
+            if (information && !information->IsCurrent())
+                return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -202,7 +235,7 @@ void CZV_CellTypeMap::PackBeforeSave()
     auto* manager = dynamic_cast<CFCSFileManager*>(GetFileManager());
     auto* modelInformation = dynamic_cast<CAllInformation*>(GetInfoForModel());
     CAllInformation* fileInformation = manager ? manager->GetFCSInformation() : nullptr;
-    if (modelInformation && fileInformation) {
+    if (modelInformation && fileInformation && !HoldsCopiedSections(modelInformation, fileInformation)) {
         for (const char* name : kCopiedSections) {
             CSmartObject* section = fileInformation->FindSection(QString::fromLatin1(name));
             if (!section)

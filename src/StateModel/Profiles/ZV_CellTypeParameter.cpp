@@ -13,6 +13,7 @@
 #include "SmartSystem/CLiveObjects.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/ClassIconCache.h"
+#include "SmartSystem/TreeCopyMatch.h"
 #include "StateModel/CellTypes/ZV_CellType.h"
 #include "StateModel/Halvex/ZV_Value.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
@@ -559,7 +560,9 @@ void CZV_CellTypeParameter::PrepareSerialize(CArchive& archive)
         CCommonParameter* entry = FindDatabaseParameter(false);
         CAllParameterConditions* own = GetAllParameterConditions();
         if (entry && own && GetCellTypeMap()) {
-            if (CAllParameterConditions* theirs = entry->GetConditions()) {
+            // Conditions that are already a copy of the entry's stay as they are.
+            if (CAllParameterConditions* theirs = entry->GetConditions();
+                theirs && !zv::treecopy::HoldsCopyOf(own, theirs, zv::treecopy::Target::Kept)) {
                 own->RemoveChildren(false);
                 own->CopyFrom(theirs);
             }
