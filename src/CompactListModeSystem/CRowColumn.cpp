@@ -612,6 +612,8 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
 
 void CRowColumn::StartGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
 {
+    const qint32 threads = zv::MachineThreads();
+    const qint64 largestAhead = qint64(threads) * zv::rowcolumn::kBlockBytes;
     std::vector<CRCGroup*> groups;
     std::vector<CRowColumn*> reading;
     qint64 held = 0;
@@ -628,7 +630,7 @@ void CRowColumn::StartGroupDataOf(const std::vector<CRowColumn*>& tables, const 
             if (!group->SavesColumnData())
                 continue;
             const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-            if (held + bytes > kAheadBytes)
+            if (bytes > largestAhead || held + bytes > kAheadBytes)
                 continue;
             held += bytes;
             groups.push_back(group);
@@ -644,7 +646,7 @@ void CRowColumn::StartGroupDataOf(const std::vector<CRowColumn*>& tables, const 
     for (CRCGroup* group : groups)
         sources.push_back(group->SavedColumnSource());
     std::shared_ptr<CRCGroupCompression> compression = CRCGroupCompression::Start(
-        std::move(sources), CRCGroup::kCompressionLevel, CRCGroup::kCompressionSearch, zv::MachineThreads());
+        std::move(sources), CRCGroup::kCompressionLevel, CRCGroup::kCompressionSearch, threads);
     if (!compression) {
         PrepareGroupDataOf(tables, archive);
         return;

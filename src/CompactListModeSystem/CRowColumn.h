@@ -54,12 +54,12 @@ public:
     // tables' order, beside the save (CRCGroupCompression), and hands each group its place in
     // it: the saving thread goes on writing the tree and each group's save takes its own bytes.
     // The rows are made to hold the layout their properties state first (AllocateStatedLayouts).
-    // As long as a compression reads a table's rows, a lock of the table waits for it.  Groups
-    // beyond kAheadBytes of rows in all (those of a buffer of a million events) compress
-    // themselves as they are written, their blocks going to the file as they are joined, so that
-    // a save never holds the compressed bytes of a whole large buffer.  Groups prepared for the
-    // archive already are left as they are.
-    static constexpr qint64 kAheadBytes = qint64(32) << 20;
+    // As long as a compression reads a table's rows, a lock of the table waits for it.  A group
+    // of more blocks than there are threads keeps them busy by itself: it compresses itself as it
+    // is written, its blocks going to the file as they are joined, as do the groups beyond
+    // kAheadBytes of rows in all, so that a save never holds the compressed bytes of a large
+    // buffer.  Groups prepared for the archive already are left as they are.
+    static constexpr qint64 kAheadBytes = qint64(16) << 20;
     static void StartGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive);
     // Registered property keys, in registration order.
     static constexpr qint32 kRequestedNumberOfRowsKey = zv::KeyIdOf("RequestedNumberOfRows");

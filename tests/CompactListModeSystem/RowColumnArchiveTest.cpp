@@ -1149,7 +1149,8 @@ struct ThreadLimitForTest
 
 // Rows compressed beside the save, small tables and large ones, give the file each table
 // compressing its own rows as it is written gives, at every number of threads; every group the
-// save stores (and only those) waits for bytes of that archive, and nothing is left running.
+// save stores that does not keep the threads busy by itself (and only those) waits for bytes of
+// that archive, and nothing is left running.
 TEST(RowColumnArchive, RowsCompressedBesideTheSaveGiveTheFileOfEachTableWrittenInTurn)
 {
     struct Case
@@ -1195,8 +1196,13 @@ TEST(RowColumnArchive, RowsCompressedBesideTheSaveGiveTheFileOfEachTableWrittenI
                           CRowColumn::StartGroupDataOf(root.tables, *archive);
                           for (CRowColumn* table : stored)
                               for (qint32 g = 0; g < table->GetChildCount(); ++g) {
-                                  EXPECT_TRUE(table->GetGroup(g)->HasPreparedColumnData(*archive));
-                                  EXPECT_FALSE(table->GetGroup(g)->HasPreparedColumnData(foreign));
+                                  // A group that keeps every thread busy by itself is compressed
+                                  // as it is written.
+                                  const CRCGroup* group = table->GetGroup(g);
+                                  const bool ahead = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow()
+                                                     <= threads * zv::rowcolumn::kBlockBytes;
+                                  EXPECT_EQ(group->HasPreparedColumnData(*archive), ahead) << g;
+                                  EXPECT_FALSE(group->HasPreparedColumnData(foreign));
                               }
                           for (qint32 g = 0; g < unsaved->GetChildCount(); ++g)
                               EXPECT_FALSE(unsaved->GetGroup(g)->HasPreparedColumnData(*archive));
@@ -1244,17 +1250,21 @@ TEST(RowColumnArchive, ASaveFailingBesideItsCompressionLeavesTheRowsFreeAndTheNe
     const QString path = dir.filePath(QStringLiteral("tree.dat"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ThreadLimitForTest limit(8);
+        const ThreadLimitForTest limit(16);
         auto root = std::make_unique<CRootCompressingAhead>(QStringLiteral("Root"), QString());
         auto* failing = new CFailingBeforeTables(QStringLiteral("Failing"), QString());
         root->AddChild(failing);
-        // The first table's rows are compressed beside the save; the second's floats go beyond
-        // what the save holds and are compressed as they are written.
-        CRowColumn* first = AddLargeTable(*root, QStringLiteral("First"), 600000, 3);
-        CRowColumn* second = AddLargeTable(*root, QStringLiteral("Second"), 300000, 4);
-        ASSERT_LT(qint64(600000) * 12 * 4, CRowColumn::kAheadBytes);
-        ASSERT_GT(qint64(900000) * 12 * 4, CRowColumn::kAheadBytes);
-        root->tables = {first, second};
+        // The first tables' rows are compressed beside the save; the last one's floats keep the
+        // threads busy by themselves and are compressed as they are written.
+        std::vector<CRowColumn*> tables;
+        for (int t = 0; t < 3; ++t)
+            tables.push_back(AddLargeTable(*root, QStringLiteral("Ahead %1").arg(t), 80000, unsigned(3 + t)));
+        CRowColumn* first = tables.back();
+        CRowColumn* second = AddLargeTable(*root, QStringLiteral("Written"), 300000, 9);
+        ASSERT_LT(qint64(80000) * 12 * 4, 16 * zv::rowcolumn::kBlockBytes);
+        ASSERT_GT(qint64(300000) * 12 * 4, 16 * zv::rowcolumn::kBlockBytes);
+        tables.push_back(second);
+        root->tables = tables;
         const auto failSave = [&] {
             root->ahead = true;
             failing->failing = c.objectFails;
