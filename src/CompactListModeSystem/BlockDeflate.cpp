@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,8 +186,11 @@ struct Input
 // An input of at most one block is one stream of its own.  An input with a sink hands its stream
 // to the sink piece by piece and leaves its result empty; *sinkOk (when given) is false once
 // zlib or a sink of any input failed, and from then on no more blocks are compressed.
+// With `finished`, every input's form is handed to it (and not kept in the result) as soon as
+// its last block is joined, in input order, by the joining thread.
 std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int level, qint32 workers, int strategy,
-                                       bool* sinkOk = nullptr)
+                                       bool* sinkOk = nullptr,
+                                       const zv::rowcolumn::CompressedForm* finished = nullptr)
 {
     using zv::rowcolumn::kBlockBytes;
     struct Task
@@ -287,6 +291,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
         if (task.block < 0) {
             // A copy where the slot keeps its buffer for a next block.
             out[i] = anyBlocked ? QByteArray(slot.packed.constData(), slot.packed.size()) : std::move(slot.packed);
+            if (finished)
+                (*finished)(i, std::exchange(out[i], QByteArray()));
             return;
         }
         const qint64 first = qint64(task.block) * kBlockBytes;
@@ -308,6 +314,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
         failed[i] = failed[i] || !slot.ok;
         if (failed[i]) {
             out[i] = QByteArray();
+            if (finished && task.block == blockCount[i] - 1)
+                (*finished)(i, QByteArray());
             return;
         }
         const qsizetype needed = out[i].size() + slot.packed.size() + 4;
@@ -319,6 +327,8 @@ std::vector<QByteArray> CompressInputs(const std::vector<Input>& inputs, int lev
             qToBigEndian<quint32>(quint32(adler[i]), adlerBytes);
             out[i].append(adlerBytes, 4);
             out[i].squeeze();
+            if (finished)
+                (*finished)(i, std::exchange(out[i], QByteArray()));
         }
     };
 
@@ -414,6 +424,20 @@ std::vector<QByteArray> zv::rowcolumn::CompressSourcesInBlocks(const std::vector
     for (const BlockSource& source : sources)
         inputs.push_back({source.fill ? source.size : 0, nullptr, &source.fill});
     return CompressInputs(inputs, level, workers, StrategyOf(search));
+}
+
+void zv::rowcolumn::CompressSourcesEach(const std::vector<BlockSource>& sources, int level, qint32 workers,
+                                        DeflateSearch search, const CompressedForm& finished)
+{
+    std::vector<Input> inputs;
+    inputs.reserve(sources.size());
+    for (const BlockSource& source : sources)
+        inputs.push_back({source.fill ? source.size : 0, nullptr, &source.fill});
+    CompressInputs(inputs, level, workers, StrategyOf(search), nullptr, &finished);
+    // Inputs that were never compressed (beyond the 4 GiB - 1 of the form) are finished empty.
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].size < 0 || inputs[i].size > qint64(std::numeric_limits<quint32>::max()))
+            finished(i, QByteArray());
 }
 
 bool zv::rowcolumn::CompressSourceInto(const BlockSource& source, int level, qint32 workers, DeflateSearch search,

@@ -67,6 +67,14 @@ inline constexpr qint32 kBlocksInFlight = 2;
 std::vector<QByteArray> CompressSourcesInBlocks(const std::vector<BlockSource>& sources, int level, qint32 workers,
                                             DeflateSearch search = DeflateSearch::Default);
 
+// CompressSourcesInBlocks of the sources, each form handed to finished(index, form) as soon as it
+// is complete instead of returned: in the sources' order, by one thread at a time (any of the
+// threads), an empty form for a source that zlib failed on.  Every source is finished once,
+// before the call returns.
+using CompressedForm = std::function<void(size_t index, QByteArray form)>;
+void CompressSourcesEach(const std::vector<BlockSource>& sources, int level, qint32 workers, DeflateSearch search,
+                         const CompressedForm& finished);
+
 // Where a compressed form goes piece by piece, in order; false refuses the piece (and the rest).
 using CompressedSink = std::function<bool(const char* data, qint64 size)>;
 

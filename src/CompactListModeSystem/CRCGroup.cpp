@@ -2,6 +2,7 @@
 
 #include "CompactListModeSystem/CRCColumn.h"
 #include "CompactListModeSystem/CRCException.h"
+#include "CompactListModeSystem/CRCGroupCompression.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/FreshColumnEntry.h"
 #include "CompactListModeSystem/BlockDeflate.h"
@@ -94,7 +95,10 @@ CRCGroup::CRCGroup(const QString& name, const QString& description)
     SetUp();
 }
 
-CRCGroup::~CRCGroup() = default;
+CRCGroup::~CRCGroup()
+{
+    WaitForColumnDataAhead();
+}
 
 void CRCGroup::SetUp()
 {
@@ -483,6 +487,8 @@ bool CRCGroup::HasKnownLayout(QString* why) const
 
 qint32 CRCGroup::PerformMemoryAllocations()
 {
+    // The block may be freed or moved below.
+    WaitForColumnDataAhead();
     const qint64 requested = GetIntProperty(kRequestedNumberOfColumnsKey);
     const qint64 allocated = PlannedColumns();
     const qint64 bits = GetIntProperty(kGroupTypeSizeKey);
@@ -683,6 +689,7 @@ void CRCGroup::SetPreparedColumnData(const CArchive& archive, QByteArray compres
         ForgetPreparedColumnData();
         return;
     }
+    ForgetPreparedColumnData();
     m_preparedData = std::move(compressed);
     m_preparedFor = archive.GetSerial();
 }
@@ -692,8 +699,27 @@ bool CRCGroup::HasPreparedColumnData(const CArchive& archive) const
     return m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
 }
 
+void CRCGroup::SetColumnDataAhead(const CArchive& archive, std::shared_ptr<CRCGroupCompression> compression,
+                                  size_t index)
+{
+    ForgetPreparedColumnData();
+    if (!compression)
+        return;
+    m_ahead = std::move(compression);
+    m_aheadIndex = index;
+    m_preparedFor = archive.GetSerial();
+}
+
+void CRCGroup::WaitForColumnDataAhead() const
+{
+    if (m_ahead)
+        m_ahead->WaitFor(m_aheadIndex);
+}
+
 void CRCGroup::ForgetPreparedColumnData()
 {
+    WaitForColumnDataAhead();
+    m_ahead.reset();
     m_preparedData = QByteArray();
     m_preparedFor = 0;
 }
@@ -863,9 +889,12 @@ void CRCGroup::PrepareSerialize(CArchive& archive)
 {
     CSmartObject::PrepareSerialize(archive);
     if (archive.IsStoring() && SavesColumnData()) {
-        const bool prepared = m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
-        QByteArray data = prepared ? std::move(m_preparedData) : QByteArray();
+        bool prepared = m_preparedFor != 0 && m_preparedFor == archive.GetSerial();
+        QByteArray data = !prepared ? QByteArray() : m_ahead ? m_ahead->Take(m_aheadIndex) : std::move(m_preparedData);
         ForgetPreparedColumnData();
+        // Bytes the compression beside the save could not make (no memory) are made here.
+        if (prepared && data.isEmpty() && SavedColumnSource().size > 0)
+            prepared = false;
         // The property holds its place in the properties block; unless the table compressed the
         // rows beforehand, they are compressed as the block is written, each block going straight
         // to the file, so that the save never holds them whole.

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <memory>
 
+class CRCGroupCompression;
 class CRowColumn;
 
 class CRCGroup : public CSmartObject
@@ -160,6 +161,14 @@ public:
     void ForgetPreparedColumnData();
     // Whether rows prepared for `archive` wait for the group's save into it.
     bool HasPreparedColumnData(const CArchive& archive) const;
+    // The compression beside the save (CRCGroupCompression) whose source `index` is this group's
+    // rows makes the bytes the group's save into `archive` stores, taking them from it (and
+    // waiting for them) when it is written, as SetPreparedColumnData's bytes.  Until then anything
+    // that may free, move or write the block first waits until the compression no longer reads
+    // it.  ForgetPreparedColumnData lets it go.
+    void SetColumnDataAhead(const CArchive& archive, std::shared_ptr<CRCGroupCompression> compression, size_t index);
+    // Waits until no compression beside a save reads the block (at once when none does).
+    void WaitForColumnDataAhead() const;
     // Reads SerializeColumnData (stream version given) into the used rows and removes it.  The
     // data are not trusted: a declared length above the used rows' size, a bit width that does not
     // belong to the element type or damaged bytes read nothing; fewer bytes than rows read the
@@ -325,5 +334,7 @@ private:
     QString m_plannedBaseName;    // the ChildBaseName they are named after
     CRowColumn* m_table = nullptr;
     QByteArray m_preparedData;
-    quint64 m_preparedFor = 0;  // the serial of the archive m_preparedData was made for
+    quint64 m_preparedFor = 0;  // the serial of the archive m_preparedData (or m_ahead) was made for
+    std::shared_ptr<CRCGroupCompression> m_ahead;  // the compression that makes the prepared bytes
+    size_t m_aheadIndex = 0;
 };

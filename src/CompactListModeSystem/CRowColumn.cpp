@@ -3,6 +3,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCException.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRCGroupCompression.h"
 #include "Platform/LogCalls.h"
 #include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CArchive.h"
@@ -78,10 +79,22 @@ bool CRowColumn::IsLoading() const
     return m_loading;
 }
 
+void CRowColumn::WaitForGroupDataAhead()
+{
+    if (!m_compressingAhead)
+        return;
+    for (CDumbObject* child : GetChildren())
+        if (const auto* group = dynamic_cast<const CRCGroup*>(child))
+            group->WaitForColumnDataAhead();
+    m_compressingAhead = false;
+}
+
 CRowColumn::RowTable CRowColumn::LockData(qint32* code)
 {
     if (IsLoading())
         return nullptr;
+    // The rows may be written under the lock.
+    WaitForGroupDataAhead();
     qint32 result = PerformMemoryAllocations();
     if (result == 0)
         result = BuildRowTable();
@@ -95,7 +108,10 @@ CRowColumn::RowTable CRowColumn::LockData(qint32* code)
 
 bool CRowColumn::LockBlocks()
 {
-    if (IsLoading() || PerformMemoryAllocations() != 0)
+    if (IsLoading())
+        return false;
+    WaitForGroupDataAhead();
+    if (PerformMemoryAllocations() != 0)
         return false;
     ++m_lockCount;
     return true;
@@ -592,6 +608,53 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
                                                CRCGroup::kCompressionSearch);
     for (size_t i = 0; i < groups.size(); ++i)
         groups[i]->SetPreparedColumnData(archive, std::move(compressed[i]));
+}
+
+void CRowColumn::StartGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
+{
+    const qint32 threads = zv::MachineThreads();
+    const qint64 largestAhead = qint64(threads) * zv::rowcolumn::kBlockBytes;
+    std::vector<CRCGroup*> groups;
+    std::vector<CRowColumn*> reading;
+    qint64 held = 0;
+    for (CRowColumn* table : tables) {
+        if (!table || !table->GetBoolProperty(kSerializeChildrenKey) || !table->GetBoolProperty(kSerializeDataKey))
+            continue;
+        table->AllocateStatedLayouts();
+        bool any = false;
+        for (CDumbObject* child : table->GetChildren()) {
+            auto* group = dynamic_cast<CRCGroup*>(child);
+            if (!group || group->HasPreparedColumnData(archive))
+                continue;
+            group->ForgetPreparedColumnData();
+            if (!group->SavesColumnData())
+                continue;
+            const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+            if (bytes > largestAhead || held + bytes > kAheadBytes)
+                continue;
+            held += bytes;
+            groups.push_back(group);
+            any = true;
+        }
+        if (any)
+            reading.push_back(table);
+    }
+    if (groups.empty())
+        return;
+    std::vector<zv::rowcolumn::BlockSource> sources;
+    sources.reserve(groups.size());
+    for (CRCGroup* group : groups)
+        sources.push_back(group->SavedColumnSource());
+    std::shared_ptr<CRCGroupCompression> compression = CRCGroupCompression::Start(
+        std::move(sources), CRCGroup::kCompressionLevel, CRCGroup::kCompressionSearch, threads);
+    if (!compression) {
+        PrepareGroupDataOf(tables, archive);
+        return;
+    }
+    for (size_t i = 0; i < groups.size(); ++i)
+        groups[i]->SetColumnDataAhead(archive, compression, i);
+    for (CRowColumn* table : reading)
+        table->m_compressingAhead = true;
 }
 
 void CRowColumn::AllocateStatedLayouts()

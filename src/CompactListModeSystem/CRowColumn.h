@@ -50,6 +50,17 @@ public:
     // busy compress themselves when they are written, one at a time; groups prepared for the
     // archive already are left as they are.
     static void PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive);
+    // Starts compressing the rows that a save into `archive` stores of the tables' groups, in the
+    // tables' order, beside the save (CRCGroupCompression), and hands each group its place in
+    // it: the saving thread goes on writing the tree and each group's save takes its own bytes.
+    // The rows are made to hold the layout their properties state first (AllocateStatedLayouts).
+    // As long as a compression reads a table's rows, a lock of the table waits for it.  A group
+    // of more blocks than there are threads keeps them busy by itself: it compresses itself as it
+    // is written, its blocks going to the file as they are joined, as do the groups beyond
+    // kAheadBytes of rows in all, so that a save never holds the compressed bytes of a large
+    // buffer.  Groups prepared for the archive already are left as they are.
+    static constexpr qint64 kAheadBytes = qint64(16) << 20;
+    static void StartGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive);
     // Registered property keys, in registration order.
     static constexpr qint32 kRequestedNumberOfRowsKey = zv::KeyIdOf("RequestedNumberOfRows");
     static constexpr qint32 kHighRelativeNumberOfRowsKey = zv::KeyIdOf("HighRelativeNumberOfRows");
@@ -254,4 +265,8 @@ private:
     bool m_groupsPlanned = false;
     // The row table and the group pointers no longer match the blocks.
     bool m_rowTableStale = true;
+    // A compression beside a save may read the groups' rows (StartGroupDataOf).
+    bool m_compressingAhead = false;
+    // Waits until no compression beside a save reads the groups' rows.
+    void WaitForGroupDataAhead();
 };

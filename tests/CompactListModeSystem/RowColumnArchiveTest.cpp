@@ -4,6 +4,7 @@
 #include "CompactListModeSystem/BlockDeflate.h"
 #include "CompactListModeSystem/CRCColumn.h"
 #include "CompactListModeSystem/CRCGroup.h"
+#include "CompactListModeSystem/CRCGroupCompression.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "CompactListModeSystem/FreshColumnEntry.h"
 #include "CompactListModeSystem/RowColumnStream.h"
@@ -1098,6 +1099,207 @@ TEST(RowColumnArchive, SmallTablesOfATreeCompressedTogetherGiveTheSameFile)
     auto* table = dynamic_cast<CRowColumn*>(loaded.GetChild(QStringLiteral("Table 0")));
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->GetGroup(0)->SavedColumnStream() == stored[0]->GetGroup(0)->SavedColumnStream());
+}
+
+// A tree whose root, when `ahead`, starts compressing its tables' rows beside the save as its
+// save begins, the way a model document does; otherwise every table compresses its own rows.
+class CRootCompressingAhead : public CSmartObject
+{
+public:
+    using CSmartObject::CSmartObject;
+    void PrepareSerialize(CArchive& archive) override
+    {
+        CSmartObject::PrepareSerialize(archive);
+        if (ahead && archive.IsStoring())
+            CRowColumn::StartGroupDataOf(tables, archive);
+    }
+    std::vector<CRowColumn*> tables;
+    bool ahead = false;
+};
+
+// Adds a table of a large group of floats over many blocks, and smaller ones of bytes and bits.
+CRowColumn* AddLargeTable(CSmartObject& parent, const QString& name, qint32 rows, unsigned seed)
+{
+    auto* table = new CRowColumn(name, QString());
+    parent.AddChild(table);
+    table->SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 0, kNotify);
+    table->SetIntProperty(CRowColumn::kRequestedNumberOfRowsKey, rows, kNotify);
+    AddGroup(*table, QStringLiteral("Floats"), CRCGroup::kFloat, 12, 1);
+    AddGroup(*table, QStringLiteral("Bytes"), CRCGroup::kByte, 3, 0);
+    AddGroup(*table, QStringLiteral("Bits"), CRCGroup::kBit, 5, 0);
+    RowTable data = table->LockData();
+    EXPECT_NE(data, nullptr);
+    std::mt19937 random(seed);
+    for (qint32 g = 0; data && g < table->GetChildCount(); ++g) {
+        const CRowColumn::GroupSpan span = table->GetGroupSpan(g);
+        for (qint64 i = 0; i < qint64(rows) * span.stride; ++i)
+            span.row0[i] = i < qint64(rows / 2) * span.stride ? quint8(random()) : quint8(i / 997 % 3);
+    }
+    table->SetUsedRows(rows - 7);
+    table->UnlockData();
+    return table;
+}
+
+struct ThreadLimitForTest
+{
+    explicit ThreadLimitForTest(qint32 threads) : previous(zv::LimitMachineThreads(threads)) {}
+    ~ThreadLimitForTest() { zv::LimitMachineThreads(previous); }
+    qint32 previous;
+};
+
+// Rows compressed beside the save, small tables and large ones, give the file each table
+// compressing its own rows as it is written gives, at every number of threads; every group the
+// save stores that does not keep the threads busy by itself (and only those) waits for bytes of
+// that archive, and nothing is left running.
+TEST(RowColumnArchive, RowsCompressedBesideTheSaveGiveTheFileOfEachTableWrittenInTurn)
+{
+    struct Case
+    {
+        const char* name;
+        bool large;  // a table of groups over many blocks beside the small ones
+        bool smallAfter;
+    };
+    const Case cases[] = {{"small tables", false, true}, {"a large table first", true, true},
+                          {"a large table alone", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRootCompressingAhead root(QStringLiteral("Root"), QString());
+        auto* branch = new CSmartObject(QStringLiteral("Branch"), QString());
+        root.AddChild(branch);
+        std::vector<CRowColumn*> stored;
+        if (c.large)
+            stored.push_back(AddLargeTable(root, QStringLiteral("Large"), 150000, 5));
+        for (int t = 0; c.smallAfter && t < 3; ++t) {
+            auto* table = new CRowColumn(QStringLiteral("Table %1").arg(t), QString());
+            branch->AddChild(table);
+            MakeSmallTable(*table, 3000 + 1000 * t, unsigned(t + 11));
+            stored.push_back(table);
+        }
+        auto* unsaved = new CRowColumn(QStringLiteral("Unsaved data"), QString());
+        branch->AddChild(unsaved);
+        MakeSmallTable(*unsaved, 2000, 7);
+        unsaved->SetBoolProperty(CRowColumn::kSerializeDataKey, false, kNotify);
+        root.tables = stored;
+        root.tables.push_back(unsaved);
+        for (const qint32 threads : {1, 2, 5, 16}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            const ThreadLimitForTest limit(threads);
+            root.ahead = false;
+            const QByteArray inTurn = SaveBytes(&root);
+            ASSERT_FALSE(inTurn.isEmpty());
+            root.ahead = true;
+            QByteArray beside;
+            QByteArray other;
+            ASSERT_EQ(archivetest::RunArchive([&] {
+                          CArchive* archive = CArchive::BeginMemoryArchive(CArchive::kStoring, &beside);
+                          const CArchive foreign(&other, CArchive::kStoring);
+                          CRowColumn::StartGroupDataOf(root.tables, *archive);
+                          for (CRowColumn* table : stored)
+                              for (qint32 g = 0; g < table->GetChildCount(); ++g) {
+                                  // A group that keeps every thread busy by itself is compressed
+                                  // as it is written.
+                                  const CRCGroup* group = table->GetGroup(g);
+                                  const bool ahead = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow()
+                                                     <= threads * zv::rowcolumn::kBlockBytes;
+                                  EXPECT_EQ(group->HasPreparedColumnData(*archive), ahead) << g;
+                                  EXPECT_FALSE(group->HasPreparedColumnData(foreign));
+                              }
+                          for (qint32 g = 0; g < unsaved->GetChildCount(); ++g)
+                              EXPECT_FALSE(unsaved->GetGroup(g)->HasPreparedColumnData(*archive));
+                          archivetest::WriteObject(archive, &root);
+                      }),
+                      0);
+            EXPECT_TRUE(beside == inTurn) << beside.size() << " bytes, " << inTurn.size() << " in turn";
+            EXPECT_EQ(CRCGroupCompression::Running(), 0);
+        }
+    }
+}
+
+// An object whose save fails, while it is `failing`, as its entry begins: a save that stops at it.
+class CFailingBeforeTables : public CSmartObject
+{
+public:
+    using CSmartObject::CSmartObject;
+    void PrepareSerialize(CArchive& archive) override
+    {
+        CSmartObject::PrepareSerialize(archive);
+        if (failing && archive.IsStoring())
+            throw CSerializeError::Set(CSerializeError::kBadFileFormat, QStringLiteral("failure made by the test"));
+    }
+    bool failing = false;
+};
+
+// A save that fails while its rows are compressed beside it: the rows can be written, moved into
+// new blocks and freed at once after it (each waits for the compression that reads them), none of
+// its bytes reach the next save, which gives the file of the rows as they are then, and once the
+// groups let it go no compression is left running.
+TEST(RowColumnArchive, ASaveFailingBesideItsCompressionLeavesTheRowsFreeAndTheNextSaveRight)
+{
+    struct Case
+    {
+        const char* name;
+        bool objectFails;  // the save stops at an object before the tables
+        int failAtWrite;
+        bool failAtCommit;
+    };
+    const Case cases[] = {{"an object before the tables fails", true, 0, false},
+                          {"first write refused", false, 1, false},
+                          {"a later write refused", false, 3, false},
+                          {"commit refused", false, 0, true}};
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tree.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ThreadLimitForTest limit(16);
+        auto root = std::make_unique<CRootCompressingAhead>(QStringLiteral("Root"), QString());
+        auto* failing = new CFailingBeforeTables(QStringLiteral("Failing"), QString());
+        root->AddChild(failing);
+        // The first tables' rows are compressed beside the save; the last one's floats keep the
+        // threads busy by themselves and are compressed as they are written.
+        std::vector<CRowColumn*> tables;
+        for (int t = 0; t < 3; ++t)
+            tables.push_back(AddLargeTable(*root, QStringLiteral("Ahead %1").arg(t), 80000, unsigned(3 + t)));
+        CRowColumn* first = tables.back();
+        CRowColumn* second = AddLargeTable(*root, QStringLiteral("Written"), 300000, 9);
+        ASSERT_LT(qint64(80000) * 12 * 4, 16 * zv::rowcolumn::kBlockBytes);
+        ASSERT_GT(qint64(300000) * 12 * 4, 16 * zv::rowcolumn::kBlockBytes);
+        tables.push_back(second);
+        root->tables = tables;
+        const auto failSave = [&] {
+            root->ahead = true;
+            failing->failing = c.objectFails;
+            const zvtest::CFailingWrites writes(c.failAtWrite, c.failAtCommit);
+            EXPECT_NE(SaveFile(root.get(), path, CArchive::kBinary), 0);
+            failing->failing = false;
+        };
+        const QByteArray firstRows = first->GetGroup(0)->SavedColumnStream();
+        failSave();
+        // Right away: a new block for the first table (the old one freed), new rows in the second.
+        first->SetIntProperty(CRowColumn::kHighRelativeNumberOfRowsKey, 50000, kNotify);
+        ASSERT_EQ(first->PerformMemoryAllocations(), 0);
+        ASSERT_TRUE(first->GetGroup(0)->SavedColumnStream() == firstRows);
+        {
+            RowTable data = second->LockData();
+            ASSERT_NE(data, nullptr);
+            const CRowColumn::GroupSpan span = second->GetGroupSpan(1);
+            for (qint64 i = 0; i < qint64(1000) * span.stride; ++i)
+                span.row0[i] = quint8(i % 251);
+            second->UnlockData();
+        }
+        ASSERT_EQ(SaveFile(root.get(), path, CArchive::kBinary), 0);
+        const QByteArray next = archivetest::ReadAll(path);
+        root->ahead = false;
+        const QString inTurn = dir.filePath(QStringLiteral("in-turn.dat"));
+        ASSERT_EQ(SaveFile(root.get(), inTurn, CArchive::kBinary), 0);
+        ASSERT_FALSE(next.isEmpty());
+        EXPECT_TRUE(archivetest::ReadAll(inTurn) == next) << "the next save is the tree's file as it is now";
+        EXPECT_EQ(CRCGroupCompression::Running(), 0);
+
+        // Failed again, and the tree goes at once: every block waits for the compression first.
+        failSave();
+        root.reset();
+        EXPECT_EQ(CRCGroupCompression::Running(), 0);
+    }
 }
 
 // Documents keep opening whatever form their rows were stored in: one stream at level 6 (the

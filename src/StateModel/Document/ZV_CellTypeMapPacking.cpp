@@ -181,10 +181,10 @@ void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
                           kSilent);
     if (archive.IsStoring()) {
         PackBeforeSave();
-        // The cell types' tables and the profiles' distributions are many small tables: their
-        // rows are compressed all together over the threads before the first of them is
-        // written, instead of table by table on this thread.  (The list-mode buffer's large
-        // groups compress themselves as they are written.)
+        // The rows of the cell types' tables, the profiles' distributions and the list-mode
+        // buffer (in the order the tree writes them) are compressed beside the save, on the
+        // machine's threads, from now on, once the packing above has set what is stored: this
+        // thread goes on writing the tree and each group takes its bytes as it is written.
         std::vector<CRowColumn*> tables;
         QList<CZV_CellType*> cellTypes;
         if (const CZV_AllCellTypes* list = GetAllCellTypes())
@@ -196,7 +196,8 @@ void CZV_CellTypeMap::PrepareSerialize(CArchive& archive)
             for (const CZV_CellTypeParameter* profile : profiles)
                 tables.push_back(profile->GetParamDistributions());
         }
-        CRowColumn::PrepareGroupDataOf(tables, archive);
+        tables.push_back(GetListModeBuffer());
+        CRowColumn::StartGroupDataOf(tables, archive);
     } else {
         PrepareLoad();
     }
