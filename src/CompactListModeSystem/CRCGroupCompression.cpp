@@ -1,5 +1,7 @@
 #include "CompactListModeSystem/CRCGroupCompression.h"
 
+#include "Platform/CrashReporting.h"
+
 #include <atomic>
 #include <exception>
 #include <system_error>
@@ -22,8 +24,12 @@ std::shared_ptr<CRCGroupCompression> CRCGroupCompression::Start(std::vector<zv::
     g_running.fetch_add(1);
     try {
         // The thread only reads the object, which outlives it: the destructor joins it.
+        // Like the worker threads it joins, the thread reports a crash of its own.
         compression->m_thread = std::thread([raw = compression.get(), level, search, workers] {
+            const bool installed = CCrashReporting::InstallCrashHandlerInThread();
             raw->Run(level, search, workers);
+            if (installed)
+                CCrashReporting::UninstallCrashHandlerFromThread();
         });
     } catch (const std::system_error&) {
         g_running.fetch_sub(1);
