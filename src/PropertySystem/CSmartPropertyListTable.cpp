@@ -335,19 +335,50 @@ void CSmartPropertyListTable::MarkEditedProperties()
 
 int CSmartPropertyListTable::ColumnContentWidth(int column)
 {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const QStyleOptionViewItem& option = MeasureOption();
     int width = 0;
     for (int row = 0; row < rowCount(); ++row)
         width = std::max(width, itemDelegate()->sizeHint(option, model()->index(row, column)).width());
     return width + (showGrid() ? 6 : 5);
 }
 
+CSmartPropertyListTable::ItemOptionInputs CSmartPropertyListTable::CurrentItemOptionInputs() const
+{
+    const QWidget* top = window();
+    return {style(),
+            font(),
+            palette().cacheKey(),
+            locale(),
+            rect(),
+            iconSize(),
+            textElideMode(),
+            layoutDirection(),
+            isEnabled(),
+            hasFocus(),
+            top && top->isActiveWindow(),
+            isWindow(),
+            top && top->testAttribute(Qt::WA_KeyboardFocusChange),
+            wordWrap()};
+}
+
+const QStyleOptionViewItem& CSmartPropertyListTable::MeasureOption()
+{
+    // The option cells are measured with is made again only when what it is made of changed:
+    // one value change of a shown object measures one cell, and making the option costs more
+    // than the measure.
+    ItemOptionInputs inputs = CurrentItemOptionInputs();
+    if (!m_measureOption || !(m_measureInputs == inputs)) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        m_measureOption = std::move(option);
+        m_measureInputs = std::move(inputs);
+    }
+    return *m_measureOption;
+}
+
 int CSmartPropertyListTable::ValueCellWidth(CSmartTableItem* cell)
 {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    return itemDelegate()->sizeHint(option, indexFromItem(cell)).width() + (showGrid() ? 6 : 5);
+    return itemDelegate()->sizeHint(MeasureOption(), indexFromItem(cell)).width() + (showGrid() ? 6 : 5);
 }
 
 void CSmartPropertyListTable::FitValueColumnAfterChangeOf(CSmartTableItem* cell)
@@ -367,8 +398,7 @@ void CSmartPropertyListTable::FitValueColumnAfterChangeOf(CSmartTableItem* cell)
 
 int CSmartPropertyListTable::RowContentHeight(int row)
 {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
+    const QStyleOptionViewItem& option = MeasureOption();
     int height = 0;
     for (int column = 0; column < columnCount(); ++column)
         height = std::max(height, itemDelegate()->sizeHint(option, model()->index(row, column)).height());

@@ -18,11 +18,16 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QLocale>
+#include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtGui/QFont>
+#include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QTableWidget>
 
 #include <memory>
+#include <optional>
 
 class CEditPropertyItem;
 class CSmartItemDelegate;
@@ -102,6 +107,28 @@ private:
     CEditPropertyItem* ItemOfCell(const CSmartTableItem* cell) const;
     int ColumnContentWidth(int column);
     int ValueCellWidth(CSmartTableItem* cell);
+    // What the item view's option for a cell is made of: the option stands while they stand.
+    struct ItemOptionInputs
+    {
+        const QStyle* style = nullptr;
+        QFont font;
+        qint64 palette = 0;
+        QLocale locale;
+        QRect rect;
+        QSize iconSize;
+        Qt::TextElideMode elide = Qt::ElideNone;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool enabled = false;
+        bool focus = false;
+        bool activeWindow = false;
+        bool window = false;
+        bool keyboardFocusChange = false;
+        bool wrap = false;
+        bool operator==(const ItemOptionInputs&) const = default;
+    };
+    ItemOptionInputs CurrentItemOptionInputs() const;
+    // The option cells are measured with, kept while its inputs stand.
+    const QStyleOptionViewItem& MeasureOption();
     // Widens the value column when a value no longer fits it; only the changed cell is measured
     // while the widest of the others is known.
     void FitValueColumnAfterChangeOf(CSmartTableItem* cell);
@@ -127,5 +154,7 @@ private:
     // when unknown: after a refresh or a state change, or with cells that hear their own objects.
     int m_valueWidthBound = -1;
     bool m_foreignCells = false;
+    std::optional<QStyleOptionViewItem> m_measureOption;
+    ItemOptionInputs m_measureInputs;
     QString m_shownPrompt;  // the prompt this sheet last put on the status bar
 };

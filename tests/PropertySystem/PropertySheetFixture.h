@@ -105,6 +105,13 @@ public:
         keyPressEvent(&event);
         return event.isAccepted();
     }
+    // The option the view makes for a cell as it stands now.
+    QStyleOptionViewItem FreshViewItemOption() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
+    }
     void ContextMenuAt(const QPoint& pos)
     {
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, mapToGlobal(pos));

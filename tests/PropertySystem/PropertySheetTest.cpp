@@ -23,6 +23,7 @@
 #include <QtWidgets/QStyle>
 
 #include <functional>
+#include <vector>
 
 namespace sheettest {
 namespace {
@@ -339,6 +340,88 @@ TEST_F(PropertySheet, AValueThatGrowsWidensItsColumn)
     object.SetStringProperty(kText, longest, CPropertyManager::kNotifyAlways);
     EXPECT_GT(sheet->columnWidth(1), wide);
     EXPECT_GE(sheet->columnWidth(1), sheet->fontMetrics().horizontalAdvance(longest));
+}
+
+// The delegate of a sheet that keeps the view option each cell was measured with.
+class OptionRecordingDelegate : public CSmartItemDelegate
+{
+public:
+    using CSmartItemDelegate::CSmartItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        asked.push_back(option);
+        return CSmartItemDelegate::sizeHint(option, index);
+    }
+    mutable std::vector<QStyleOptionViewItem> asked;
+};
+
+// A changed value is measured with the option the view would make for it now, whatever the sheet
+// changed since the last value was measured.
+TEST_F(PropertySheet, AChangedValueIsMeasuredWithTheSheetsCurrentOption)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TestSheet&)> change;
+    };
+    const Case cases[] = {
+        {"a larger font",
+         [](TestSheet& sheet) {
+             QFont larger = sheet.font();
+             larger.setPointSizeF(larger.pointSizeF() * 3.0);
+             sheet.setFont(larger);
+         }},
+        {"another palette",
+         [](TestSheet& sheet) {
+             QPalette palette = sheet.palette();
+             palette.setColor(QPalette::Text, QColor(200, 10, 10));
+             sheet.setPalette(palette);
+         }},
+        {"disabled", [](TestSheet& sheet) { sheet.setEnabled(false); }},
+        {"right to left", [](TestSheet& sheet) { sheet.setLayoutDirection(Qt::RightToLeft); }},
+        {"another locale", [](TestSheet& sheet) { sheet.setLocale(QLocale(QLocale::German, QLocale::Germany)); }},
+        {"larger icons", [](TestSheet& sheet) { sheet.setIconSize(QSize(40, 40)); }},
+        {"another elision", [](TestSheet& sheet) { sheet.setTextElideMode(Qt::ElideLeft); }},
+        {"wrapped text", [](TestSheet& sheet) { sheet.setWordWrap(!sheet.wordWrap()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object.ClearProperties();
+        object.SetStringProperty(kText, QStringLiteral("Lymphocytes"), CPropertyManager::kSilent);
+        object.AddProperty(kText, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow);
+        auto sheet = MakeSheet();
+        auto* delegate = new OptionRecordingDelegate(sheet.get());
+        sheet->setItemDelegate(delegate);
+        object.SetStringProperty(kText, QStringLiteral("Granulocytes"), CPropertyManager::kNotifyAlways);
+        ASSERT_FALSE(delegate->asked.empty());
+        const QStyleOptionViewItem before = delegate->asked.back();
+
+        c.change(*sheet);
+        delegate->asked.clear();
+        object.SetStringProperty(kText, QStringLiteral("Monocytes"), CPropertyManager::kNotifyAlways);
+        // The changed cell is measured first.
+        ASSERT_FALSE(delegate->asked.empty());
+        const QStyleOptionViewItem used = delegate->asked.front();
+        const QStyleOptionViewItem fresh = sheet->FreshViewItemOption();
+        EXPECT_FALSE(before.font == fresh.font && before.palette == fresh.palette && before.state == fresh.state
+                     && before.direction == fresh.direction && before.locale == fresh.locale
+                     && before.decorationSize == fresh.decorationSize && before.textElideMode == fresh.textElideMode
+                     && before.features == fresh.features)
+            << "the change shows in the option";
+        EXPECT_EQ(used.font, fresh.font);
+        EXPECT_EQ(used.fontMetrics.horizontalAdvance(QStringLiteral("Monocytes")),
+                  fresh.fontMetrics.horizontalAdvance(QStringLiteral("Monocytes")));
+        EXPECT_TRUE(used.palette == fresh.palette);
+        EXPECT_EQ(used.state, fresh.state);
+        EXPECT_EQ(used.direction, fresh.direction);
+        EXPECT_EQ(used.locale, fresh.locale);
+        EXPECT_EQ(used.decorationSize, fresh.decorationSize);
+        EXPECT_EQ(used.textElideMode, fresh.textElideMode);
+        EXPECT_EQ(used.features, fresh.features);
+        sheet->setItemDelegate(nullptr);
+        delete delegate;
+        sheet.reset();
+    }
 }
 
 // The value column is widened by any change once some value no longer fits it, whichever value
