@@ -504,8 +504,10 @@ void CTransformedParamGroup::PublishRawRanges()
     CListModeEngine* engine = GetEngine();
     CParameterSource* local = engine ? engine->GetParameterSource() : nullptr;
     CParameterSource* global = engine ? engine->GetGlobalParameterSource() : nullptr;
-    const QString medians = QStringLiteral("Raw Measurement Linear Median Values");
-    const QString ranges = QStringLiteral("Raw Measurement Low and High Ranges");
+    PublishedSection medians{QStringLiteral("Raw Measurement Linear Median Values")};
+    PublishedSection ranges{QStringLiteral("Raw Measurement Low and High Ranges")};
+    for (PublishedSection* target : {&medians, &ranges})
+        target->sectionPath = CAllInformation::SectionPath(target->path);
     if (m_published.size() < std::size_t(GetChildCount()))
         m_published.resize(std::size_t(GetChildCount()));
     for (qint32 i = 0; i < GetChildCount(); ++i) {
@@ -531,9 +533,9 @@ void CTransformedParamGroup::PublishRawRanges()
                 published.values[k] = {label + suffixes[k], nullptr, nullptr, 0};
         }
         CRunningMedian& median = column->GetMedian();
-        PublishValue(information, published.values[0], LinearMedianOf(column, published), medians, QString());
-        PublishValue(information, published.values[1], median.GetHighTailValue(), ranges, QString());
-        PublishValue(information, published.values[2], median.GetLowTailValue(), ranges, QString());
+        PublishValue(information, medians, published.values[0], LinearMedianOf(column, published), QString());
+        PublishValue(information, ranges, published.values[1], median.GetHighTailValue(), QString());
+        PublishValue(information, ranges, published.values[2], median.GetLowTailValue(), QString());
     }
 }
 
@@ -560,18 +562,30 @@ double CTransformedParamGroup::LinearMedianOf(CTransformedParam* column, Publish
     return linear;
 }
 
-void CTransformedParamGroup::PublishValue(CAllInformation* information, PublishedValue& published, double value,
-                                          const QString& path, const QString& description)
+void CTransformedParamGroup::PublishValue(CAllInformation* information, PublishedSection& target,
+                                          PublishedValue& published, double value, const QString& description)
 {
     const QString& name = published.name;
+    // The section is looked up at the first value of the publish that goes into it, as
+    // AddInformation would look it up then; later values go to it while the collection still holds
+    // it under the path's name.
+    if (!target.section)
+        target.section = information->FindOrCreateSection(target.path);
+    CInfoSection* section = target.section;
     CInformationUnit* unit = published.unit;
-    CInfoSection* section = published.section;
-    if (unit && published.structureStamp == CAllInformation::UnitStructureStamp() && IsLiveObject(section)
-        && IsLiveObject(unit) && section->GetParent() == information && unit->GetParent() == section
-        && !section->IsRefilling() && !section->IsAnnouncing()) {
-        // What the section does with a unit it holds when it neither refills nor announces: an
-        // equal value or description is not stored again, and is told only where the key
-        // notifies.
+    const quint64 stamp = CAllInformation::UnitStructureStamp();
+    bool holds = unit && section && published.section == section && IsLiveObject(section)
+                 && section->GetParent() == information && !section->IsRefilling() && !section->IsAnnouncing()
+                 && section->GetName().compare(target.sectionPath, Qt::CaseInsensitive) == 0 && IsLiveObject(unit)
+                 && unit->GetParent() == section;
+    // Units added, removed, renamed or moved since: the name may find another unit now.
+    if (holds && published.structureStamp != stamp)
+        holds = CInfoSection::FindUnitIn(section, name) == unit;
+    if (holds) {
+        published.structureStamp = stamp;
+        // What the section does with the unit the name finds when it neither refills nor
+        // announces: an equal value or description is not stored again, and is told only where
+        // the key notifies.
         unit->SetVariantProperty(kValueKey, CInfoSection::StoredValueOf(value), kNotify2);
         unit->SetStringProperty(kDescriptionKey, description, kNotify2);
         unit->SetCurrent(true);
@@ -579,15 +593,14 @@ void CTransformedParamGroup::PublishValue(CAllInformation* information, Publishe
     }
     published.unit = nullptr;
     published.section = nullptr;
-    unit = information->AddInformation(name, value, path, description);
-    // Kept only where the path and the name find it now.
-    const quint64 stamp = CAllInformation::UnitStructureStamp();
-    section = unit ? dynamic_cast<CInfoSection*>(unit->GetParent()) : nullptr;
-    if (section && information->FindSection(path) == section && CInfoSection::FindUnitIn(section, name) == unit
-        && stamp == CAllInformation::UnitStructureStamp()) {
+    unit = information->AddInformationIn(section, name, value, target.path, description);
+    // Kept where the name finds it now: nothing moved while it was set, or a look-up says so.
+    const quint64 after = CAllInformation::UnitStructureStamp();
+    if (unit && unit->GetParent() == section && IsLiveObject(section)
+        && (after == stamp || CInfoSection::FindUnitIn(section, name) == unit)) {
         published.unit = unit;
         published.section = section;
-        published.structureStamp = stamp;
+        published.structureStamp = after;
     }
 }
 

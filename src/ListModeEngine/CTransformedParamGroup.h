@@ -18,9 +18,10 @@
 //
 // After the last pass of a file the medians and tail percentiles of the last packet are
 // published as information values, then the medians are refilled from the kept sample.  A
-// publish sets again the units the last one found, as long as nothing in the information tree
-// was added, removed, renamed or moved since (the collection's unit structure stamp), and
-// converts a median to linear again only when it or its transform's settings changed.
+// publish looks each section up once and sets again the units the last one found, as long as
+// their names still find them (without a look-up while nothing in the information tree was
+// added, removed, renamed or moved since: the collection's unit structure stamp), and converts
+// a median to linear again only when it or its transform's settings changed.
 
 #include "ListModeEngine/CLMGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
@@ -106,10 +107,17 @@ private:
     // transform's settings changed since the last conversion, or when a conversion would tell
     // the transform's partners or choose the B coefficient.
     static double LinearMedianOf(CTransformedParam* column, PublishedColumn& published);
-    // Sets the value as AddInformation(published.name, value, path, description) would, in the
-    // unit found the last time while the collection's units and sections kept their places since.
-    static void PublishValue(CAllInformation* information, PublishedValue& published, double value,
-                             const QString& path, const QString& description);
+    // A section of one publish: its path and, once a value went into it, the section.
+    struct PublishedSection
+    {
+        QString path;
+        QString sectionPath;
+        CInfoSection* section = nullptr;
+    };
+    // Sets the value as AddInformation(published.name, value, path, description) would, into the
+    // unit the name found the last time while the name still finds it.
+    static void PublishValue(CAllInformation* information, PublishedSection& target, PublishedValue& published,
+                             double value, const QString& description);
 
     CListModeEngine* m_engine = nullptr;
     bool m_transformsAcquired = false;
