@@ -3,6 +3,8 @@
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Transforms/CTransformation.h"
 #include "Information/CAllInformation.h"
+#include "Information/CInfoSection.h"
+#include "Information/CInformationUnit.h"
 #include "ListModeEngine/CCompensatedParamGroup.h"
 #include "ListModeEngine/CLinearParamGroup.h"
 #include "ListModeEngine/CListModeEngine.h"
@@ -12,6 +14,9 @@
 #include "ListModeEngine/ListModeStoreAccess.h"
 #include "SmartSystem/KeyDescriptorSetUp.h"
 #include "mathematics/CNRPlus.h"
+#include "SmartSystem/CLiveObjects.h"
+
+#include <bit>
 
 ZV_REGISTER_CLASS(CTransformedParamGroup, CLMGroup);
 ZV_REGISTER_PROPERTY_KEY(CTransformedParamGroup::kTransformResolutionKey, "TransformResolution", PropertyType::Real,
@@ -499,6 +504,12 @@ void CTransformedParamGroup::PublishRawRanges()
     CListModeEngine* engine = GetEngine();
     CParameterSource* local = engine ? engine->GetParameterSource() : nullptr;
     CParameterSource* global = engine ? engine->GetGlobalParameterSource() : nullptr;
+    PublishedSection medians{QStringLiteral("Raw Measurement Linear Median Values")};
+    PublishedSection ranges{QStringLiteral("Raw Measurement Low and High Ranges")};
+    for (PublishedSection* target : {&medians, &ranges})
+        target->sectionPath = CAllInformation::SectionPath(target->path);
+    if (m_published.size() < std::size_t(GetChildCount()))
+        m_published.resize(std::size_t(GetChildCount()));
     for (qint32 i = 0; i < GetChildCount(); ++i) {
         CTransformedParam* column = GetColumn(i);
         if (!column || !column->MedianHasBins())
@@ -513,14 +524,83 @@ void CTransformedParamGroup::PublishRawRanges()
                 break;
             }
         }
+        PublishedColumn& published = m_published[std::size_t(i)];
+        if (published.values[0].name.isEmpty() || published.label != label) {
+            published.label = label;
+            const QString suffixes[] = {QStringLiteral("_LinMedian"), QStringLiteral("_HighRange"),
+                                        QStringLiteral("_LowRange")};
+            for (qint32 k = 0; k < 3; ++k)
+                published.values[k] = {label + suffixes[k], nullptr, nullptr, 0};
+        }
         CRunningMedian& median = column->GetMedian();
-        const double linearMedian = column->TransformedToLinear(median.GetComputedMedian(), false);
-        information->AddInformation(label + QStringLiteral("_LinMedian"), linearMedian,
-                                    QStringLiteral("Raw Measurement Linear Median Values"), QString());
-        information->AddInformation(label + QStringLiteral("_HighRange"), median.GetHighTailValue(),
-                                    QStringLiteral("Raw Measurement Low and High Ranges"), QString());
-        information->AddInformation(label + QStringLiteral("_LowRange"), median.GetLowTailValue(),
-                                    QStringLiteral("Raw Measurement Low and High Ranges"), QString());
+        PublishValue(information, medians, published.values[0], LinearMedianOf(column, published), QString());
+        PublishValue(information, ranges, published.values[1], median.GetHighTailValue(), QString());
+        PublishValue(information, ranges, published.values[2], median.GetLowTailValue(), QString());
+    }
+}
+
+double CTransformedParamGroup::LinearMedianOf(CTransformedParam* column, PublishedColumn& published)
+{
+    const double value = column->GetMedian().GetComputedMedian();
+    // A transformation the column holds is used as it is; one acquired for the call is brought up
+    // to the settings first, which repairs settings out of range (telling the partners) and may
+    // choose the B coefficient.  With settings unchanged since the last such conversion, no
+    // partner and no B to choose, the conversion would give what it gave then.
+    const CSmartTransform& transform = column->GetTransform();
+    const bool same = !column->GetTransformation() && published.hasLinearMedian && published.transform == &transform
+                      && std::bit_cast<quint64>(published.median) == std::bit_cast<quint64>(value)
+                      && published.transformStamp == transform.GetValueStamp() && transform.GetNotifyItems().isEmpty()
+                      && !transform.IsAutoBPending();
+    if (same)
+        return published.linearMedian;
+    const double linear = column->TransformedToLinear(value, false);
+    published.hasLinearMedian = !column->GetTransformation();
+    published.median = value;
+    published.linearMedian = linear;
+    published.transform = &transform;
+    published.transformStamp = transform.GetValueStamp();
+    return linear;
+}
+
+void CTransformedParamGroup::PublishValue(CAllInformation* information, PublishedSection& target,
+                                          PublishedValue& published, double value, const QString& description)
+{
+    const QString& name = published.name;
+    // The section is looked up at the first value of the publish that goes into it, as
+    // AddInformation would look it up then; later values go to it while the collection still holds
+    // it under the path's name.
+    if (!target.section)
+        target.section = information->FindOrCreateSection(target.path);
+    CInfoSection* section = target.section;
+    CInformationUnit* unit = published.unit;
+    const quint64 stamp = CAllInformation::UnitStructureStamp();
+    bool holds = unit && section && published.section == section && IsLiveObject(section)
+                 && section->GetParent() == information && !section->IsRefilling() && !section->IsAnnouncing()
+                 && section->GetName().compare(target.sectionPath, Qt::CaseInsensitive) == 0 && IsLiveObject(unit)
+                 && unit->GetParent() == section;
+    // Units added, removed, renamed or moved since: the name may find another unit now.
+    if (holds && published.structureStamp != stamp)
+        holds = CInfoSection::FindUnitIn(section, name) == unit;
+    if (holds) {
+        published.structureStamp = stamp;
+        // What the section does with the unit the name finds when it neither refills nor
+        // announces: an equal value or description is not stored again, and is told only where
+        // the key notifies.
+        unit->SetVariantProperty(kValueKey, CInfoSection::StoredValueOf(value), kNotify2);
+        unit->SetStringProperty(kDescriptionKey, description, kNotify2);
+        unit->SetCurrent(true);
+        return;
+    }
+    published.unit = nullptr;
+    published.section = nullptr;
+    unit = information->AddInformationIn(section, name, value, target.path, description);
+    // Kept where the name finds it now: nothing moved while it was set, or a look-up says so.
+    const quint64 after = CAllInformation::UnitStructureStamp();
+    if (unit && unit->GetParent() == section && IsLiveObject(section)
+        && (after == stamp || CInfoSection::FindUnitIn(section, name) == unit)) {
+        published.unit = unit;
+        published.section = section;
+        published.structureStamp = after;
     }
 }
 

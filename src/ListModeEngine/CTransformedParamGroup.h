@@ -17,7 +17,11 @@
 // transform the column adjusted to the data.
 //
 // After the last pass of a file the medians and tail percentiles of the last packet are
-// published as information values, then the medians are refilled from the kept sample.
+// published as information values, then the medians are refilled from the kept sample.  A
+// publish looks each section up once and sets again the units the last one found, as long as
+// their names still find them (without a look-up while nothing in the information tree was
+// added, removed, renamed or moved since: the collection's unit structure stamp), and converts
+// a median to linear again only when it or its transform's settings changed.
 
 #include "ListModeEngine/CLMGroup.h"
 #include "ListModeEngine/ListModeKernels.h"
@@ -26,8 +30,12 @@
 #include <memory>
 #include <vector>
 
+class CAllInformation;
+class CInfoSection;
+class CInformationUnit;
 class CListModeEngine;
 class CParameterSource;
+class CSmartTransform;
 class CTransformedParam;
 
 class CTransformedParamGroup : public CLMGroup
@@ -75,6 +83,42 @@ private:
     CSmartObject* CalculatedGroup() const;
     qint32 CalculatedCount() const;
 
+    // One published value: where the last publish of this name set it, under which unit structure.
+    struct PublishedValue
+    {
+        QString name;
+        CInfoSection* section = nullptr;
+        CInformationUnit* unit = nullptr;
+        quint64 structureStamp = 0;
+    };
+    // What the last publish of a column's values used.
+    struct PublishedColumn
+    {
+        QString label;
+        PublishedValue values[3];
+        // The linear median of `median` under the settings of `transform` of `transformStamp`.
+        bool hasLinearMedian = false;
+        const CSmartTransform* transform = nullptr;
+        double median = 0;
+        double linearMedian = 0;
+        quint64 transformStamp = 0;
+    };
+    // The column's median in linear units, converted again only when the median or the
+    // transform's settings changed since the last conversion, or when a conversion would tell
+    // the transform's partners or choose the B coefficient.
+    static double LinearMedianOf(CTransformedParam* column, PublishedColumn& published);
+    // A section of one publish: its path and, once a value went into it, the section.
+    struct PublishedSection
+    {
+        QString path;
+        QString sectionPath;
+        CInfoSection* section = nullptr;
+    };
+    // Sets the value as AddInformation(published.name, value, path, description) would, into the
+    // unit the name found the last time while the name still finds it.
+    static void PublishValue(CAllInformation* information, PublishedSection& target, PublishedValue& published,
+                             double value, const QString& description);
+
     CListModeEngine* m_engine = nullptr;
     bool m_transformsAcquired = false;
     zv::lm::TransformScratch m_scratch;
@@ -83,4 +127,5 @@ private:
     std::vector<float> m_blockRanges;
     std::vector<std::unique_ptr<CRunningMedian>> m_blockMedians;
     std::vector<zv::lm::TransformScratch> m_blockScratch;
+    std::vector<PublishedColumn> m_published;
 };
