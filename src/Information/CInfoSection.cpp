@@ -120,13 +120,19 @@ CInformationUnit* CInfoSection::SetInformation(const QString& name, const QVaria
     }
     // Only the section's own units are set here; a link section's target sets its own.
     if (unit && unit->GetParent() == this) {
-        unit->SetVariantProperty(kValueKey, stored, kNotifyWhenKeyNotifies);
-        unit->SetStringProperty(kDescriptionKey, description, kNotifyWhenKeyNotifies);
-    } else {
-        unit = AppendNewChild(this, new CInformationUnit(name, stored, sectionName, description));
+        SetUnitInformation(unit, stored, description);
+        return unit;
     }
+    unit = AppendNewChild(this, new CInformationUnit(name, stored, sectionName, description));
     AnnounceUnit(unit);
     return unit;
+}
+
+void CInfoSection::SetUnitInformation(CInformationUnit* unit, const QVariant& stored, const QString& description)
+{
+    unit->SetVariantProperty(kValueKey, stored, kNotifyWhenKeyNotifies);
+    unit->SetStringProperty(kDescriptionKey, description, kNotifyWhenKeyNotifies);
+    AnnounceUnit(unit);
 }
 
 CInformationUnit* CInfoSection::MergeInformationUnit(CInformationUnit* source)

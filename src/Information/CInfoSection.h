@@ -44,6 +44,10 @@ public:
     // case), or appends a new unit; whole doubles within the 32-bit range are stored as integers.
     CInformationUnit* SetInformation(const QString& name, const QVariant& value, const QString& sectionName,
                                      const QString& description);
+    // Sets the stored value (StoredValueOf) and description of one of the section's own units that
+    // its name finds, as SetInformation sets it outside a refill: for a caller that found the unit
+    // before and knows the name still finds it.
+    void SetUnitInformation(CInformationUnit* unit, const QVariant& stored, const QString& description);
     // Takes over the value and description of a unit into the section's unit of its name, or
     // appends a copy of it.  Answers the section's unit.
     CInformationUnit* MergeInformationUnit(CInformationUnit* unit);

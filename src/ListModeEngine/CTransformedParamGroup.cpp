@@ -583,12 +583,7 @@ void CTransformedParamGroup::PublishValue(CAllInformation* information, Publishe
         holds = CInfoSection::FindUnitIn(section, name) == unit;
     if (holds) {
         published.structureStamp = stamp;
-        // What the section does with the unit the name finds when it neither refills nor
-        // announces: an equal value or description is not stored again, and is told only where
-        // the key notifies.
-        unit->SetVariantProperty(kValueKey, CInfoSection::StoredValueOf(value), kNotify2);
-        unit->SetStringProperty(kDescriptionKey, description, kNotify2);
-        unit->SetCurrent(true);
+        section->SetUnitInformation(unit, CInfoSection::StoredValueOf(value), description);
         return;
     }
     published.unit = nullptr;
