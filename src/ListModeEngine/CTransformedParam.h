@@ -71,7 +71,8 @@ private:
     template <class Use>
     double WithTransformation(Use use);
 
-    CSmartTransform m_transform;
+    // Made again for every file: its editor rows wait until someone shows them.
+    CSmartTransform m_transform{CSmartTransform::EditRows::OnDemand};
     CRunningMedian m_median;
     CTransformation* m_transformation = nullptr;
     bool m_autoAdjustPending = true;

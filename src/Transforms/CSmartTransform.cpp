@@ -199,6 +199,11 @@ void SetUpDescriptors()
     zv::MarkKeysNotifying({CSmartTransform::kTransformTypeKey, CSmartTransform::kPreferredTransformKey});
 }
 
+// The keys whose edits derive other settings: their rows make them announce changes.
+constexpr qint32 kNotifyingKeys[] = {CSmartTransform::kMinLinearOptionKey,  CSmartTransform::kMaxLinearRangeKey,
+                                     CSmartTransform::kMinLinearRangeKey,   CSmartTransform::kNegativePercentKey,
+                                     CSmartTransform::kTransformDecadesKey, CSmartTransform::kCalculateNumDecadesKey};
+
 // Scale range ends closer than 1e-6 are pulled one unit apart, in the direction of the range.
 void GuardScaleRange(double& low, double& high)
 {
@@ -211,6 +216,11 @@ void GuardScaleRange(double& low, double& high)
 // --- Construction ----------------------------------------------------------------------------------
 
 CSmartTransform::CSmartTransform()
+{
+    SetUpTransform();
+}
+
+CSmartTransform::CSmartTransform(EditRows rows) : m_rowsOnDemand(rows == EditRows::OnDemand)
 {
     SetUpTransform();
 }
@@ -240,7 +250,10 @@ void CSmartTransform::SetUpTransform()
 {
     static CFirstConstruction described;
     described.Run(SetUpDescriptors);
-    AddEditors();
+    if (m_rowsOnDemand)
+        AddNotifyingEditors();
+    else
+        AddEditors();
     SetIntProperty(kUserDeletableKey, kNotDeletable, kWhenFlagged);
 }
 
@@ -251,6 +264,9 @@ QStringList CSmartTransform::TransformTypeNames()
 
 void CSmartTransform::AddEditors()
 {
+    // Fresh rows: whatever waited for rows not made yet is gone with the old ones.
+    m_rowsOnDemand = false;
+    m_pendingRowFlags.clear();
     ClearProperties();
     const auto add = [this](qint32 key, qint32 lockState) { AddProperty(key, lockState, CEditPropertyItem::PropertyRow); };
     const auto heading = [this](const QString& text) { AddNamedProperty(text, QColor(Qt::gray), QColor()); };
@@ -282,11 +298,82 @@ void CSmartTransform::AddEditors()
     add(kHighLinearRangeKey, kLocked);
     add(kLowLinearRangeKey, kLocked);
     // The edits that derive other settings must reach OnPropertyChanged.
-    for (const qint32 key : {kMinLinearOptionKey, kMaxLinearRangeKey, kMinLinearRangeKey, kNegativePercentKey,
-                             kTransformDecadesKey, kCalculateNumDecadesKey}) {
+    for (const qint32 key : kNotifyingKeys) {
         if (CEditPropertyItem* item = FindPropertyItem(key))
             item->notifyChanges = true;
     }
+}
+
+void CSmartTransform::AddNotifyingEditors()
+{
+    ClearProperties();
+    for (const qint32 key : kNotifyingKeys)
+        AddProperty(key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->notifyChanges = true;
+}
+
+void CSmartTransform::EnsureEditRows()
+{
+    if (!m_rowsOnDemand)
+        return;
+    const std::vector<PendingRowFlag> pending = std::move(m_pendingRowFlags);
+    // What the rows made so far were given since, for the same rows of the full list.
+    struct KeptRow
+    {
+        qint32 key;
+        qint32 lockState;
+        bool enabled, visible, marked, commandButton, notifyChanges, remembered, sharedSettings, takesPartInSystemLock;
+        qint32 savedEnabledState;
+        QString name, prompt;
+        QVariant value;
+    };
+    std::vector<KeptRow> kept;
+    for (const CEditPropertyItem* item : GetPropertyItems())
+        kept.push_back({item->propertyId, item->lockState, item->enabled, item->visible, item->marked,
+                        item->commandButton, item->notifyChanges, item->remembered, item->sharedSettings,
+                        item->takesPartInSystemLock, item->savedEnabledState, item->name, item->prompt, item->value});
+    AddEditors();
+    for (const KeptRow& row : kept) {
+        CEditPropertyItem* item = FindPropertyItem(row.key);
+        if (!item)
+            continue;
+        item->lockState = row.lockState;
+        item->enabled = row.enabled;
+        item->visible = row.visible;
+        item->marked = row.marked;
+        item->commandButton = row.commandButton;
+        item->notifyChanges = row.notifyChanges;
+        item->remembered = row.remembered;
+        item->sharedSettings = row.sharedSettings;
+        item->takesPartInSystemLock = row.takesPartInSystemLock;
+        item->savedEnabledState = row.savedEnabledState;
+        item->name = row.name;
+        item->prompt = row.prompt;
+        item->value = row.value;
+    }
+    for (const PendingRowFlag& row : pending)
+        if (CEditPropertyItem* item = FindPropertyItem(row.key))
+            item->*row.flag = row.value;
+}
+
+bool CSmartTransform::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet)
+{
+    if (id == SYSTEM_LOCKED || id == SYSTEM_UNLOCKED)
+        EnsureEditRows();
+    return CDumbObject::OnNotify(sender, id, code, packet);
+}
+
+void CSmartTransform::SetRowFlag(qint32 key, bool CEditPropertyItem::*flag, bool value)
+{
+    if (m_rowsOnDemand && !FindPropertyItem(key)) {
+        // Only the newest state of a row counts.
+        std::erase_if(m_pendingRowFlags,
+                      [&](const PendingRowFlag& pending) { return pending.key == key && pending.flag == flag; });
+        m_pendingRowFlags.push_back({key, flag, value});
+    }
+    if (flag == &CEditPropertyItem::visible)
+        NotifyPropertyVisible(key, value);
+    else
+        NotifyPropertyState(key, value);
 }
 
 // --- The shared computed transformation ---------------------------------------------------------------
@@ -523,11 +610,11 @@ void CSmartTransform::UpdateEditorStates()
 {
     const auto show = [this](std::initializer_list<qint32> keys, bool visible) {
         for (const qint32 key : keys)
-            NotifyPropertyVisible(key, visible);
+            SetRowFlag(key, &CEditPropertyItem::visible, visible);
     };
     const auto enable = [this](std::initializer_list<qint32> keys, bool enabled) {
         for (const qint32 key : keys)
-            NotifyPropertyState(key, enabled);
+            SetRowFlag(key, &CEditPropertyItem::enabled, enabled);
     };
     const qint32 type = GetIntProperty(kTransformTypeKey);
     switch (type) {

@@ -7,11 +7,19 @@
 // Before a loop over many values, a caller acquires the CTransformation (which recomputes it from
 // the settings) and releases it afterwards; all users of one transform share one transformation
 // through a use count.  Settings written directly are repaired by ValidateSettings.
+//
+// A transform made with EditRows::OnDemand (one per column of the engine, made again for every
+// file) lists only the rows whose edits derive other settings until something needs them all
+// (EnsureEditRows: shown, described, reset, copied to, or the system locked); the full rows then
+// carry every state the rows would have had from the start.
 
 #include "Transforms/CTransformation.h"
 #include "SmartSystem/CDumbObject.h"
+#include "SmartSystem/CEditPropertyItem.h"
 
 #include <QtCore/QStringList>
+
+#include <vector>
 
 class CSmartTransform : public CDumbObject
 {
@@ -63,7 +71,10 @@ public:
     // Values of MinLinearOption.
     enum MinLinearOption : qint32 { kPercentOfMaxLinear = 0, kPercentOfArea = 1, kUserDefinedMin = 2 };
 
+    enum class EditRows { FromTheStart, OnDemand };
+
     CSmartTransform();
+    explicit CSmartTransform(EditRows rows);
     CSmartTransform(const QString& name, double minLinear, double maxLinear, double maxTransformRange,
                     double lowScale, double highScale);
     ~CSmartTransform() override;
@@ -112,6 +123,9 @@ public:
     // --- Overrides -------------------------------------------------------------------------------
 
     void OnPropertyChanged(CDataTransfer* packet) override;
+    void EnsureEditRows() override;
+    // The system lock reaches every row: a transform still without its full rows makes them first.
+    bool OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDataTransfer* packet) override;
     // In the application's tree: the transform's defaults become preferences of the section
     // "Transformations".
     void CreateAllCommunications() override;
@@ -128,6 +142,11 @@ public:
 
 private:
     void SetUpTransform();
+    // The rows of the keys whose edits derive other settings, alone.
+    void AddNotifyingEditors();
+    // Sets the shown or enabled state of the key's row and tells the partners; a row not made yet
+    // takes the state when it is made.
+    void SetRowFlag(qint32 key, bool CEditPropertyItem::*flag, bool value);
     // MinLinearRange from NegativePercent, and LowLinearRange with it.
     void ApplyPercentOfMaxLinear();
     // QuantSlope maps MaxLinearRange onto 10^decades, QuantInt 0.
@@ -136,4 +155,14 @@ private:
     CTransformation* m_transformation = nullptr;
     qint32 m_useCount = 0;
     bool m_autoBPending = true;
+    // Only the notifying rows are made so far.
+    bool m_rowsOnDemand = false;
+    // The states given to rows not made yet, in the order they were given.
+    struct PendingRowFlag
+    {
+        qint32 key;
+        bool CEditPropertyItem::*flag;
+        bool value;
+    };
+    std::vector<PendingRowFlag> m_pendingRowFlags;
 };
