@@ -7,10 +7,12 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 ZV_REGISTER_PROPERTY_KEY(CInfoSection::kFileBasedInformationKey, "FileBasedInformation", PropertyType::Switch, true);
@@ -106,7 +108,17 @@ CInformationUnit* CInfoSection::SetInformation(const QString& name, const QVaria
                                                const QString& sectionName, const QString& description)
 {
     const QVariant stored = StoredValueOf(value);
-    CInformationUnit* unit = FindUnitIn(this, name);
+    CInformationUnit* unit = nullptr;
+    if (m_refillNext >= 0 && m_refillDistinct && m_distinctFoundAt == m_unitListChanges
+        && m_refillNext < GetChildCount() && !AreChildrenPending() && !name.contains(QLatin1Char('/'))) {
+        // The unit due next carries the name exactly and no unit before it carries it in any
+        // case: it is the one the search would find.
+        auto* next = dynamic_cast<CInformationUnit*>(GetChildAt(m_refillNext));
+        if (next && next->GetName() == name)
+            unit = next;
+    }
+    if (!unit)
+        unit = FindUnitIn(this, name);
     if (m_refillNext >= 0 && unit != nullptr && unit == GetChildAt(m_refillNext)
         && RefillUnit(unit, name, stored, sectionName, description)) {
         ++m_refillNext;
@@ -188,6 +200,25 @@ qsizetype NewSectionValueCount()
     return count;
 }
 
+// A name folded as the search ignoring case folds it: each UTF-16 unit on its own, a low
+// surrogate after a high one as the pair's code point, each result four bytes.
+QByteArray FoldedUnitName(QStringView name)
+{
+    QByteArray folded(name.size() * qsizetype(sizeof(char32_t)), Qt::Uninitialized);
+    char* out = folded.data();
+    char32_t last = 0;
+    for (const QChar unit : name) {
+        char32_t code = unit.unicode();
+        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+            code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
+        last = unit.unicode();
+        const char32_t result = QChar::toCaseFolded(code);
+        std::memcpy(out, &result, sizeof result);
+        out += sizeof result;
+    }
+    return folded;
+}
+
 }  // namespace
 
 bool CInfoSection::CanStandInForNewSection() const
@@ -211,7 +242,33 @@ bool CInfoSection::BeginRefill()
     if (StoredValueCount() != NewSectionValueCount() || GetStringProperty(kUserNameKey) != GetName())
         return false;
     m_refillNext = 0;
+    m_refillDistinct = ResolveLinkTarget(this) == this && UnitNamesDistinct();
     return true;
+}
+
+bool CInfoSection::UnitNamesDistinct()
+{
+    if (m_distinctFoundAt == m_unitListChanges)
+        return m_unitNamesDistinct;
+    QSet<QByteArray> folded;
+    folded.reserve(GetChildCount());
+    bool distinct = true;
+    for (CDumbObject* child : GetChildren()) {
+        const QString name = child->GetName();
+        if (name.contains(QLatin1Char('/'))) {
+            distinct = false;
+            break;
+        }
+        const qsizetype before = folded.size();
+        folded.insert(FoldedUnitName(name));
+        if (folded.size() == before) {
+            distinct = false;
+            break;
+        }
+    }
+    m_unitNamesDistinct = distinct;
+    m_distinctFoundAt = m_unitListChanges;
+    return distinct;
 }
 
 void CInfoSection::EndRefill()
@@ -300,6 +357,7 @@ void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QStrin
 
 void CInfoSection::OnChildAdded(CDumbObject* child)
 {
+    ++m_unitListChanges;
     CAllInformation::ForgetUnitIndexes();
     CSmartObject::OnChildAdded(child);
     if (!GetParent() || !m_announce)
@@ -316,6 +374,7 @@ bool CInfoSection::CanAddChild(CDumbObject* candidate)
 
 void CInfoSection::OnChildRemoved(CDumbObject* child)
 {
+    ++m_unitListChanges;
     CAllInformation::ForgetUnitIndexes();
     // Whoever watches the unit is left with an empty value rather than a departed one.
     if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
@@ -325,12 +384,14 @@ void CInfoSection::OnChildRemoved(CDumbObject* child)
 
 void CInfoSection::MoveChild(CDumbObject* a, CDumbObject* b, bool notify, bool refresh)
 {
+    ++m_unitListChanges;
     CAllInformation::ForgetUnitIndexes();
     CSmartObject::MoveChild(a, b, notify, refresh);
 }
 
 void CInfoSection::NotifyChildrenChanged()
 {
+    ++m_unitListChanges;
     CAllInformation::ForgetUnitIndexes();
     CSmartObject::NotifyChildrenChanged();
 }

@@ -102,6 +102,8 @@ public:
     // Deletes the units the refill did not reach.
     void EndRefill();
     bool IsRefilling() const { return m_refillNext >= 0; }
+    // A unit of the section took another name.
+    void NoteUnitRenamed() { ++m_unitListChanges; }
 
 private:
     void SetUpSection();
@@ -113,6 +115,15 @@ private:
     // the collection.
     void AnnounceUnit(CInformationUnit* unit);
 
+    // Whether no two units' names are equal ignoring case, as last found; known while the units
+    // and their names stand.  A refill with distinct names takes the unit due next by its exact
+    // name without a search: no unit before it can carry the name.
+    bool UnitNamesDistinct();
+
     bool m_announce = false;
     qint32 m_refillNext = -1;  // the refill's next unit, -1 outside a refill
+    bool m_refillDistinct = false;  // the refill's units carry distinct names
+    quint64 m_unitListChanges = 0;  // counts the units added, removed, moved and renamed
+    quint64 m_distinctFoundAt = ~quint64(0);
+    bool m_unitNamesDistinct = false;
 };

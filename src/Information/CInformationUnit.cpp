@@ -79,6 +79,8 @@ void CInformationUnit::PrepareEditProperties(CEditProperties* dialog)
 void CInformationUnit::OnStoredNameChanged()
 {
     CDumbObject::OnStoredNameChanged();
+    if (auto* section = dynamic_cast<CInfoSection*>(GetParent()))
+        section->NoteUnitRenamed();
     CAllInformation::ForgetUnitIndexes();
 }
 

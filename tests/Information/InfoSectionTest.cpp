@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -290,6 +291,68 @@ TEST(InfoSection, ASectionSetAsideIsFilledAgainAsANewSectionWouldBe)
             ASSERT_NE(found, nullptr) << name.toStdString();
             EXPECT_EQ(found, fixture.info->FindUnitInSection(QStringLiteral("Run"), name)) << name.toStdString();
         }
+    }
+}
+
+// A section filled again after its units changed between two fills: a unit renamed or added so
+// that two carry one name in different cases.  Each fill gives what a section made anew gives.
+TEST(InfoSection, ASectionFilledAgainAfterItsUnitsChangedIsFilledAsANewSectionWouldBe)
+{
+    const UnitList first = {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("C"), 3}};
+    struct Case
+    {
+        const char* what;
+        std::function<void(CSmartObject& section)> change;
+        UnitList second;
+    };
+    const Case cases[] = {
+        {"a unit renamed to another's name in another case",
+         [](CSmartObject& section) {
+             section.GetChildAt(1)->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("a"),
+                                                      CPropertyManager::kRename);
+         },
+         {{"A", 7}, {"a", 8}, {"C", 9}}},
+        {"a unit given another's name in another case, as its name and its user name",
+         [](CSmartObject& section) {
+             CDumbObject* unit = section.GetChildAt(1);
+             unit->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("a"), CPropertyManager::kRename);
+             unit->SetUserName(QStringLiteral("a"), CPropertyManager::kSilent);
+         },
+         {{"A", 7}, {"a", 8}, {"C", 9}}},
+        {"a unit added beside one of its name in another case",
+         [](CSmartObject& section) {
+             ASSERT_NE(AppendNewChild(&section, new CInformationUnit(QStringLiteral("a"), 5, QStringLiteral("Run"),
+                                                                     QStringLiteral("a description"))),
+                       nullptr);
+         },
+         {{"A", 7}, {"B", 8}, {"C", 9}, {"a", 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInfoFixture reference;
+        FillSection(reference.info, first);
+        reference.info->DeleteSection(QStringLiteral("Run"));
+        FillSection(reference.info, c.second);
+
+        CInfoFixture fixture;
+        FillSection(fixture.info, first);
+        // A first fill again, of the same units, before the change.
+        fixture.info->SetSectionAside(QStringLiteral("Run"));
+        FillSection(fixture.info, first);
+        fixture.info->DropSectionsSetAside();
+        auto* section = dynamic_cast<CSmartObject*>(fixture.info->FindSection(QStringLiteral("Run")));
+        ASSERT_NE(section, nullptr);
+        c.change(*section);
+        fixture.info->SetSectionAside(QStringLiteral("Run"));
+        FillSection(fixture.info, c.second);
+        fixture.info->DropSectionsSetAside();
+
+        const auto* filled = dynamic_cast<const CSmartObject*>(fixture.info->FindSection(QStringLiteral("Run")));
+        const auto* expected = dynamic_cast<const CSmartObject*>(reference.info->FindSection(QStringLiteral("Run")));
+        ASSERT_NE(filled, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(filled, section) << "filled again, not made anew";
+        EXPECT_EQ(SectionDump(filled), SectionDump(expected));
     }
 }
 
