@@ -7,12 +7,10 @@
 #include "SmartSystem/ClassIconCache.h"
 #include "Utilities/CUtils.h"
 
-#include <QtCore/QSet>
 #include <QtGui/QFont>
 #include <QtGui/QPainter>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 ZV_REGISTER_PROPERTY_KEY(CInfoSection::kFileBasedInformationKey, "FileBasedInformation", PropertyType::Switch, true);
@@ -200,25 +198,6 @@ qsizetype NewSectionValueCount()
     return count;
 }
 
-// A name folded as the search ignoring case folds it: each UTF-16 unit on its own, a low
-// surrogate after a high one as the pair's code point, each result four bytes.
-QByteArray FoldedUnitName(QStringView name)
-{
-    QByteArray folded(name.size() * qsizetype(sizeof(char32_t)), Qt::Uninitialized);
-    char* out = folded.data();
-    char32_t last = 0;
-    for (const QChar unit : name) {
-        char32_t code = unit.unicode();
-        if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
-            code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
-        last = unit.unicode();
-        const char32_t result = QChar::toCaseFolded(code);
-        std::memcpy(out, &result, sizeof result);
-        out += sizeof result;
-    }
-    return folded;
-}
-
 }  // namespace
 
 bool CInfoSection::CanStandInForNewSection() const
@@ -250,18 +229,12 @@ bool CInfoSection::UnitNamesDistinct()
 {
     if (m_distinctFoundAt == m_unitListChanges)
         return m_unitNamesDistinct;
-    QSet<QByteArray> folded;
-    folded.reserve(GetChildCount());
+    // Distinct when the search ignoring case finds every unit by its own name: no unit before it
+    // carries the name in another case.
     bool distinct = true;
     for (CDumbObject* child : GetChildren()) {
         const QString name = child->GetName();
-        if (name.contains(QLatin1Char('/'))) {
-            distinct = false;
-            break;
-        }
-        const qsizetype before = folded.size();
-        folded.insert(FoldedUnitName(name));
-        if (folded.size() == before) {
+        if (name.contains(QLatin1Char('/')) || FindChildIgnoringCase(name) != child) {
             distinct = false;
             break;
         }
