@@ -558,6 +558,35 @@ void CRowColumn::PrepareGroupData(const CArchive& archive)
     PrepareGroupDataOf({this}, archive);
 }
 
+namespace {
+
+// The table's groups that save rows for `archive` and have none prepared for it yet, each of at
+// most `largest` bytes of rows while the rows taken stay within `budget` in all (`held` counts
+// them), appended to `groups`; every other group forgets rows prepared for another archive.
+// Whether any was taken.
+bool TakeGroupsToCompress(CRowColumn& table, const CArchive& archive, qint64 largest, qint64 budget, qint64& held,
+                          std::vector<CRCGroup*>& groups)
+{
+    bool any = false;
+    for (CDumbObject* child : table.GetChildren()) {
+        auto* group = dynamic_cast<CRCGroup*>(child);
+        if (!group || group->HasPreparedColumnData(archive))
+            continue;
+        group->ForgetPreparedColumnData();
+        if (!group->SavesColumnData())
+            continue;
+        const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
+        if (bytes > largest || held + bytes > budget)
+            continue;
+        held += bytes;
+        groups.push_back(group);
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
 void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, const CArchive& archive)
 {
     // A group with fewer blocks than there are threads cannot keep them busy by itself: such
@@ -582,19 +611,7 @@ void CRowColumn::PrepareGroupDataOf(const std::vector<CRowColumn*>& tables, cons
             continue;
         if (table->GetBoolProperty(kSerializeDataKey))
             table->AllocateStatedLayouts();
-        for (CDumbObject* child : table->GetChildren()) {
-            auto* group = dynamic_cast<CRCGroup*>(child);
-            if (!group || group->HasPreparedColumnData(archive))
-                continue;
-            group->ForgetPreparedColumnData();
-            if (!group->SavesColumnData())
-                continue;
-            const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-            if (bytes > largestShared || held + bytes > sharedBudget)
-                continue;
-            held += bytes;
-            groups.push_back(group);
-        }
+        TakeGroupsToCompress(*table, archive, largestShared, sharedBudget, held, groups);
     }
     if (groups.size() < 2 || (held < kLeastShared && groups.size() < kManyGroups))
         return;  // nothing to share: each group compresses itself as it is written
@@ -621,22 +638,7 @@ void CRowColumn::StartGroupDataOf(const std::vector<CRowColumn*>& tables, const 
         if (!table || !table->GetBoolProperty(kSerializeChildrenKey) || !table->GetBoolProperty(kSerializeDataKey))
             continue;
         table->AllocateStatedLayouts();
-        bool any = false;
-        for (CDumbObject* child : table->GetChildren()) {
-            auto* group = dynamic_cast<CRCGroup*>(child);
-            if (!group || group->HasPreparedColumnData(archive))
-                continue;
-            group->ForgetPreparedColumnData();
-            if (!group->SavesColumnData())
-                continue;
-            const qint64 bytes = qint64(group->GetUsedRowsInBlock()) * group->GetBytesPerRow();
-            if (bytes > largestAhead || held + bytes > kAheadBytes)
-                continue;
-            held += bytes;
-            groups.push_back(group);
-            any = true;
-        }
-        if (any)
+        if (TakeGroupsToCompress(*table, archive, largestAhead, kAheadBytes, held, groups))
             reading.push_back(table);
     }
     if (groups.empty())
