@@ -195,6 +195,12 @@ QStringList CDelayedCommands::PendingTexts() const
     return texts;
 }
 
+bool CDelayedCommands::EndsWithWaiting(const QString& text) const
+{
+    const CActionCommand* last = WaitingCommandAt(GetChildCount() - 1);
+    return last && last->GetActionCommand() == text;
+}
+
 quint16 CDelayedCommands::GetClassVersion() const { return 0; }
 
 QPixmap CDelayedCommands::GetClassIcon()

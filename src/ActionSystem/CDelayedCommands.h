@@ -50,6 +50,9 @@ public:
     int CancelLeadingCommands(const QString& text);
     // The texts waiting, oldest first (commands marked done are left out).
     QStringList PendingTexts() const;
+    // Whether the last command of the queue waits with exactly this text: queuing the text again
+    // would only have that command stand aside for the new one.
+    bool EndsWithWaiting(const QString& text) const;
 
     quint16 GetClassVersion() const override;
     QPixmap GetClassIcon() override;

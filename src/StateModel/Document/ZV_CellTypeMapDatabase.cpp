@@ -5,6 +5,8 @@
 
 #include "StateModel/Document/ZV_CellTypeMap.h"
 
+#include "ActionSystem/CCommandProcessor.h"
+#include "ActionSystem/CDelayedCommands.h"
 #include "CommonParameterSystem/CAllCommonParameters.h"
 #include "CommonParameterSystem/CCommonParameter.h"
 #include "Transforms/CSmartTransform.h"
@@ -20,13 +22,19 @@ namespace {
 
 using Profile = CZV_CellTypeParameter;
 
-// Visits the profiles of the cell types, in list order.
+// Visits the profiles of the cell types, in list order, straight from each profile list: the
+// engine announces every entry's transform each time it chooses them, so no list is made per visit.
 template <class Visit>
 void ForEachProfile(const QList<CZV_CellType*>& cellTypes, Visit&& visit)
 {
-    for (CZV_CellType* cellType : cellTypes)
-        for (Profile* profile : cellType->GetProfiles())
-            visit(cellType, profile);
+    for (CZV_CellType* cellType : cellTypes) {
+        const CZV_AllCellTypeParameters* list = cellType->GetAllCellTypeParameters();
+        if (!list)
+            continue;
+        for (CDumbObject* child : list->GetChildren())
+            if (auto* profile = dynamic_cast<Profile*>(child))
+                visit(cellType, profile);
+    }
 }
 
 // The packet of the document notification that a profile's names changed.
@@ -107,8 +115,16 @@ void CZV_CellTypeMap::OnDatabaseTransformChanged(const QString& lookupName, bool
         }
         profile->SetBoolProperty(Profile::kLogLikeKey, logLike, kNotifyWhenKeyNotifies);
     });
-    if (adopted && update)
-        DelayedSubmit(QStringLiteral("AnalyzeData();"));
+    if (!adopted || !update)
+        return;
+    // The engine announces every entry's transform each time it chooses them: an analysis already
+    // waiting last in the queue stands for this one too (of equal texts in a row only the last runs).
+    const QString analyse = QStringLiteral("AnalyzeData();");
+    auto* processor = dynamic_cast<CCommandProcessor*>(GetCommandProcessor());
+    if (const CDelayedCommands* delayed = processor ? processor->GetDelayedCommands() : nullptr;
+        delayed && delayed->EndsWithWaiting(analyse))
+        return;
+    DelayedSubmit(analyse);
 }
 
 void CZV_CellTypeMap::OnDatabasePropertyChanged(CDataTransfer* packet)

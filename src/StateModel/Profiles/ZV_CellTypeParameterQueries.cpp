@@ -152,10 +152,12 @@ double CZV_CellTypeParameter::SpreadValue(double mean, double sd) const
 
 bool CZV_CellTypeParameter::HasBranchPoint() const
 {
+    // One look for the point list: every analysis asks each profile again.
     const CZV_AllDefinitionPoints* list = GetAllDefinitionPoints();
-    const qint32 n = GetPointCount();
-    for (qint32 k = 0; list && k < n; ++k)
-        if (const CZV_ParameterDefinitionPoint* point = list->GetPointAt(k))
+    if (!list)
+        return false;
+    for (CDumbObject* child : list->GetChildren())
+        if (const auto* point = dynamic_cast<const CZV_ParameterDefinitionPoint*>(child))
             if (point->GetBoolProperty(CZV_ParameterDefinitionPoint::kBranchPointKey))
                 return true;
     return false;

@@ -134,6 +134,43 @@ TEST(ModelDocumentLinks, ANewTransformReanalysesOnlyWhenTheGraphsAskForIt)
     }
 }
 
+TEST(ModelDocumentLinks, TransformsChosenAgainLeaveOneAnalysisWaitingAtTheEnd)
+{
+    // The engine announces each entry's transform every time it chooses them: one analysis
+    // waiting at the end of the queue stands for all of them, one queued behind other work stays.
+    struct Case
+    {
+        const char* name;
+        QStringList before;
+        QStringList pending;
+    };
+    const QString analyse = QStringLiteral("AnalyzeData();");
+    const QString other = QStringLiteral("SetTitle(\"x\");");
+    const std::vector<Case> cases = {
+        {"an empty queue", {}, {analyse}},
+        {"an analysis waiting", {analyse}, {analyse}},
+        {"other work waiting", {other}, {other, analyse}},
+        {"an analysis behind other work", {analyse, other}, {analyse, other, analyse}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkModel l;
+        for (const QString& text : c.before)
+            l.m.tree.processor->DelayedSubmit(text);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const char* name : {"FL1", "FL2"}) {
+                CDataTransfer packet;
+                packet.SetArg(QStringLiteral("Lookup Name"), QString::fromLatin1(name));
+                packet.SetArg(QStringLiteral("Name"), QString::fromLatin1(name));
+                packet.SetArg(QStringLiteral("Update Graphics"), true);
+                l.m.tree.database->Notify(CAllCommonParameters::DATABASE_CHANGED, CCommonParameter::kUpdateGraphics,
+                                          &packet);
+            }
+        }
+        EXPECT_EQ(l.m.tree.processor->Pending(), c.pending);
+    }
+}
+
 TEST(ModelDocumentLinks, TheMeasurementEditorEndsInOneDelayedAnalysis)
 {
     LinkModel l;
