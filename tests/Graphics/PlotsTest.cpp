@@ -240,6 +240,52 @@ TEST(AllPlots, PassesVisitEveryPlotInOrderThenTheCanvasTransformsAreCopied)
     }
 }
 
+TEST(AllPlots, PassesReachThePlotsTheListHoldsNowAfterItChanges)
+{
+    // Each step changes the list between two passes; the pass then reaches what the list holds.
+    struct Step
+    {
+        const char* name;
+        std::function<void(CPlotsTree&)> change;
+        Journal passes;
+    };
+    const Step steps[] = {
+        {"two plots", [](CPlotsTree&) {}, {"A.AccumulateEvents", "B.AccumulateEvents"}},
+        {"the first one deleted",
+         [](CPlotsTree& t) { delete t.plots()->GetChild(QStringLiteral("A")); },
+         {"B.AccumulateEvents"}},
+        {"a new one put first",
+         [](CPlotsTree& t) {
+             auto* plot = new CJournalPlot(QStringLiteral("C"), &t.journal);
+             t.plots()->AddChild(plot, t.plots()->GetChildAt(0));
+         },
+         {"C.AccumulateEvents", "B.AccumulateEvents"}},
+        {"the two swapped",
+         [](CPlotsTree& t) {
+             t.plots()->MoveChild(t.plots()->GetChildAt(0), t.plots()->GetChildAt(1), false, false);
+         },
+         {"B.AccumulateEvents", "C.AccumulateEvents"}},
+        {"one deleted and another made in its place",
+         [](CPlotsTree& t) {
+             // The new plot most likely takes the deleted one's memory.
+             delete t.plots()->GetChild(QStringLiteral("B"));
+             t.AddPlot(QStringLiteral("D"));
+             t.plots()->MoveChild(t.plots()->GetChild(QStringLiteral("D")), t.plots()->GetChildAt(0), false, false);
+         },
+         {"D.AccumulateEvents", "C.AccumulateEvents"}},
+    };
+    CPlotsTree tree;
+    tree.AddPlot(QStringLiteral("A"));
+    tree.AddPlot(QStringLiteral("B"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(tree);
+        tree.journal.clear();
+        tree.canvas->ProcessPlotEvents();
+        EXPECT_EQ(tree.journal, step.passes);
+    }
+}
+
 TEST(AllPlots, OnlyPlotsAreTakenAsChildren)
 {
     CPlotsTree tree;

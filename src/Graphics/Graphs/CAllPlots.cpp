@@ -181,7 +181,18 @@ void CAllPlots::OnBeforeAddChild(CDumbObject* child, CDumbObject* before, bool n
 
 CPlot* CAllPlots::GetPlotAt(qint32 index) const
 {
-    return dynamic_cast<CPlot*>(GetChildAt(index));
+    // Every pass of every refresh walks the plots: the cast across the plot's two bases is made
+    // again only for a child that is not the one of the same type found at that index last time.
+    CDumbObject* child = GetChildAt(index);
+    if (!child || index < 0)
+        return nullptr;
+    if (size_t(index) >= m_plotsAt.size())
+        m_plotsAt.resize(size_t(index) + 1);
+    PlotAt& at = m_plotsAt[size_t(index)];
+    const std::type_info* type = &typeid(*child);
+    if (at.child != child || at.type != type)
+        at = {child, type, dynamic_cast<CPlot*>(child)};
+    return at.plot;
 }
 
 template <class Step>

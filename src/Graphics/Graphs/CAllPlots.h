@@ -22,6 +22,8 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 class CDrawAxis;
 class CPlot;
@@ -129,4 +131,13 @@ private:
     CPlotsWidget* m_canvas = nullptr;
     CSmartObject* m_graph = nullptr;
     std::unique_ptr<QImage> m_backgroundImage;
+    // The plot found at each index last time: the child's address and exact type decide the cast's
+    // answer, so while both stay the same the answer is taken again without the cast.
+    struct PlotAt
+    {
+        const CDumbObject* child = nullptr;
+        const std::type_info* type = nullptr;
+        CPlot* plot = nullptr;
+    };
+    mutable std::vector<PlotAt> m_plotsAt;
 };

@@ -61,14 +61,14 @@ struct AxisRange
 };
 
 // Each plot of the list in order, without gathering them first: the scaling runs for every graph
-// on every layout and refresh.
+// on every layout and refresh, and takes each plot as the container last found it.
 template <class Visit>
 void ForEachPlot(const CAllPlots* plots, Visit&& visit)
 {
     if (!plots)
         return;
-    for (CDumbObject* child : plots->GetChildren()) {
-        if (auto* plot = dynamic_cast<CPlot*>(child))
+    for (qint32 i = 0; i < plots->GetChildCount(); ++i) {
+        if (CPlot* plot = plots->GetPlotAt(i))
             visit(plot);
     }
 }
@@ -76,12 +76,7 @@ void ForEachPlot(const CAllPlots* plots, Visit&& visit)
 QList<CPlot*> PlotsOf(const CAllPlots* plots)
 {
     QList<CPlot*> list;
-    if (!plots)
-        return list;
-    for (CDumbObject* child : plots->GetChildren()) {
-        if (auto* plot = dynamic_cast<CPlot*>(child))
-            list.append(plot);
-    }
+    ForEachPlot(plots, [&](CPlot* plot) { list.append(plot); });
     return list;
 }
 

@@ -146,14 +146,27 @@ QString CZV_PlotCTParamMeans::TrendText(double slope, double intercept)
     return QStringLiteral("Slope: %1 Int: %2").arg(slope, 0, 'f', 4).arg(intercept, 0, 'f', 4);
 }
 
-bool CZV_PlotCTParamMeans::CanUseTables() const
+bool CZV_PlotCTParamMeans::CanUseTables(Tables* found) const
 {
-    CZV_CellType* cellType = GetCellType();
-    CZV_CellTypeParameter* profile = GetProfile();
-    return cellType && profile && profile->GetBoolProperty(CZV_CellTypeParameter::kHasValidStatsKey) &&
-           profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey) >= 0 && cellType->GetTable() &&
-           !cellType->GetTable()->IsBusy() && GetPlotsWidget() && profile->GetParamDistributions() &&
-           profile->GetIntegerStateDataColumn() >= 0 && profile->GetDoubleStateDataColumn() >= 0;
+    Tables t;
+    t.cellType = GetCellType();
+    t.profile = GetProfile();
+    if (!t.cellType || !t.profile || !t.profile->GetBoolProperty(CZV_CellTypeParameter::kHasValidStatsKey))
+        return false;
+    t.parameter = t.profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
+    t.table = t.cellType->GetTable();
+    if (t.parameter < 0 || !t.table || t.table->IsBusy() || !GetPlotsWidget())
+        return false;
+    t.distributions = t.profile->GetParamDistributions();
+    if (!t.distributions)
+        return false;
+    t.intGroup = t.profile->GetIntegerStateDataColumn();
+    t.realGroup = t.intGroup >= 0 ? t.profile->GetDoubleStateDataColumn() : -1;
+    if (t.realGroup < 0)
+        return false;
+    if (found)
+        *found = t;
+    return true;
 }
 
 // --- Data passes ----------------------------------------------------------------------------------
@@ -206,23 +219,23 @@ void CZV_PlotCTParamMeans::AccumulateEvents()
 
 void CZV_PlotCTParamMeans::FinishData()
 {
-    if (!CanUseTables())
+    Tables t;
+    if (!CanUseTables(&t))
         return;
-    CZV_CellType* cellType = GetCellType();
-    CZV_CellTypeParameter* profile = GetProfile();
-    CZV_CellTypeTable* table = cellType->GetTable();
-    CRowColumn* distributions = profile->GetParamDistributions();
-    quint8*** tableRows = table->LockData();
-    if (!tableRows)
+    CZV_CellType* cellType = t.cellType;
+    CZV_CellTypeParameter* profile = t.profile;
+    CZV_CellTypeTable* table = t.table;
+    CRowColumn* distributions = t.distributions;
+    // The rows are walked through each group's first row and stride, without the row tables.
+    if (!table->LockBlocks())
         return;
-    quint8*** stateRows = distributions->LockData();
-    if (!stateRows) {
+    if (!distributions->LockBlocks()) {
         table->UnlockData();
         return;
     }
-    const qint32 intGroup = profile->GetIntegerStateDataColumn();
-    const qint32 realGroup = profile->GetDoubleStateDataColumn();
-    const qint32 parameter = profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
+    const qint32 intGroup = t.intGroup;
+    const qint32 realGroup = t.realGroup;
+    const qint32 parameter = t.parameter;
     const qint32 states = cellType->GetIntProperty(CZV_CellType::kStateResolutionKey);
     const double dynamicRange = cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey);
     const qint32 n = std::min({table->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey),
@@ -235,15 +248,27 @@ void CZV_PlotCTParamMeans::FinishData()
     double branchState = 0, responders = 0;
     const double branchParam = branched ? profile->GetBranchPointValues(&branchState, nullptr, &responders) : 0.0;
     const qint32 b = branched ? zv::means::BranchState(states, branchState, dynamicRange) : n;
-    const auto row = [&](qint32 i) {
-        return ReadRow(tableRows[i][CZV_CellTypeTable::kParameterMeans],
-                       tableRows[i][CZV_CellTypeTable::kParameterObservedSDs], stateRows[i][intGroup],
-                       stateRows[i][realGroup], parameter);
+    // A row's values are read where its line values come from: before the branch state the
+    // observed statistics for the mean and the state data for the median and the peak, after it
+    // the state data alone; a source of no known kind keeps the previous row's values and reads
+    // nothing.
+    const CRowColumn::GroupSpan meanRows = table->GetGroupSpan(CZV_CellTypeTable::kParameterMeans);
+    const CRowColumn::GroupSpan sdRows = table->GetGroupSpan(CZV_CellTypeTable::kParameterObservedSDs);
+    const CRowColumn::GroupSpan integerRows = distributions->GetGroupSpan(intGroup);
+    const CRowColumn::GroupSpan doubleRows = distributions->GetGroupSpan(realGroup);
+    // Row i of a group, null past its block.
+    const auto at = [](const CRowColumn::GroupSpan& span, qint32 i) -> quint8* {
+        return span.row0 && i < span.rows ? span.row0 + qsizetype(i) * span.stride : nullptr;
     };
-    const zv::means::StateRow branchRow = b >= 0 && b < n ? row(b) : zv::means::StateRow();
+    const auto row = [&](qint32 i, bool observed, bool stateData) {
+        return ReadRow(observed ? at(meanRows, i) : nullptr, observed ? at(sdRows, i) : nullptr,
+                       stateData ? at(integerRows, i) : nullptr, stateData ? at(doubleRows, i) : nullptr, parameter);
+    };
+    const bool known = mode >= 0 && mode <= 2;
+    const zv::means::StateRow branchRow = b >= 0 && b < n ? row(b, true, true) : zv::means::StateRow();
     zv::means::LineRow values;
     const auto write = [&](qint32 i) {
-        if (auto* d = reinterpret_cast<double*>(stateRows[i][realGroup])) {
+        if (auto* d = reinterpret_cast<double*>(at(doubleRows, i))) {
             d[kLineColumn] = values.line;
             d[kLineColumn + 1] = values.branchLine;
             d[kLineColumn + 2] = values.lineSD;
@@ -251,7 +276,11 @@ void CZV_PlotCTParamMeans::FinishData()
         }
     };
     for (qint32 i = 0; i < n; ++i) {
-        values = zv::means::ComputeRow(mode, branched && i >= b, row(i), branchRow, responders, branchParam, values);
+        const bool afterBranch = branched && i >= b;
+        const bool observed = known && !afterBranch && mode == 0;
+        const bool stateData = known && (afterBranch || mode != 0);
+        values = zv::means::ComputeRow(mode, afterBranch, row(i, observed, stateData), branchRow, responders,
+                                       branchParam, values);
         write(i);
     }
     // Row N, one past the last state, repeats the last state where the store holds it.
@@ -274,19 +303,20 @@ void CZV_PlotCTParamMeans::FinishData()
 
 void CZV_PlotCTParamMeans::Paint(QPainter* painter)
 {
-    if (!painter || !CanUseTables())
+    Tables t;
+    if (!painter || !CanUseTables(&t))
         return;
     CZV_AcquiredTransforms transforms(this);
     if (!transforms)
         return;
-    CZV_CellType* cellType = GetCellType();
-    CZV_CellTypeParameter* profile = GetProfile();
-    CRowColumn* distributions = profile->GetParamDistributions();
+    CZV_CellType* cellType = t.cellType;
+    CZV_CellTypeParameter* profile = t.profile;
+    CRowColumn* distributions = t.distributions;
     quint8*** stateRows = distributions->LockData();
     if (!stateRows)
         return;
     painter->save();
-    const qint32 realGroup = profile->GetDoubleStateDataColumn();
+    const qint32 realGroup = t.realGroup;
     const qint32 n = std::min(cellType->GetTable()->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey),
                               std::min(distributions->GetAllocatedRows(), distributions->GetCurrentRows()));
     const auto stateValue = [&](qint32 i) { return cellType->StateIndexToValue(i); };

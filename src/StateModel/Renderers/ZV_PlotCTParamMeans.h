@@ -17,7 +17,9 @@
 #include <vector>
 
 class CPeakInfoEditor;
+class CRowColumn;
 class CSplinePeak;
+class CZV_CellTypeTable;
 
 class CZV_PlotCTParamMeans : public CZV_ParamPlot
 {
@@ -69,8 +71,20 @@ public:
 
 private:
     void InitMeansProperties();
-    // The preconditions of the finish pass and the paint.
-    bool CanUseTables() const;
+    // What the finish pass and the paint read: the cell type, the profile, their tables and the
+    // profile's two state-data groups and measurement.
+    struct Tables
+    {
+        CZV_CellType* cellType = nullptr;
+        CZV_CellTypeParameter* profile = nullptr;
+        CZV_CellTypeTable* table = nullptr;
+        CRowColumn* distributions = nullptr;
+        qint32 intGroup = -1;
+        qint32 realGroup = -1;
+        qint32 parameter = -1;
+    };
+    // The preconditions of the finish pass and the paint, each link looked up once.
+    bool CanUseTables(Tables* found = nullptr) const;
     void PaintPeaks(QPainter* painter, const class CZV_AcquiredTransforms& transforms, bool allPeaks);
     // The found peaks (not filtered) or all peaks of the profile, in list order.
     std::vector<const CSplinePeak*> PeakList(bool allPeaks) const;

@@ -815,6 +815,18 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
         {"nothing changed", [](FrameGraphs&) {}},
         {"the means drawn from the peaks",
          [&](FrameGraphs& t) { layer(t.Graph(0), "Means")->SetIntProperty(Means::kDrawModeKey, 2, CPropertyManager::kSilent); }},
+        {"the means from the medians of a branched profile",
+         [&](FrameGraphs& t) {
+             layer(t.Graph(0), "Means")->SetIntProperty(Means::kDrawModeKey, 1, CPropertyManager::kSilent);
+             t.Graph(0)->GetProfile()->SetBoolProperty(CZV_CellTypeParameter::kBranchedKey, true,
+                                                       CPropertyManager::kSilent);
+         }},
+        {"the peak or mean of a matched profile",
+         [&](FrameGraphs& t) {
+             layer(t.Graph(0), "Means")->SetIntProperty(Means::kDrawModeKey, 3, CPropertyManager::kSilent);
+             t.Graph(0)->GetProfile()->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, true,
+                                                       CPropertyManager::kSilent);
+         }},
         {"the dots of every cell type",
          [&](FrameGraphs& t) {
              layer(t.Graph(0), "Dots")->SetIntProperty(CZV_PlotCTParamDots::kShowOtherCellTypesKey, 1,

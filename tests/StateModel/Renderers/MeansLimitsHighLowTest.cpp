@@ -9,6 +9,9 @@
 #include "CompactListModeSystem/CRowColumn.h"
 #include "SmartSystem/CObjectEditors.h"
 #include "SmartSystem/CDataTransfer.h"
+#include "StateModel/CellTypes/ZV_CellType.h"
+#include "StateModel/CellTypes/ZV_CellTypeTable.h"
+#include "StateModel/Renderers/MeansLines.h"
 #include "StateModel/Renderers/PeakInfoEditor.h"
 #include "Analysis/CHotSpotGroup.h"
 #include "mathematics/CSplinePeak.h"
@@ -20,7 +23,9 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QDialog>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -57,6 +62,103 @@ TEST(Means, LineValuesAreWrittenAndRowNRepeatsTheLastState)
     for (const auto& line : record.lines)
         lines += line.pen.width() == 27 ? 1 : 0;  // 2 points
     EXPECT_EQ(lines, 100u);
+}
+
+// The line values every source and a branched profile give, against each state's whole row of
+// statistics worked through the plain per-row arithmetic.
+TEST(Means, EveryRowsLineValuesFollowItsStatisticsWhateverTheSource)
+{
+    struct Case
+    {
+        const char* name;
+        qint32 mode;
+        bool matched;
+        bool branched;
+    };
+    const Case cases[] = {
+        {"mean", 0, false, false},
+        {"median", 1, false, false},
+        {"peak", 2, false, false},
+        {"peak or mean of a matched profile", 3, true, false},
+        {"peak or mean of a profile not matched", 3, false, false},
+        {"mean beyond the branch", 0, false, true},
+        {"median beyond the branch", 1, false, true},
+        {"peak beyond the branch", 2, true, true},
+    };
+    ProfileGraph t(3000);
+    auto* means = t.PlotNamed<Means>(QStringLiteral("Means"));
+    ASSERT_NE(means, nullptr);
+    CZV_CellTypeParameter* profile = t.f.profiles[0];
+    CZV_CellType* cellType = means->GetCellType();
+    ASSERT_NE(cellType, nullptr);
+    CZV_CellTypeTable* table = cellType->GetTable();
+    CRowColumn* distributions = profile->GetParamDistributions();
+    ASSERT_TRUE(table && distributions);
+    const qint32 parameter = profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
+    const qint32 intGroup = profile->GetIntegerStateDataColumn();
+    const qint32 realGroup = profile->GetDoubleStateDataColumn();
+    const qint32 n = std::min({table->GetIntProperty(CRowColumn::kRequestedNumberOfRowsKey), table->GetCurrentRows(),
+                               distributions->GetCurrentRows()});
+    ASSERT_GT(n, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        means->SetIntProperty(Means::kDrawModeKey, c.mode, CPropertyManager::kSilent);
+        profile->SetBoolProperty(CZV_CellTypeParameter::kMatchStatusKey, c.matched, CPropertyManager::kSilent);
+        profile->SetBoolProperty(CZV_CellTypeParameter::kBranchedKey, c.branched, CPropertyManager::kSilent);
+        quint8*** tableRows = table->LockData();
+        quint8*** stateRows = distributions->LockData();
+        ASSERT_TRUE(tableRows && stateRows);
+        // Every row's line values are left marked, so a row not written shows.
+        for (qint32 i = 0; i < n; ++i)
+            std::fill_n(reinterpret_cast<double*>(stateRows[i][realGroup]) + 14, 4, -1e300);
+        const auto whole = [&](qint32 i) {
+            zv::means::StateRow row;
+            row.mean = reinterpret_cast<const double*>(tableRows[i][CZV_CellTypeTable::kParameterMeans])[parameter];
+            row.sd = reinterpret_cast<const double*>(tableRows[i][CZV_CellTypeTable::kParameterObservedSDs])[parameter];
+            const auto* ints = reinterpret_cast<const qint32*>(stateRows[i][intGroup]);
+            row.median = ints[2];
+            row.peak = ints[3];
+            row.peakCount = ints[6];
+            const auto* d = reinterpret_cast<const double*>(stateRows[i][realGroup]);
+            row.modelMean = d[2];
+            row.modelSD = d[4];
+            row.peak1 = d[8];
+            row.peak2 = d[9];
+            row.peak1SD = d[10];
+            row.peak2SD = d[11];
+            return row;
+        };
+        double branchState = 0, responders = 0;
+        const double branchParam = c.branched ? profile->GetBranchPointValues(&branchState, nullptr, &responders) : 0;
+        const qint32 b = c.branched ? zv::means::BranchState(cellType->GetIntProperty(CZV_CellType::kStateResolutionKey),
+                                                             branchState,
+                                                             cellType->GetDoubleProperty(CZV_CellType::kStateDynamicRangeKey))
+                                    : n;
+        const zv::means::StateRow branchRow = b < n ? whole(b) : zv::means::StateRow();
+        const qint32 mode = zv::means::ResolveMode(c.mode, c.matched);
+        std::vector<zv::means::LineRow> expected;
+        zv::means::LineRow values;
+        for (qint32 i = 0; i < n; ++i) {
+            values = zv::means::ComputeRow(mode, c.branched && i >= b, whole(i), branchRow, responders, branchParam, values);
+            expected.push_back(values);
+        }
+        distributions->UnlockData();
+        table->UnlockData();
+        means->FinishData();
+        bool differs = false;
+        for (qint32 i = 0; i < n; ++i) {
+            const double got[] = {StateItem(profile, i, 14), StateItem(profile, i, 15), StateItem(profile, i, 16),
+                                  StateItem(profile, i, 17)};
+            const double want[] = {expected[size_t(i)].line, expected[size_t(i)].branchLine, expected[size_t(i)].lineSD,
+                                   expected[size_t(i)].branchSD};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(got[k], want[k]) << "row " << i << " item " << 14 + k;
+                differs = differs || got[k] != want[k];
+            }
+            if (differs)
+                break;
+        }
+    }
 }
 
 // The properties dialog the editor factory makes while a guard lives: it runs the test's step in
