@@ -233,6 +233,35 @@ void CRCGroup::MakePendingChildren()
     AddColumns(m_plannedColumns, m_plannedBaseName);
 }
 
+void CRCGroup::CopyChildrenFrom(CDumbObject* source)
+{
+    CSmartObject* sourceTree = AsTree(source);
+    // A source without children leaves the group as it is, pending columns and all.
+    if (sourceTree && sourceTree != this && sourceTree->GetChildCount() > 0 && AreChildrenPending()
+        && m_pendingNames.isEmpty()) {
+        // A planned column the source holds no column of its name would be made, marked obsolete
+        // and deleted by the copy.  The plan ends after the last one the source names; a planned
+        // name that a column made already bears (the new one would be renamed) keeps the plan.
+        SetChildrenPending(false);
+        const qint32 made = GetChildCount();
+        qint32 keep = made;
+        bool whole = false;
+        for (qint32 position = made; position < m_plannedColumns; ++position) {
+            const QString name = ColumnName(m_plannedBaseName, position);
+            if (GetChild(name)) {
+                whole = true;
+                break;
+            }
+            if (sourceTree->GetChild(name))
+                keep = position + 1;
+        }
+        if (!whole)
+            m_plannedColumns = keep;
+        SetChildrenPending(m_plannedColumns > made);
+    }
+    CSmartObject::CopyChildrenFrom(source);
+}
+
 void CRCGroup::ForgetPendingNames()
 {
     m_pendingNames.clear();

@@ -265,6 +265,9 @@ public:
     void PrepareSerialize(CArchive& archive) override;
     void OnChildrenSerialized(CArchive& archive) override;
     void OnRemoveFromParent() override;
+    // Planned columns that the copy would make only to delete them at once (the source holds no
+    // column of their name) are left unmade: the group ends with the columns it would end with.
+    void CopyChildrenFrom(CDumbObject* source) override;
     CDumbObject* CreateChild() override;
     QPixmap GetClassIcon() override;
     QString GetSourceFileName() override;

@@ -800,6 +800,139 @@ TEST(RowColumn, LargeCopiesGiveEveryRowAtEveryNumberOfThreads)
     zv::LimitMachineThreads(previous);
 }
 
+// Everything a copy leaves in a table that the tree shows: each group's layout, its columns in
+// order (made when asked for) with their stored values, and the rows in use.
+QStringList DescribeTable(CRowColumn& table)
+{
+    QStringList lines{QStringLiteral("rows %1/%2 used %3")
+                          .arg(table.GetCurrentRows())
+                          .arg(table.GetAllocatedRows())
+                          .arg(table.GetUsedRows())};
+    for (qint32 g = 0; g < table.GetChildCount(); ++g) {
+        auto* group = dynamic_cast<CRCGroup*>(table.GetChildAt(g));
+        if (!group) {
+            lines << QStringLiteral("not a group");
+            continue;
+        }
+        lines << QStringLiteral("%1 requested %2 allocated %3 bytes %4 columns %5")
+                     .arg(group->GetName())
+                     .arg(group->GetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey))
+                     .arg(group->GetAllocatedColumns())
+                     .arg(group->GetBytesPerRow())
+                     .arg(group->GetChildCount());
+        for (CDumbObject* column : group->GetChildren()) {
+            QStringList values;
+            for (const qint32 key : column->GetStoredKeys())
+                values << QStringLiteral("%1=%2").arg(key).arg(column->GetPropertyValue(key).toString());
+            lines << QStringLiteral("  %1 %2 [%3]").arg(column->GetName()).arg(column->GetClassID()).arg(values.join(u' '));
+        }
+    }
+    return lines;
+}
+
+// A copy into a table whose groups hold planned columns not made yet (spare columns of the last
+// allocation) gives the table it gives when those columns are made before it: the columns the
+// source has, nothing of the ones only planned, the same layout and rows.
+TEST(RowColumn, CopiesOntoPlannedColumnsGiveWhatMadeColumnsGive)
+{
+    enum class Source { Fewer, More, None, FarName, OtherNames };
+    struct Case
+    {
+        const char* what;
+        Source source;
+        bool madeColumnTakesPlannedName;  // a made column of the destination bears a planned name
+        bool copyRows;                     // CopyFrom, or ReallocateAll
+    };
+    const Case cases[] = {
+        {"fewer columns than planned", Source::Fewer, false, false},
+        {"fewer columns than planned, with rows", Source::Fewer, false, true},
+        {"more columns than planned", Source::More, false, true},
+        {"no columns in the group", Source::None, false, false},
+        {"a name far in the plan", Source::FarName, false, false},
+        {"a name far in the plan, with rows", Source::FarName, false, true},
+        {"other names", Source::OtherNames, false, true},
+        {"a made column bears a planned name", Source::Fewer, true, false},
+    };
+    // The names planned columns are given, read from a group that makes them.
+    QStringList plannedNames;
+    {
+        CRowColumn probe(QStringLiteral("Probe"), QString());
+        CRCGroup* group = AddColumnGroup(probe, QStringLiteral("G"), CRCGroup::kFloat, 6, 10);
+        ASSERT_EQ(probe.PerformMemoryAllocations(), 0);
+        for (CDumbObject* column : group->GetChildren())
+            plannedNames << column->GetName();
+        ASSERT_EQ(plannedNames.size(), 16);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRowColumn source(QStringLiteral("Source"), QString());
+        SetTableRows(source, 20, 0);
+        const qint32 sourceColumns = c.source == Source::More ? 20 : c.source == Source::None ? 0 : 3;
+        CRCGroup* sourceGroup = AddColumnGroup(source, QStringLiteral("G"), CRCGroup::kFloat, sourceColumns);
+        AddColumnGroup(source, QStringLiteral("I"), CRCGroup::kInt32, 2);
+        {
+            TableRows data = source.LockData();
+            ASSERT_NE(data, nullptr);
+            for (qint32 r = 0; r < 20; ++r)
+                for (qint32 k = 0; k < sourceColumns; ++k)
+                    FloatAt(data, r, 0, k) = float(r * 100 + k);
+            source.SetUsedRows(20);
+            source.UnlockData();
+        }
+        for (qint32 k = 0; k < sourceGroup->GetChildCount(); ++k) {
+            CDumbObject* column = sourceGroup->GetChildAt(k);
+            column->SetStringProperty(CDumbObject::kDescriptionKey, QStringLiteral("source %1").arg(k), kNotifyAlways);
+            if (c.source == Source::FarName && k == 2)
+                column->SetStringProperty(CDumbObject::kNameKey, plannedNames.at(9), CPropertyManager::kRename);
+            if (c.source == Source::OtherNames)
+                column->SetStringProperty(CDumbObject::kNameKey, QStringLiteral("Other %1").arg(k),
+                                          CPropertyManager::kRename);
+        }
+
+        // Two destinations alike: planned columns in one, the same columns made in the other.
+        const auto makeDestination = [&](CRowColumn& table) {
+            SetTableRows(table, 20, 0);
+            CRCGroup* group = AddColumnGroup(table, QStringLiteral("G"), CRCGroup::kFloat, 4);
+            AddColumnGroup(table, QStringLiteral("I"), CRCGroup::kInt32, 2);
+            ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+            ASSERT_EQ(group->GetChildCount(), 4);
+            if (c.madeColumnTakesPlannedName)
+                group->GetChildAt(0)->SetStringProperty(CDumbObject::kNameKey, plannedNames.at(8),
+                                                        CPropertyManager::kRename);
+            // More columns asked for: the block grows with spare ones, which are planned.
+            group->SetIntProperty(CRCGroup::kHighRelativeNumberOfColumnsKey, 10, kNotifyAlways);
+            group->SetIntProperty(CRCGroup::kRequestedNumberOfColumnsKey, 6, kNotifyAlways);
+            ASSERT_EQ(table.PerformMemoryAllocations(), 0);
+            ASSERT_EQ(group->GetAllocatedColumns(), 16);
+            ASSERT_TRUE(group->AreChildrenPending());
+        };
+        CRowColumn planned(QStringLiteral("Planned"), QString());
+        makeDestination(planned);
+        CRowColumn made(QStringLiteral("Made"), QString());
+        makeDestination(made);
+        for (CDumbObject* group : made.GetChildren())
+            if (auto* tree = CSmartObject::AsTree(group))
+                tree->GetChildCount();
+        ASSERT_FALSE(dynamic_cast<CRCGroup*>(made.GetChildAt(0))->AreChildrenPending());
+
+        for (CRowColumn* table : {&planned, &made}) {
+            if (c.copyRows)
+                table->CopyFrom(&source);
+            else
+                ASSERT_EQ(table->ReallocateAll(&source), 0);
+        }
+        EXPECT_EQ(DescribeTable(planned), DescribeTable(made));
+        if (c.copyRows) {
+            TableRows data = planned.LockData();
+            ASSERT_NE(data, nullptr);
+            for (qint32 r = 0; r < 20; ++r)
+                for (qint32 k = 0; k < sourceColumns; ++k)
+                    ASSERT_EQ(FloatAt(data, r, 0, k), float(r * 100 + k)) << r << " " << k;
+            planned.UnlockData();
+        }
+    }
+}
+
 // A table that takes over another's layout takes neither its rows nor their count: it goes on
 // counting the rows it holds (the rows of an earlier copy).  Rows planned anew hold none.
 TEST(RowColumn, ReallocateAllKeepsCountingTheRowsItHolds)
