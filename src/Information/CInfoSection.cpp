@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 ZV_REGISTER_PROPERTY_KEY(CInfoSection::kFileBasedInformationKey, "FileBasedInformation", PropertyType::Switch, true);
 // InFilter is the unit's key, registered with it.
@@ -205,7 +206,10 @@ bool CInfoSection::CanStandInForNewSection() const
     if (m_announce || GetBoolProperty(kKeepInfoSectionKey) || !GetNotifyItems().isEmpty())
         return false;
     for (CDumbObject* child : GetChildren()) {
-        const auto* unit = dynamic_cast<const CInformationUnit*>(child);
+        // Plain units, the common kind, without the cast.
+        const auto* unit = child && typeid(*child) == typeid(CInformationUnit)
+                               ? static_cast<const CInformationUnit*>(child)
+                               : dynamic_cast<const CInformationUnit*>(child);
         if (!unit || !unit->GetNotifyItems().isEmpty() || (m_unitMayBeWatched && unit->IsWatched()))
             return false;
     }
