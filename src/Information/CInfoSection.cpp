@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 ZV_REGISTER_PROPERTY_KEY(CInfoSection::kFileBasedInformationKey, "FileBasedInformation", PropertyType::Switch, true);
 // InFilter is the unit's key, registered with it.
@@ -205,10 +206,15 @@ bool CInfoSection::CanStandInForNewSection() const
     if (m_announce || GetBoolProperty(kKeepInfoSectionKey) || !GetNotifyItems().isEmpty())
         return false;
     for (CDumbObject* child : GetChildren()) {
-        const auto* unit = dynamic_cast<const CInformationUnit*>(child);
-        if (!unit || unit->IsWatched() || !unit->GetNotifyItems().isEmpty())
+        // Plain units, the common kind, without the cast.
+        const auto* unit = child && typeid(*child) == typeid(CInformationUnit)
+                               ? static_cast<const CInformationUnit*>(child)
+                               : dynamic_cast<const CInformationUnit*>(child);
+        if (!unit || !unit->GetNotifyItems().isEmpty() || (m_unitMayBeWatched && unit->IsWatched()))
             return false;
     }
+    // Every unit was asked: none is watched.
+    m_unitMayBeWatched = false;
     return true;
 }
 
@@ -261,7 +267,8 @@ void CInfoSection::EndRefill()
 bool CInfoSection::RefillUnit(CInformationUnit* unit, const QString& name, const QVariant& stored,
                               const QString& sectionName, const QString& description)
 {
-    if (unit->GetName() != name || unit->GetStringProperty(kUserNameKey) != name || unit->IsWatched() || !unit->GetNotifyItems().isEmpty()
+    if (unit->GetName() != name || unit->GetStringProperty(kUserNameKey) != name || (m_unitMayBeWatched && unit->IsWatched())
+        || !unit->GetNotifyItems().isEmpty()
         || unit->StoredValueCount() != NewUnitValueCount())
         return false;
     // Stored as given, type included, as a new unit holds them; nobody hears of it, as of a new unit.
@@ -315,8 +322,12 @@ void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QStrin
     if (!observer)
         return;
     if (CInformationUnit* unit = FindInformationUnit(name)) {
-        if (CEditPropertyItem* item = unit->FindPropertyItem(kValueKey))
+        if (CEditPropertyItem* item = unit->FindPropertyItem(kValueKey)) {
             item->notifyChanges = true;
+            // The unit may sit in the section this one links to.
+            if (auto* holder = dynamic_cast<CInfoSection*>(unit->GetParent()))
+                holder->m_unitMayBeWatched = true;
+        }
         observer->CIRegisterNotify(unit, INFO_UNIT_CHANGED, kAliasSameAsId, kDefaultPriority);
         unit->AnnounceValue();
     }
@@ -331,6 +342,9 @@ void CInfoSection::WatchInformationUnit(CCommonInterface* observer, const QStrin
 void CInfoSection::OnChildAdded(CDumbObject* child)
 {
     ++m_unitListChanges;
+    // A unit watched elsewhere stays watched here.
+    if (auto* unit = dynamic_cast<CInformationUnit*>(child); unit && unit->IsWatched())
+        m_unitMayBeWatched = true;
     CAllInformation::ForgetUnitIndexes();
     CSmartObject::OnChildAdded(child);
     if (!GetParent() || !m_announce)

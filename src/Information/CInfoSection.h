@@ -126,4 +126,8 @@ private:
     quint64 m_unitListChanges = 0;  // counts the units added, removed, moved and renamed
     quint64 m_distinctFoundAt = ~quint64(0);
     bool m_unitNamesDistinct = false;
+    // Whether a unit of the section may have its value watched: set as a unit is watched or a
+    // watched unit joins the section, cleared by a look at every unit that finds none watched.
+    // While it is clear, no unit is watched and no unit needs asking.
+    mutable bool m_unitMayBeWatched = false;
 };

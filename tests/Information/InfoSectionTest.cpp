@@ -377,6 +377,75 @@ TEST(InfoSection, ASectionSomebodyHoldsOnToIsMadeAnew)
     EXPECT_FALSE(made->CanStandInForNewSection());
 }
 
+// A unit stays watched after its observer leaves: whichever way the unit came to be watched, the
+// section keeps it and is made anew, also when the section was asked before.
+TEST(InfoSection, ASectionWithAWatchedUnitNeverStandsInForANewOne)
+{
+    // Watches the unit of that name in the section; the observer leaves at once and the unit's
+    // links are cut.
+    const auto watch = [](CInfoSection* section, const QString& name) {
+        {
+            CDumbObject observer(QStringLiteral("Observer"), QString());
+            section->WatchInformationUnit(&observer, name);
+        }
+        CInformationUnit* unit = section->FindInformationUnit(name);
+        ASSERT_NE(unit, nullptr);
+        unit->DisconnectAll();
+        EXPECT_TRUE(unit->IsWatched());
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(CInfoFixture&, CInfoSection*)> change;
+        bool standsIn;
+    };
+    const Case cases[] = {
+        {"no unit watched", [](CInfoFixture&, CInfoSection*) {}, true},
+        {"a unit watched", [&](CInfoFixture&, CInfoSection* run) { watch(run, QStringLiteral("N")); }, false},
+        {"asked first, then a unit watched",
+         [&](CInfoFixture&, CInfoSection* run) {
+             EXPECT_TRUE(run->CanStandInForNewSection());
+             watch(run, QStringLiteral("M"));
+         },
+         false},
+        {"a unit watched in another section moved in",
+         [&](CInfoFixture& fixture, CInfoSection* run) {
+             CInfoSection* other = AddSection(fixture, QStringLiteral("Elsewhere"));
+             CInformationUnit* unit =
+                 other->SetInformation(QStringLiteral("Moved"), 3, other->GetName(), QString());
+             watch(other, QStringLiteral("Moved"));
+             ASSERT_TRUE(other->DetachChild(unit));
+             run->AddChild(unit);
+         },
+         false},
+        {"the watched unit deleted",
+         [&](CInfoFixture&, CInfoSection* run) {
+             watch(run, QStringLiteral("N"));
+             EXPECT_FALSE(run->CanStandInForNewSection());
+             run->DeleteChild(run->GetChild(QStringLiteral("N")), false, false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInfoFixture fixture;
+        CInfoSection* run = AddSection(fixture, QStringLiteral("Run"));
+        run->SetInformation(QStringLiteral("N"), 5, run->GetName(), QString());
+        run->SetInformation(QStringLiteral("M"), 6, run->GetName(), QString());
+        c.change(fixture, run);
+        for (CDumbObject* child : run->GetChildren())
+            ASSERT_TRUE(child->GetNotifyItems().isEmpty()) << "nobody linked to " << child->GetName().toStdString();
+        ASSERT_TRUE(run->GetNotifyItems().isEmpty());
+        EXPECT_EQ(run->CanStandInForNewSection(), c.standsIn);
+        EXPECT_EQ(run->CanStandInForNewSection(), c.standsIn) << "asked again";
+        fixture.info->SetSectionAside(QStringLiteral("Run"));
+        CInfoSection* made = fixture.info->FindOrCreateSection(QStringLiteral("Run"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->IsRefilling(), c.standsIn);
+        fixture.info->DropSectionsSetAside();
+    }
+}
+
 TEST(InfoSection, AUnitOfASectionAnnouncesOnlyWhileItsSectionAnnounces)
 {
     CInfoFixture fixture;
