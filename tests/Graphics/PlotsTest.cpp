@@ -240,6 +240,95 @@ TEST(AllPlots, PassesVisitEveryPlotInOrderThenTheCanvasTransformsAreCopied)
     }
 }
 
+// Every prepare pass gives the data area's transforms the canvas's size in thousandths of an inch,
+// however the size, the resolution or the stored ends changed since the pass before, and every
+// layer copies them; a partner listening to a scale end that announces its stores hears it on
+// every pass, changed or not.
+TEST(AllPlots, EveryPrepareGivesTheDataAreaTheCanvasSizeAndPartnersHearIt)
+{
+    using Transform = CSmartTransform;
+    struct Case
+    {
+        const char* name;
+        std::function<void(CPlotsTree&)> between;
+        bool partner;  // a partner listens to the X transform's high end, which announces its stores
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](CPlotsTree&) {}, false},
+        {"the canvas wider", [](CPlotsTree& t) { t.canvas->resize(t.canvas->size() + QSize(37, 0)); }, false},
+        {"the canvas shorter", [](CPlotsTree& t) { t.canvas->resize(t.canvas->size() - QSize(0, 21)); }, false},
+        {"another horizontal resolution",
+         [](CPlotsTree& t) { t.canvas->SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 120, CPropertyManager::kSilent); },
+         false},
+        {"another vertical resolution",
+         [](CPlotsTree& t) { t.canvas->SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, 72, CPropertyManager::kSilent); },
+         false},
+        {"the ends set aside on the canvas's transforms",
+         [](CPlotsTree& t) {
+             t.canvas->GetXTransform().SetDoubleProperty(Transform::kHighScaleRange2Key, 5, CPropertyManager::kSilent);
+             t.canvas->GetYTransform().SetDoubleProperty(Transform::kHighScaleRange2Key, 7, CPropertyManager::kSilent);
+             t.canvas->GetYTransform().SetIntProperty(Transform::kLowScaleRange2Key, 3125, CPropertyManager::kSilent);
+         },
+         false},
+        {"the ends removed", [](CPlotsTree& t) { t.canvas->GetXTransform().RemoveProperty(Transform::kLowScaleRange2Key); },
+         false},
+        {"nothing changes, a partner listening", [](CPlotsTree&) {}, true},
+    };
+    struct Heard : CCommonInterface
+    {
+        bool OnNotify(CCommonInterface*, qint64 id, qint32, CDataTransfer* packet) override
+        {
+            const QVariant* key = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+            if (id == CPropertyManager::PROPERTY_CHANGED && key && key->toInt() == Transform::kHighScaleRange2Key)
+                values << packet->GetArg(QStringLiteral("PropValue"))->toDouble();
+            return false;
+        }
+        QList<double> values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlotsTree tree;
+        CJournalPlot* plot = tree.AddPlot(QStringLiteral("A"));
+        Heard heard;
+        Transform& x = tree.canvas->GetXTransform();
+        if (c.partner) {
+            x.EnsureEditRows();
+            CEditPropertyItem* item = x.FindPropertyItem(Transform::kHighScaleRange2Key);
+            if (!item)
+                item = x.AddProperty(Transform::kHighScaleRange2Key, CEditPropertyItem::Unlocked,
+                                     CEditPropertyItem::PropertyRow);
+            item->notifyChanges = true;
+            ASSERT_TRUE(x.IsNotifying(Transform::kHighScaleRange2Key));
+            heard.CIRegisterNotify(&x, CPropertyManager::PROPERTY_CHANGED);
+        }
+        tree.canvas->PreparePlotData();
+        c.between(tree);
+        tree.canvas->PreparePlotData();
+        const double dx = tree.canvas->GetIntProperty(zv::canvas::kCanvasXScreenDPIKey);
+        const double dy = tree.canvas->GetIntProperty(zv::canvas::kCanvasYScreenDPIKey);
+        const double width = tree.canvas->width() * 1000.0 / dx;
+        const double height = tree.canvas->height() * 1000.0 / dy;
+        for (Transform* t : {&x, plot->GetAxisTransform(true)}) {
+            ASSERT_NE(t->FindStoredValue(Transform::kLowScaleRange2Key), nullptr);
+            EXPECT_EQ(*t->FindStoredValue(Transform::kLowScaleRange2Key), QVariant(0.0));
+            EXPECT_EQ(*t->FindStoredValue(Transform::kHighScaleRange2Key), QVariant(width));
+        }
+        for (Transform* t : {&tree.canvas->GetYTransform(), plot->GetAxisTransform(false)}) {
+            EXPECT_EQ(*t->FindStoredValue(Transform::kLowScaleRange2Key), QVariant(height));
+            EXPECT_EQ(*t->FindStoredValue(Transform::kHighScaleRange2Key), QVariant(0.0));
+        }
+        // The layer maps through what it copied.
+        const CTransformation* mapped = plot->GetAxisTransform(true)->AcquireTransformation();
+        const CTransformation* canvasMap = x.AcquireTransformation();
+        EXPECT_DOUBLE_EQ(mapped->LinearToScale2(x.GetDoubleProperty(Transform::kHighLinearRangeKey)),
+                         canvasMap->LinearToScale2(x.GetDoubleProperty(Transform::kHighLinearRangeKey)));
+        x.ReleaseTransformation();
+        plot->GetAxisTransform(true)->ReleaseTransformation();
+        const QList<double> expected = c.partner ? QList<double>{width, width} : QList<double>();
+        EXPECT_EQ(heard.values, expected);
+    }
+}
+
 TEST(AllPlots, PassesReachThePlotsTheListHoldsNowAfterItChanges)
 {
     // Each step changes the list between two passes; the pass then reaches what the list holds.

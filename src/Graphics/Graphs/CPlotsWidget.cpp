@@ -144,10 +144,18 @@ void CPlotsWidget::UpdateDataAreaTransforms()
     const double h = height();
     CSmartTransform& x = GetXTransform();
     CSmartTransform& y = GetYTransform();
+    // Every pass of every refresh stores the same ends again.  With the size and resolution of the
+    // last store and neither transform having changed a stored value since (value stamps are never
+    // drawn twice), the stores would store equal values; with no partner to hear them announced (a
+    // scale end reaches no derived setting of the transform) they are skipped.
+    const DataAreaEnds ends{dx, dy, w, h, x.GetValueStamp(), y.GetValueStamp()};
+    if (ends == m_lastEnds && x.GetNotifyItems().isEmpty() && y.GetNotifyItems().isEmpty())
+        return;
     x.SetDoubleProperty(CSmartTransform::kLowScaleRange2Key, 0, kNotifyWhenKeyNotifies);
     x.SetDoubleProperty(CSmartTransform::kHighScaleRange2Key, dx > 0 ? w * 1000.0 / dx : 0, kNotifyWhenKeyNotifies);
     y.SetDoubleProperty(CSmartTransform::kLowScaleRange2Key, dy > 0 ? h * 1000.0 / dy : 0, kNotifyWhenKeyNotifies);
     y.SetDoubleProperty(CSmartTransform::kHighScaleRange2Key, 0, kNotifyWhenKeyNotifies);
+    m_lastEnds = {dx, dy, w, h, x.GetValueStamp(), y.GetValueStamp()};
 }
 
 // --- Requests, messages, editing, pasting ---------------------------------------------------------

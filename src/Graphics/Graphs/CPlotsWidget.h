@@ -117,4 +117,13 @@ private:
     qint64 m_rebuilds = 0;
     // The container found by name last (a link that clears when it is deleted).
     mutable CPointer m_allPlots;
+    // The resolution and size of the last store of the data-area ends, and the value stamps of
+    // both transforms after it.
+    struct DataAreaEnds
+    {
+        double dx = -1, dy = -1, w = -1, h = -1;
+        quint64 xStamp = 0, yStamp = 0;
+        bool operator==(const DataAreaEnds&) const = default;
+    };
+    DataAreaEnds m_lastEnds;
 };

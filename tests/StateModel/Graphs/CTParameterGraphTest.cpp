@@ -3,12 +3,14 @@
 // and its scripts, and the tool buttons.
 
 #include "Graphics/Canvas/CCanvasActionMode.h"
+#include "Graphics/Canvas/CanvasResolutionKeys.h"
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Graphics/Graphs/CAllPlots.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
 #include "Transforms/CSmartTransform.h"
+#include "Transforms/CTransformation.h"
 #include "StateModel/Graphs/ZV_EstimationMode.h"
 #include "StateModel/Profiles/ZV_AllDefinitionPoints.h"
 #include "StateModel/Profiles/ZV_CellTypeParameter.h"
@@ -794,6 +796,38 @@ QList<double> FirstGraphData(FrameGraphs& t)
     return data;
 }
 
+// The type, ranges and scale ends of the first profile's data-area transforms and of the
+// transforms every layer copied from them, with where each maps three values, named by owner.
+QStringList FirstGraphTransforms(FrameGraphs& t)
+{
+    using T = CSmartTransform;
+    QStringList settings;
+    CZV_CTParameterGraph* graph = t.Graph(0);
+    if (!graph || !graph->GetPlotsWidget() || !graph->GetAllPlots())
+        return settings;
+    const auto add = [&settings](const QString& owner, T* transform) {
+        for (const qint32 key :
+             {T::kTransformTypeKey, T::kMaxLinearRangeKey, T::kMinLinearRangeKey, T::kLowLinearRangeKey,
+              T::kHighLinearRangeKey, T::kTransformBCoefKey, T::kVLogAlphaKey, T::kVLogBetaKey, T::kLowScaleRangeKey,
+              T::kHighScaleRangeKey, T::kLowScaleRange2Key, T::kHighScaleRange2Key, T::kLowScaleRange3Key,
+              T::kHighScaleRange3Key})
+            settings << QStringLiteral("%1 %2=%3").arg(owner).arg(key).arg(transform->GetPropertyValue(key).toString());
+        const CTransformation* map = transform->AcquireTransformation();
+        for (const double value : {1.0, 40.0, 900.0})
+            settings << QStringLiteral("%1 maps %2 to %3").arg(owner).arg(value).arg(map->LinearToScale2(value), 0, 'g', 17);
+        transform->ReleaseTransformation();
+    };
+    add(QStringLiteral("canvas x"), &graph->GetPlotsWidget()->GetXTransform());
+    add(QStringLiteral("canvas y"), &graph->GetPlotsWidget()->GetYTransform());
+    CAllPlots* plots = graph->GetAllPlots();
+    for (qint32 i = 0; i < plots->GetChildCount(); ++i)
+        if (auto* plot = dynamic_cast<CPlot*>(plots->GetChildAt(i))) {
+            add(plot->GetName() + QStringLiteral(" x"), plot->GetAxisTransform(true));
+            add(plot->GetName() + QStringLiteral(" y"), plot->GetAxisTransform(false));
+        }
+    return settings;
+}
+
 // Listens to a transform's changes and does nothing with them.
 struct TransformListener : CCommonInterface
 {
@@ -849,6 +883,27 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
         {"the graph hidden", [](FrameGraphs& t) { t.Graph(0)->hide(); }},
         {"the canvas taller",
          [](FrameGraphs& t) { t.Graph(0)->GetPlotsWidget()->resize(t.Graph(0)->GetPlotsWidget()->size() + QSize(0, 40)); }},
+        {"the canvas narrower",
+         [](FrameGraphs& t) { t.Graph(0)->GetPlotsWidget()->resize(t.Graph(0)->GetPlotsWidget()->size() - QSize(25, 0)); }},
+        {"another screen resolution",
+         [](FrameGraphs& t) {
+             CPlotsWidget* canvas = t.Graph(0)->GetPlotsWidget();
+             canvas->SetIntProperty(zv::canvas::kCanvasXScreenDPIKey, 120, CPropertyManager::kSilent);
+             canvas->SetIntProperty(zv::canvas::kCanvasYScreenDPIKey, 72, CPropertyManager::kSilent);
+         }},
+        {"a VLog vertical scale with its own coefficients",
+         [](FrameGraphs& t) {
+             CSmartTransform& y = t.Graph(0)->GetPlotsWidget()->GetYTransform();
+             y.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kSilent);
+             y.SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 55, CPropertyManager::kSilent);
+             y.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 7, CPropertyManager::kSilent);
+         }},
+        {"the data-area ends set aside",
+         [](FrameGraphs& t) {
+             CPlotsWidget* canvas = t.Graph(0)->GetPlotsWidget();
+             canvas->GetXTransform().SetDoubleProperty(CSmartTransform::kHighScaleRange2Key, 9, CPropertyManager::kSilent);
+             canvas->GetYTransform().SetDoubleProperty(CSmartTransform::kLowScaleRange2Key, 4, CPropertyManager::kSilent);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -859,6 +914,7 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
         c.change(t);
         ASSERT_EQ(t.f.Analyse(), 0);
         const QList<double> kept = FirstGraphData(t);
+        const QStringList keptTransforms = FirstGraphTransforms(t);
         const QImage keptImage = t.Graph(0)->GetPlotsWidget()->grab().toImage();
         // The same analysis drawn by a graph made now, the kept one gone.
         const QSize canvasSize = t.Graph(0)->GetPlotsWidget()->size();
@@ -880,6 +936,7 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
                                          TransformListener(&t.Graph(0)->GetPlotsWidget()->GetYTransform())};
         ASSERT_EQ(t.f.Analyse(), 0);
         EXPECT_EQ(kept, FirstGraphData(t));
+        EXPECT_EQ(keptTransforms, FirstGraphTransforms(t));
         if (shown) {
             // And the kept graph's canvas showed what the fresh one shows.
             EXPECT_EQ(keptImage, t.Graph(0)->GetPlotsWidget()->grab().toImage());
