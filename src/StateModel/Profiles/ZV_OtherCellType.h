@@ -23,6 +23,9 @@
 #include <QtCore/QString>
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstddef>
 
 class CAllCommonParameters;
@@ -51,13 +54,19 @@ struct FloatColumn
 // Inline: the event-bin builds and the accumulation call it for every value.
 inline int IntensityBin(float value, int offset, int bins)
 {
-    // Computed in double so that neither a huge value nor a large offset overflows the int.
+    // Computed in double so that neither a huge value nor a large offset overflows the int.  The
+    // clamps are a maximum and a minimum rather than branches: a measurement's values fall below
+    // and above the low end unpredictably, and a mispredicted branch costs more than the rest.
     const double bin = double(offset) + std::trunc(double(value));
-    if (!(bin > 0.0))  // also NaN
-        return 0;
-    if (bin >= double(bins - 1))
-        return bins - 1;
-    return int(bin);
+    const double top = double(bins - 1);
+#if defined(__SSE2__)
+    // The maximum's second operand is what a NaN gives: bin 0.
+    const __m128d low = _mm_max_sd(_mm_set_sd(bin), _mm_setzero_pd());
+    return _mm_cvttsd_si32(_mm_min_sd(low, _mm_set_sd(top)));
+#else
+    const double low = bin > 0.0 ? bin : 0.0;  // also NaN
+    return int(low < top ? low : top);
+#endif
 }
 
 // The histogram of one measurement's intensities over the unclassified events: the measurement's

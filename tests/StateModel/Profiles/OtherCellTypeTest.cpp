@@ -271,6 +271,9 @@ TEST(OtherCellTypeKernel, BinsAreOffsetTruncatedAndClamped)
         {0.0f, 0, 10, 0}, {9.99f, 0, 10, 9}, {10.0f, 0, 10, 9}, {-0.5f, 0, 10, 0}, {-0.5f, 1, 10, 1},
         {-3.2f, 5, 10, 2}, {4.7f, 3, 10, 7}, {3e9f, 2000000000, 10, 9}, {-3e9f, 5, 10, 0},
         {std::numeric_limits<float>::infinity(), 0, 10, 9}, {2.0f, 0, 1, 0},
+        // Not a number, minus infinity and minus zero count in bin 0 whatever the offset's room.
+        {std::numeric_limits<float>::quiet_NaN(), 5, 10, 0}, {-std::numeric_limits<float>::infinity(), 5, 10, 0},
+        {-0.0f, 0, 10, 0}, {-0.0f, 3, 10, 3}, {0.99f, -1, 10, 0}, {12.5f, -3, 10, 9}, {8.0f, 0, 10, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zv::IntensityBin(c.value, c.offset, c.bins), c.bin) << c.value << " +" << c.offset << " /" << c.bins;
