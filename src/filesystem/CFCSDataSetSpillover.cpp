@@ -39,13 +39,15 @@ QString KeywordText(const CFCSKeywords* keywords, const QString& name)
     return keywords->GetKeywordValue(name).trimmed();
 }
 
-// The plain form nearly every coefficient takes, "0.0123", "-1.5" or "2.5E-3": an optional minus,
-// digits, a point with digits after it, an exponent of one or two digits, 17 digits at most
-// before it.  Read without the locale's machinery: both readings round to the nearest double, and
-// in this form the value can neither overflow nor underflow.  Nothing for any other text.
+// The plain form nearly every coefficient takes, "0.040000000000000001", "-1.5" or "2.5E-3": an
+// optional minus, digits, a point with digits after it, an exponent of one or two digits, 40
+// digits at most before it.  Read without the locale's machinery: both readings round to the
+// nearest double, and in this form the value can neither overflow nor underflow (it lies within
+// 10^-140 and 10^140).  Nothing for any other text.
 std::optional<double> PlainDecimal(QStringView text)
 {
-    constexpr qsizetype kLongest = 24;  // '-', 17 digits, '.', 'E', a sign and two digits
+    constexpr qsizetype kDigits = 40;
+    constexpr qsizetype kLongest = kDigits + 6;  // '-', the digits, '.', 'E', a sign and two digits
     if (text.isEmpty() || text.size() > kLongest)
         return std::nullopt;
     char ascii[kLongest];
@@ -72,7 +74,7 @@ std::optional<double> PlainDecimal(QStringView text)
             return std::nullopt;
         digits += fraction;
     }
-    if (digits > 17)
+    if (digits > kDigits)
         return std::nullopt;
     if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
         ascii[length++] = 'e';
