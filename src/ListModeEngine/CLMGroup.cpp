@@ -1,5 +1,6 @@
 #include "ListModeEngine/CLMGroup.h"
 
+#include "ListModeEngine/CastMemo.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "SmartSystem/ClassIconCache.h"
 
@@ -40,8 +41,9 @@ void CLMGroup::ClearPending()
 void CLMGroup::SetUpdateFlag(bool value)
 {
     m_updateFlag = value;
+    zv::lm::CastMemo<CGroupChild> asColumn;
     for (CDumbObject* child : GetChildren()) {
-        if (dynamic_cast<CGroupChild*>(child))
+        if (asColumn(child))
             child->SetBoolProperty(CGroupChild::kUpdateFlagKey, value, kNotifyWhenKeyNotifies);
     }
 }

@@ -306,11 +306,16 @@ CSmartObject* CListModeEngine::GetAllHistogramsData() const
     return AsTree(GetChild(QStringLiteral("AllHistogramsData")));
 }
 
+CLMGroup* CListModeEngine::AsGroup(CDumbObject* child) const
+{
+    return m_asGroup(child);
+}
+
 QList<CLMGroup*> CListModeEngine::Groups() const
 {
     QList<CLMGroup*> groups;
     for (CDumbObject* child : GetChildren())
-        if (auto* group = dynamic_cast<CLMGroup*>(child))
+        if (CLMGroup* group = AsGroup(child))
             groups.append(group);
     return groups;
 }
@@ -382,19 +387,19 @@ void CListModeEngine::UpdateGroupsFrom(qint32 firstIndex)
 {
     const QList<CDumbObject*> children = GetChildren();
     for (qint32 i = firstIndex; i < qint32(children.size()); ++i)
-        if (auto* group = dynamic_cast<CLMGroup*>(children.at(i)))
+        if (CLMGroup* group = AsGroup(children.at(i)))
             group->SetupFromDataSet();
     if (CSmartListMode* store = GetStore())
         store->PerformMemoryAllocations();
     for (qint32 i = firstIndex; i < qint32(children.size()); ++i)
-        if (auto* group = dynamic_cast<CLMGroup*>(GetChildAt(i)))
+        if (CLMGroup* group = AsGroup(GetChildAt(i)))
             group->ClearPending();
 }
 
 void CListModeEngine::SetUpdateFlags(bool flag, qint32 firstIndex)
 {
     for (qint32 i = firstIndex; i < GetChildCount(); ++i)
-        if (auto* group = dynamic_cast<CLMGroup*>(GetChildAt(i)))
+        if (CLMGroup* group = AsGroup(GetChildAt(i)))
             group->SetUpdateFlag(flag);
     if (CListModePassPartner* histograms = Histograms())
         histograms->SetUpdateFlag(flag);

@@ -29,6 +29,7 @@
 // values for any count.  Re-entry comes only through the event loop (the progress display, a
 // partner's handler); the Processing and Reprocessing flags turn it away.
 
+#include "ListModeEngine/CastMemo.h"
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 
@@ -204,6 +205,8 @@ public:
 
 private:
     void SetUp();
+    // The child as a group, or null; the answer is remembered by class for the walks of every pass.
+    CLMGroup* AsGroup(CDumbObject* child) const;
     // A child of a class made through the registry and added; null, with a log line, when the
     // class is not part of the build.
     CDumbObject* AddRegistryChild(const char* className, const QString& name, const QString& description);
@@ -234,4 +237,5 @@ private:
     // such file of the same layout writes into its blocks again instead of faulting in (and, at
     // the end, giving back) fresh ones.
     std::unique_ptr<CSmartListMode> m_spareSample;
+    mutable zv::lm::CastMemo<CLMGroup> m_asGroup;
 };

@@ -25,6 +25,7 @@
 #include <QtCore/QStringTokenizer>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -38,11 +39,72 @@ QString KeywordText(const CFCSKeywords* keywords, const QString& name)
     return keywords->GetKeywordValue(name).trimmed();
 }
 
+// The plain form nearly every coefficient takes, "0.040000000000000001", "-1.5" or "2.5E-3": an
+// optional minus, digits, a point with digits after it, an exponent of one or two digits, 40
+// digits at most before it.  Read without the locale's machinery: both readings round to the
+// nearest double, and in this form the value can neither overflow nor underflow (it lies within
+// 10^-140 and 10^140).  Nothing for any other text.
+std::optional<double> PlainDecimal(QStringView text)
+{
+    constexpr qsizetype kDigits = 40;
+    constexpr qsizetype kLongest = kDigits + 6;  // '-', the digits, '.', 'E', a sign and two digits
+    if (text.isEmpty() || text.size() > kLongest)
+        return std::nullopt;
+    char ascii[kLongest];
+    qsizetype length = 0;
+    qsizetype i = 0;
+    const auto isDigit = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+    // Copies the digits from i on; how many.
+    const auto copyDigits = [&] {
+        const qsizetype first = i;
+        while (isDigit(i))
+            ascii[length++] = char(text[i++].unicode());
+        return i - first;
+    };
+    if (text[0] == u'-')
+        ascii[length++] = char(text[i++].unicode());
+    qsizetype digits = copyDigits();
+    if (digits == 0)
+        return std::nullopt;
+    if (i < text.size() && text[i] == u'.') {
+        ascii[length++] = '.';
+        ++i;
+        const qsizetype fraction = copyDigits();
+        if (fraction == 0)
+            return std::nullopt;
+        digits += fraction;
+    }
+    if (digits > kDigits)
+        return std::nullopt;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ascii[length++] = 'e';
+        ++i;
+        // from_chars reads no plus sign; the exponent's changes nothing.
+        if (i < text.size() && text[i] == u'-')
+            ascii[length++] = '-';
+        if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+            ++i;
+        const qsizetype exponent = copyDigits();
+        if (exponent == 0 || exponent > 2)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + length, value, std::chars_format::general);
+    if (error != std::errc() || end != ascii + length)
+        return std::nullopt;
+    return value;
+}
+
 // A coefficient: a number in the C locale; text that is not a finite number counts as 0.
 double Coefficient(QStringView text)
 {
+    const QStringView trimmed = text.trimmed();
+    if (const std::optional<double> plain = PlainDecimal(trimmed))
+        return *plain;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = trimmed.toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
 }
 

@@ -281,6 +281,17 @@ CFCSDataSet* CFCSFileManager::GetCurrentDataSet() const
 
 // --- The open road --------------------------------------------------------------------------------
 
+namespace {
+
+// The file's last modification in UTC, as the file system keeps it: the local time QFileInfo
+// answers costs a conversion each time the held file is asked for, and both name one instant.
+QDateTime ModificationTime(const QString& name)
+{
+    return QFile(name).fileTime(QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
 bool CFCSFileManager::IsAlreadyOpen(const QString& name) const
 {
     if (!m_open || !m_device)
@@ -288,7 +299,7 @@ bool CFCSFileManager::IsAlreadyOpen(const QString& name) const
     const QFileInfo file(name);
     if (!file.exists() || !CFileUtils::IsSameFile(m_device->fileName(), name))
         return false;
-    return file.lastModified() == m_lastModified && file.size() == m_lastSize;
+    return ModificationTime(name) == m_lastModified && file.size() == m_lastSize;
 }
 
 void CFCSFileManager::ShowError(qint32 code, const QString& name)
@@ -406,7 +417,7 @@ bool CFCSFileManager::OpenFile(const QString& name)
     m_open = true;
     SetStringProperty(kFileNameKey, name, kWhenFlagged);
     const QFileInfo file(name);
-    m_lastModified = file.lastModified();
+    m_lastModified = ModificationTime(name);
     m_lastSize = file.size();
 
     if (m_sendsFileMessages && !AnnounceOpenedFile(name)) {

@@ -1,14 +1,19 @@
 // The base of the list-mode groups and of their columns: the update flags that decide another
 // pass, the relative position of a value in a column's observed range and the column's editor.
 
+#include "ListModeEngine/CastMemo.h"
 #include "ListModeEngine/CGroupChild.h"
 #include "ListModeEngine/CLMGroup.h"
+#include "ListModeEngine/CLinearParam.h"
+#include "ListModeEngine/CTransformedParam.h"
 
 #include "SmartSystem/CEditPropertyItem.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +47,75 @@ TEST(LMGroup, UpdateFlagsDecideAnotherPass)
     // One column changed during the pass: the group asks for another although its own flag is off.
     b->SetBoolProperty(CGroupChild::kUpdateFlagKey, true, CPropertyManager::kSilent);
     EXPECT_TRUE(group.NeedsAnotherPass());
+}
+
+// A child of each letter: g a plain column, l a linear and t a transformed one, d an object that
+// is no column, s a tree that is none either.
+CDumbObject* MakeChild(char kind, const QString& name)
+{
+    switch (kind) {
+    case 'g': return new CGroupChild(name, QString());
+    case 'l': return new CLinearParam(name, QString());
+    case 't': return new CTransformedParam(name, QString());
+    case 's': return new CSmartObject(name, QString());
+    default: return new CDumbObject(name, QString());
+    }
+}
+
+bool IsColumnKind(char kind)
+{
+    return kind == 'g' || kind == 'l' || kind == 't';
+}
+
+TEST(LMGroup, UpdateFlagReachesTheColumnsOfAMixedGroupOnly)
+{
+    // Runs of one class, a class changing at every child and back again, a column after objects
+    // that are none: each column takes the flag and no other child is given a value.
+    const char* const orders[] = {"gggg", "dgdg", "ggdd", "ddgg", "lgtd", "tlltg", "sdgs", "dddt", "gdgdgl"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        CLMGroup group(QStringLiteral("Group"), QString());
+        const QByteArray kinds(order);
+        for (qsizetype i = 0; i < kinds.size(); ++i)
+            ASSERT_NE(group.AddChild(MakeChild(kinds.at(i), QStringLiteral("C%1").arg(i))), nullptr);
+        for (const bool value : {true, false, true}) {
+            group.SetUpdateFlag(value);
+            EXPECT_EQ(group.GetUpdateFlag(), value);
+            for (qsizetype i = 0; i < kinds.size(); ++i) {
+                const CDumbObject* child = group.GetChildAt(qint32(i));
+                const QVariant* stored = child->FindStoredValue(CGroupChild::kUpdateFlagKey);
+                if (IsColumnKind(kinds.at(i))) {
+                    ASSERT_NE(stored, nullptr) << i;
+                    EXPECT_EQ(stored->toBool(), value) << i;
+                } else {
+                    EXPECT_EQ(stored, nullptr) << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(LMGroup, CastMemoAnswersAsTheCastForEveryChildInTurn)
+{
+    const char* const orders[] = {"gltdsg", "ddgg", "ttlltt", "sgsgs", "gdsgdsltgd"};
+    for (const char* order : orders) {
+        SCOPED_TRACE(order);
+        std::vector<std::unique_ptr<CDumbObject>> objects;
+        for (const char kind : QByteArray(order))
+            objects.emplace_back(MakeChild(kind, QStringLiteral("C")));
+        zv::lm::CastMemo<CGroupChild> asColumn;
+        zv::lm::CastMemo<CLinearParam> asLinear;
+        zv::lm::CastMemo<CSmartObject> asTree;
+        // Fewer places than classes: each class met again after two others is cast anew.
+        zv::lm::CastMemo<CGroupChild, 2> asColumnInTwo;
+        for (const auto& object : objects) {
+            EXPECT_EQ(asColumn(object.get()), dynamic_cast<CGroupChild*>(object.get()));
+            EXPECT_EQ(asColumnInTwo(object.get()), dynamic_cast<CGroupChild*>(object.get()));
+            EXPECT_EQ(asLinear(object.get()), dynamic_cast<CLinearParam*>(object.get()));
+            EXPECT_EQ(asTree(object.get()), dynamic_cast<CSmartObject*>(object.get()));
+        }
+        EXPECT_EQ(asColumn(static_cast<CDumbObject*>(nullptr)), nullptr);
+    }
 }
 
 TEST(LMGroup, BaseOperationsChangeNothingButThePendingFlag)

@@ -508,6 +508,58 @@ TEST(FcsFileInformation, HeldFileIdentityRespectsLetterCaseAndResolvesLinks)
     EXPECT_EQ(m.recorder.Opened(), 2);
 }
 
+TEST(FcsFileInformation, HeldFileChangedOnDiskIsReadAgain)
+{
+    // The held file counts as open while its time and size are those it was opened with.
+    enum class Change { None, Time, TimeBySecond, Size, Removed };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        bool stillOpen;
+    };
+    const Case cases[] = {
+        {"unchanged", Change::None, true},
+        {"written again a day later", Change::Time, false},
+        {"written again a second later", Change::TimeBySecond, false},
+        {"grown, its time put back", Change::Size, false},
+        {"removed", Change::Removed, false},
+    };
+    const QDateTime when(QDate(2021, 6, 7), QTime(8, 9, 10));
+    const auto setTime = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager m;
+        const QString path = m.Write("held.fcs", {InformationPlan(3, {{"WHICH", "first"}})});
+        setTime(path, when);
+        ASSERT_TRUE(m.manager->OpenFile(path));
+        ASSERT_EQ(m.recorder.Opened(), 1);
+        switch (c.change) {
+        case Change::None: break;
+        case Change::Time: setTime(path, when.addDays(1)); break;
+        case Change::TimeBySecond: setTime(path, when.addSecs(1)); break;
+        case Change::Size: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("    ");
+            file.close();
+            setTime(path, when);
+            break;
+        }
+        case Change::Removed: ASSERT_TRUE(QFile::remove(path)); break;
+        }
+        EXPECT_EQ(m.manager->IsAlreadyOpen(path), c.stillOpen);
+        if (c.change == Change::None || c.change == Change::Time) {
+            ASSERT_TRUE(m.manager->OpenFile(path));
+            EXPECT_EQ(m.recorder.Opened(), c.stillOpen ? 1 : 2);
+        }
+    }
+}
+
 TEST(FcsFileInformation, TruncatedDataWarningReachesTheKeywordSection)
 {
     // The last data set of the file loses its CRC field and three events; the section shows the

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -158,6 +161,56 @@ TEST(FcsSpillover, DialectsGiveTheMatrixInTheOrderOfTheParameters)
         CMatrix<double> alone;
         ASSERT_TRUE(set.dataSet.ReadSpilloverMatrix(alone));
         EXPECT_EQ(RowsOf(alone), RowsOf(matrix));
+    }
+}
+
+TEST(FcsSpillover, CoefficientsReadAsTheLocaleReadsThemBitForBit)
+{
+    // Plain decimals of every length, signs and exponents, at the ends of the plain form and past
+    // them, texts that are no finite number (0), and the shortest and the 17-digit texts of many
+    // doubles as writers print them.  Each coefficient must be the double the C locale reads from
+    // its text, to the last bit and with the sign of a zero.
+    QList<QByteArray> texts = {
+        "1", "0", "-0", "-0.0", "0.0", "0.1", "0.2", "0.3", "0.30000000000000004", "-0.123456789012345",
+        "12345678901234567", "123456789012345678", "0000000000000001.5", "00000000000000000001",
+        "0.1234567890123456", "0.12345678901234567", "0.00000000000000001", "3.4028234663852886e38",
+        "1e5", "1E-5", "2.5e+3", "-7.25E-99", "9.9999999999999999e99", "1e05", "1e005",
+        "1.7976931348623157e308", "1e400", "-1e400", "1e-400", "4.9406564584124654e-324",
+        "2.2250738585072014e-308", " 0.5 ", "+0.5", ".5", "5.", "-.5", "1.2.3", "0x10", "1e", "1e+", "1e-",
+        "--1", "-", "nan", "inf", "-inf", "1_000", "1 000", "0.5x", "e5", "0.040000000000000001",
+        "1234567890123456789012345678901234567890", "12345678901234567890123456789012345678901",
+        "0.0000000000000000000000000000000000000001", "-9999999999999999999999999999999999999999e99",
+        "0.00000000000000000000000000000000000000001e-99",
+    };
+    for (int k = 1; k <= 80; ++k) {
+        const double value = (k % 2 ? -1.0 : 1.0) * k / 97.0 * std::pow(10.0, k % 11 - 5);
+        texts.append(QByteArray::number(value, 'g', 17));
+        texts.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+        texts.append(QByteArray::number(value, 'f', 20));
+    }
+    constexpr int n = 18;  // 324 coefficients
+    ASSERT_LE(texts.size(), n * n);
+    QList<QByteArray> parameters;
+    QByteArray list = QByteArray::number(n);
+    for (int p = 0; p < n; ++p) {
+        parameters.append("P" + QByteArray::number(p + 1));
+        list += "," + parameters.last();
+    }
+    for (int k = 0; k < n * n; ++k)
+        list += "," + (k < texts.size() ? texts[k] : QByteArray("0"));
+    SpillDataSet set("FCS3.1", parameters, {{"$SPILLOVER", list}});
+    ASSERT_FALSE(set.code);
+    ASSERT_TRUE(set.read);
+    CMatrix<double> matrix;
+    ASSERT_TRUE(set.dataSet.ReadSpilloverMatrix(matrix));
+    ASSERT_EQ(matrix.GetRows(), n);
+    for (int k = 0; k < int(texts.size()); ++k) {
+        bool ok = false;
+        const double read = QString::fromLatin1(texts[k]).trimmed().toDouble(&ok);
+        const double expected = ok && std::isfinite(read) ? read : 0.0;
+        const double found = matrix[k / n][k % n];
+        EXPECT_EQ(std::bit_cast<quint64>(found), std::bit_cast<quint64>(expected))
+            << '"' << texts[k].constData() << "\" read " << found << ", the locale " << expected;
     }
 }
 

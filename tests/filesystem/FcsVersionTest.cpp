@@ -17,6 +17,8 @@ TEST(FcsVersion, IndexOfVersionTexts)
         {"3.0", 2},     {"FCS 4.0", 4},  {"  FCS3.1  ", 3}, {"FCS3.1x", 3}, {"FCS\t3.0", 2},
         {"FCS3.2", 5},  {"FCS5.0", 5},   {"FCS2.5", -1},    {"FCS0.9", -1}, {"", -1},
         {"fcs3.0", -1}, {"FCS  3.0", -1}, {"FCS 3.", -1},    {"FCS3", -1},   {"FCS3,0", -1},
+        {"FCS3.15", 3}, {"FCS3.9", 5},   {"FCS1.5", -1},    {"0.5", -1},    {"FCSFCS3.0", -1},
+        {"FC3.0", -1},  {"FCS.3.0", -1}, {"FCS3..0", -1},   {"FCS\xA03.0", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FCSVersionIndex(QString::fromLatin1(c.text)), c.index) << c.text;
