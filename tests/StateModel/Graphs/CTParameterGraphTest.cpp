@@ -825,6 +825,8 @@ QStringList FirstGraphTransforms(FrameGraphs& t)
             add(plot->GetName() + QStringLiteral(" x"), plot->GetAxisTransform(true));
             add(plot->GetName() + QStringLiteral(" y"), plot->GetAxisTransform(false));
         }
+    if (CAxisWidget* axis = graph->GetYAxisArea())
+        settings << QStringLiteral("vertical axis parameter=%1").arg(axis->GetIntProperty(CAxisWidget::kAxisParameterKey));
     return settings;
 }
 
@@ -833,6 +835,64 @@ struct TransformListener : CCommonInterface
 {
     explicit TransformListener(CSmartTransform* transform) { CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED); }
 };
+
+// Every prepare pass gives the vertical axis the profile's parameter, the place of the profile in
+// its list, which the analysis's preparation sets on the profile silently.
+TEST(CTParameterGraph, EveryPreparePassGivesTheAxisTheProfilesParameter)
+{
+    const auto setProfile = [](FrameGraphs& t, qint32 parameter) {
+        t.Graph(0)->GetProfile()->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, parameter,
+                                                 CPropertyManager::kSilent);
+    };
+    const auto setAxis = [](FrameGraphs& t, qint32 parameter) {
+        t.Graph(0)->GetYAxisArea()->SetIntProperty(CAxisWidget::kAxisParameterKey, parameter, CPropertyManager::kSilent);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(FrameGraphs&)> change;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](FrameGraphs&) {}, 0},
+        {"the profile moved to another place", [&](FrameGraphs& t) { setProfile(t, 2); }, 2},
+        {"the profile moved away and back",
+         [&](FrameGraphs& t) {
+             setProfile(t, 2);
+             t.Graph(0)->RefreshPlotData();
+             setProfile(t, 0);
+         },
+         0},
+        {"the axis given another parameter", [&](FrameGraphs& t) { setAxis(t, 1); }, 0},
+        {"the axis and the profile given others",
+         [&](FrameGraphs& t) {
+             setAxis(t, 1);
+             setProfile(t, 2);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetProfile()->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey), 0);
+        graph->RefreshPlotData();
+        c.change(t);
+        graph->RefreshPlotData();
+        EXPECT_EQ(graph->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
+        // A graph made now, over the same profile, shows the same.
+        t.canvas->DeleteDragWidget(t.frame);
+        QCoreApplication::processEvents();
+        t.frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
+        t.frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
+        t.canvas->AddDragWidget(t.frame, false);
+        QCoreApplication::processEvents();
+        ASSERT_NE(t.Graph(0), nullptr);
+        t.Graph(0)->RefreshPlotData();
+        EXPECT_EQ(t.Graph(0)->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
+    }
+}
 
 TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
 {
