@@ -958,6 +958,11 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
              y.SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 55, CPropertyManager::kSilent);
              y.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 7, CPropertyManager::kSilent);
          }},
+        {"the profile's real state group moved first",
+         [](FrameGraphs& t) {
+             CZV_CellTypeParameter* profile = t.Graph(0)->GetProfile();
+             profile->GetParamDistributions()->MoveChildToIndex(profile->GetDoubleStateData(), 0);
+         }},
         {"the data-area ends set aside",
          [](FrameGraphs& t) {
              CPlotsWidget* canvas = t.Graph(0)->GetPlotsWidget();
