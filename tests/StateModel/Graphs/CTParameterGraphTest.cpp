@@ -7,6 +7,8 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Graphics/Graphs/CAllPlots.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
 #include "Transforms/CSmartTransform.h"
@@ -835,6 +837,71 @@ struct TransformListener : CCommonInterface
 {
     explicit TransformListener(CSmartTransform* transform) { CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED); }
 };
+
+// Counts the announced changes of one key of a transform, changed or not.
+struct KeyAnnouncements : CCommonInterface
+{
+    KeyAnnouncements(CSmartTransform* transform, qint32 key) : key(key)
+    {
+        CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED);
+    }
+    bool OnNotify(CCommonInterface*, qint64 id, qint32, CDataTransfer* packet) override
+    {
+        const QVariant* propId = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        if (id == CPropertyManager::PROPERTY_CHANGED && propId && propId->toInt() == key)
+            ++heard;
+        return false;
+    }
+    qint32 key;
+    int heard = 0;
+};
+
+// The dots layer gives the canvas's transforms the heat map grid's scale ends, 0 and 99, in every
+// prepare pass, whatever they were set to in between; and a key whose sets are announced is
+// announced in every pass, the values being the same or not.
+TEST(CTParameterGraph, EveryPreparePassGivesTheCanvasTheGridEndsAndAnnouncesThemWhereAnnounced)
+{
+    struct Case
+    {
+        const char* name;
+        bool x;          // the horizontal transform, else the vertical one
+        qint32 key;      // announced, or 0 for none
+        bool setAside;   // other ends set on the transform before the second and third passes
+    };
+    const Case cases[] = {
+        {"nothing set aside or announced", false, 0, false},
+        {"the vertical ends set aside", false, 0, true},
+        {"the horizontal ends set aside", true, 0, true},
+        {"the vertical low end announced", false, CSmartTransform::kLowScaleRange3Key, false},
+        {"the vertical high end announced", false, CSmartTransform::kHighScaleRange3Key, false},
+        {"the horizontal high end announced", true, CSmartTransform::kHighScaleRange3Key, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        ASSERT_NE(graph, nullptr);
+        CSmartTransform& transform = c.x ? graph->GetPlotsWidget()->GetXTransform() : graph->GetPlotsWidget()->GetYTransform();
+        if (c.key)
+            transform.AddProperty(c.key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->notifyChanges = true;
+        KeyAnnouncements announcements(&transform, c.key ? c.key : CSmartTransform::kLowScaleRange3Key);
+        QList<int> heard;
+        QList<double> ends;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (c.setAside && pass > 0) {
+                transform.SetDoubleProperty(CSmartTransform::kLowScaleRange3Key, 5 * pass, CPropertyManager::kSilent);
+                transform.SetDoubleProperty(CSmartTransform::kHighScaleRange3Key, 50, CPropertyManager::kSilent);
+            }
+            announcements.heard = 0;
+            graph->RefreshPlotData();
+            heard << announcements.heard;
+            ends << transform.GetDoubleProperty(CSmartTransform::kLowScaleRange3Key)
+                 << transform.GetDoubleProperty(CSmartTransform::kHighScaleRange3Key);
+        }
+        EXPECT_EQ(heard, QList<int>(3, c.key ? 1 : 0));
+        EXPECT_EQ(ends, (QList<double>{0, 99, 0, 99, 0, 99}));
+    }
+}
 
 // Every prepare pass gives the vertical axis the profile's parameter, the place of the profile in
 // its list, which the analysis's preparation sets on the profile silently.
