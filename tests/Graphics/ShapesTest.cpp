@@ -429,6 +429,66 @@ TEST(DragLabel, RefreshRedrawsOnlyWhatNoLongerShowsTheInformation)
     }
 }
 
+// Whatever a label kept drawn when the information is refreshed (a picture and a mask, a mask
+// alone, or nothing but a mask left behind, shown or hidden), afterwards it shows what a label
+// placed anew over the same information shows: the same mask once shown, the same picture.
+TEST(DragLabel, AfterARefreshALabelShowsWhatANewLabelShows)
+{
+    enum Kept { kPictureAndMask, kMaskOnly, kMaskLeftBehind, kHidden };
+    struct Case
+    {
+        const char* name;
+        Kept kept;
+        int newCount;
+    };
+    const Case cases[] = {
+        {"picture and mask, same value", kPictureAndMask, 12},
+        {"picture and mask, longer value", kPictureAndMask, 12345678},
+        {"mask only, same value", kMaskOnly, 12},
+        {"mask only, longer value", kMaskOnly, 12345678},
+        {"mask left behind while dragged, same value", kMaskLeftBehind, 12},
+        {"mask left behind while dragged, longer value", kMaskLeftBehind, 12345678},
+        {"hidden with the mask left behind, same value", kHidden, 12},
+        {"hidden with the mask left behind, longer value", kHidden, 12345678},
+    };
+    const QRectF rect(20, 20, 300, 80);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInformedCanvas tree;
+        tree.root.information->AddInformation(QStringLiteral("Count"), 12, QStringLiteral("S"), QString());
+        auto* label = tree.Place(new CDragLabel(QStringLiteral("n = [Count]"), QStringLiteral("Label"), QString()), rect);
+        label->show();
+        label->UpdateMask();
+        if (c.kept == kPictureAndMask)
+            label->grab();
+        if (c.kept == kMaskLeftBehind) {
+            label->SetDragging(true);
+            label->UpdateMask();
+            label->SetDragging(false);
+        }
+        if (c.kept == kHidden) {
+            // A change while hidden leaves the mask behind, as on a page not shown.
+            label->hide();
+            label->UpdateMask();
+        }
+        ASSERT_EQ(label->HasPicture(), c.kept == kPictureAndMask);
+        ASSERT_EQ(label->IsMaskBehind(), c.kept == kMaskLeftBehind || c.kept == kHidden);
+        tree.root.information->AddInformation(QStringLiteral("Count"), c.newCount, QStringLiteral("S"), QString());
+        tree.root.information->NotifyInformationChanged();
+        label->show();
+        EXPECT_FALSE(label->IsMaskBehind());
+        const QRegion keptMask = label->mask();
+        const QImage keptImage = label->grab().toImage();
+        label->hide();
+
+        auto* fresh = tree.Place(new CDragLabel(QStringLiteral("n = [Count]"), QStringLiteral("Fresh"), QString()), rect);
+        fresh->show();
+        fresh->UpdateMask();
+        EXPECT_EQ(keptMask, fresh->mask());
+        EXPECT_EQ(keptImage, fresh->grab().toImage());
+    }
+}
+
 // A label whose keyword names no unit yet shows nothing in its place, on screen and in its
 // copy, while its text keeps the keyword for the value to come.
 TEST(DragLabel, AKeywordWithoutItsUnitShowsNothingUntilTheUnitExists)

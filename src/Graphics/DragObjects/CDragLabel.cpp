@@ -200,10 +200,17 @@ bool CDragLabel::OnNotify(CCommonInterface* sender, qint64 id, qint32 code, CDat
 {
     if (id == INFO_REFRESHED) {
         // Only the shown text follows the information; while it reads as it was drawn, the
-        // picture and the mask stay.
-        const DrawnText now = CurrentDrawnText(GetShownText());
-        const bool pictureCurrent = HasPicture() && m_pictureText == now;
-        const bool maskCurrent = !IsMaskBehind() && m_maskText == now;
+        // picture and the mask stay.  A label without a picture whose mask is left behind keeps
+        // nothing the text could match, so the text is not made (most labels of pages not shown).
+        const bool hasPicture = HasPicture();
+        const bool maskBehind = IsMaskBehind();
+        bool pictureCurrent = false;
+        bool maskCurrent = false;
+        if (hasPicture || !maskBehind) {
+            const DrawnText now = CurrentDrawnText(GetShownText());
+            pictureCurrent = hasPicture && m_pictureText == now;
+            maskCurrent = !maskBehind && m_maskText == now;
+        }
         if (!pictureCurrent)
             DropPicture();
         if (!maskCurrent)

@@ -359,9 +359,16 @@ void CZV_CTParameterGraph::OnAddedToParent()
 void CZV_CTParameterGraph::RefreshPlotData()
 {
     if (CZV_CellTypeParameter* profile = GetProfile())
-        if (CAxisWidget* y = GetYAxisArea())
-            y->SetIntProperty(CAxisWidget::kAxisParameterKey,
-                              profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey), kSilent);
+        if (CAxisWidget* y = GetYAxisArea()) {
+            // A silent set of the value the axis stores does nothing.  While the axis shows the
+            // value stamp it had after the last set, it stores what that set left, so the same
+            // parameter is not set again.
+            const qint32 parameter = profile->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey);
+            if (y->GetValueStamp() != m_axisParameterSet.stamp || parameter != m_axisParameterSet.parameter) {
+                y->SetIntProperty(CAxisWidget::kAxisParameterKey, parameter, kSilent);
+                m_axisParameterSet = {y->GetValueStamp(), parameter};
+            }
+        }
     CZV_CellTypeGraph::RefreshPlotData();
 }
 

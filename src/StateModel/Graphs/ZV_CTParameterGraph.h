@@ -153,4 +153,12 @@ private:
     CPointer m_profile;
     QPointer<QAction> m_matchStatusAction;
     qint32 m_animationPhase = 0;
+    // The vertical axis's value stamp after the parameter was last set on it, and that parameter
+    // (no two objects show the same stamp, so the stamp also names the axis).
+    struct AxisParameterSet
+    {
+        quint64 stamp = 0;
+        qint32 parameter = -1;
+    };
+    AxisParameterSet m_axisParameterSet;
 };

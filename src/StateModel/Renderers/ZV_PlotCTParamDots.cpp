@@ -131,6 +131,7 @@ void CZV_PlotCTParamDots::ResetMembers()
     m_densityReady = false;
     m_savedOptions = {};
     m_xSource = m_ySource = nullptr;
+    m_gridRangeStamps[0] = m_gridRangeStamps[1] = 0;
     m_request = {};
 }
 
@@ -251,10 +252,19 @@ void CZV_PlotCTParamDots::PrepareData()
     m_density.SetYCutOff(3.0);
     m_densityReady = false;
     if (CPlotsWidget* canvas = GetPlotsWidget()) {
+        // The third scale range of both canvas transforms is the heat map's grid.  Setting ends a
+        // transform already stores, when neither key announces its sets, does nothing: while a
+        // transform shows the value stamp it had right after the last sets, it stores those ends.
+        const qint32 keys[] = {CSmartTransform::kLowScaleRange3Key, CSmartTransform::kHighScaleRange3Key};
+        quint64* stamp = m_gridRangeStamps;
         for (CSmartTransform* t : {&canvas->GetXTransform(), &canvas->GetYTransform()}) {
-            t->SetDoubleProperty(CSmartTransform::kLowScaleRange3Key, 0.0, kNotifyWhenKeyNotifies);
-            t->SetDoubleProperty(CSmartTransform::kHighScaleRange3Key, 99.0, kNotifyWhenKeyNotifies);
+            if (t->GetValueStamp() != *stamp || t->IsNotifying(keys[0]) || t->IsNotifying(keys[1])) {
+                t->SetDoubleProperty(keys[0], 0.0, kNotifyWhenKeyNotifies);
+                t->SetDoubleProperty(keys[1], 99.0, kNotifyWhenKeyNotifies);
+                *stamp = t->GetValueStamp();
+            }
             t->UpdateTransformation();
+            ++stamp;
         }
     }
     m_prepared = true;

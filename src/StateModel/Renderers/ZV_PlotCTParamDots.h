@@ -113,6 +113,9 @@ private:
     const CSmartTransform* m_ySource = nullptr;
     quint64 m_xStamp = 0;
     quint64 m_yStamp = 0;
+    // The value stamps of the canvas's X and Y transforms right after the grid's scale ends were
+    // last set on them.
+    quint64 m_gridRangeStamps[2] = {0, 0};
     // What the last prepare pass asked of the shared event pass.
     zv::profile::EventPassRequest m_request;
 

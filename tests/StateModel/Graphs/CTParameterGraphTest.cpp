@@ -7,6 +7,8 @@
 #include "Graphics/DragObjects/CAxisWidget.h"
 #include "CompactListModeSystem/CRowColumn.h"
 #include "Graphics/Graphs/CAllPlots.h"
+#include "SmartSystem/CDataTransfer.h"
+#include "SmartSystem/CEditPropertyItem.h"
 #include "SmartSystem/CIdentificationSystem.h"
 #include "StateModel/Graphs/CellTypeFrameGraphsFixture.h"
 #include "Transforms/CSmartTransform.h"
@@ -825,6 +827,8 @@ QStringList FirstGraphTransforms(FrameGraphs& t)
             add(plot->GetName() + QStringLiteral(" x"), plot->GetAxisTransform(true));
             add(plot->GetName() + QStringLiteral(" y"), plot->GetAxisTransform(false));
         }
+    if (CAxisWidget* axis = graph->GetYAxisArea())
+        settings << QStringLiteral("vertical axis parameter=%1").arg(axis->GetIntProperty(CAxisWidget::kAxisParameterKey));
     return settings;
 }
 
@@ -833,6 +837,129 @@ struct TransformListener : CCommonInterface
 {
     explicit TransformListener(CSmartTransform* transform) { CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED); }
 };
+
+// Counts the announced changes of one key of a transform, changed or not.
+struct KeyAnnouncements : CCommonInterface
+{
+    KeyAnnouncements(CSmartTransform* transform, qint32 key) : key(key)
+    {
+        CIRegisterNotify(transform, CPropertyManager::PROPERTY_CHANGED);
+    }
+    bool OnNotify(CCommonInterface*, qint64 id, qint32, CDataTransfer* packet) override
+    {
+        const QVariant* propId = packet ? packet->GetArg(QStringLiteral("PropID")) : nullptr;
+        if (id == CPropertyManager::PROPERTY_CHANGED && propId && propId->toInt() == key)
+            ++heard;
+        return false;
+    }
+    qint32 key;
+    int heard = 0;
+};
+
+// The dots layer gives the canvas's transforms the heat map grid's scale ends, 0 and 99, in every
+// prepare pass, whatever they were set to in between; and a key whose sets are announced is
+// announced in every pass, the values being the same or not.
+TEST(CTParameterGraph, EveryPreparePassGivesTheCanvasTheGridEndsAndAnnouncesThemWhereAnnounced)
+{
+    struct Case
+    {
+        const char* name;
+        bool x;          // the horizontal transform, else the vertical one
+        qint32 key;      // announced, or 0 for none
+        bool setAside;   // other ends set on the transform before the second and third passes
+    };
+    const Case cases[] = {
+        {"nothing set aside or announced", false, 0, false},
+        {"the vertical ends set aside", false, 0, true},
+        {"the horizontal ends set aside", true, 0, true},
+        {"the vertical low end announced", false, CSmartTransform::kLowScaleRange3Key, false},
+        {"the vertical high end announced", false, CSmartTransform::kHighScaleRange3Key, false},
+        {"the horizontal high end announced", true, CSmartTransform::kHighScaleRange3Key, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        ASSERT_NE(graph, nullptr);
+        CSmartTransform& transform = c.x ? graph->GetPlotsWidget()->GetXTransform() : graph->GetPlotsWidget()->GetYTransform();
+        if (c.key)
+            transform.AddProperty(c.key, CEditPropertyItem::Unlocked, CEditPropertyItem::PropertyRow)->notifyChanges = true;
+        KeyAnnouncements announcements(&transform, c.key ? c.key : CSmartTransform::kLowScaleRange3Key);
+        QList<int> heard;
+        QList<double> ends;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (c.setAside && pass > 0) {
+                transform.SetDoubleProperty(CSmartTransform::kLowScaleRange3Key, 5 * pass, CPropertyManager::kSilent);
+                transform.SetDoubleProperty(CSmartTransform::kHighScaleRange3Key, 50, CPropertyManager::kSilent);
+            }
+            announcements.heard = 0;
+            graph->RefreshPlotData();
+            heard << announcements.heard;
+            ends << transform.GetDoubleProperty(CSmartTransform::kLowScaleRange3Key)
+                 << transform.GetDoubleProperty(CSmartTransform::kHighScaleRange3Key);
+        }
+        EXPECT_EQ(heard, QList<int>(3, c.key ? 1 : 0));
+        EXPECT_EQ(ends, (QList<double>{0, 99, 0, 99, 0, 99}));
+    }
+}
+
+// Every prepare pass gives the vertical axis the profile's parameter, the place of the profile in
+// its list, which the analysis's preparation sets on the profile silently.
+TEST(CTParameterGraph, EveryPreparePassGivesTheAxisTheProfilesParameter)
+{
+    const auto setProfile = [](FrameGraphs& t, qint32 parameter) {
+        t.Graph(0)->GetProfile()->SetIntProperty(CZV_CellTypeParameter::kParameterIndexKey, parameter,
+                                                 CPropertyManager::kSilent);
+    };
+    const auto setAxis = [](FrameGraphs& t, qint32 parameter) {
+        t.Graph(0)->GetYAxisArea()->SetIntProperty(CAxisWidget::kAxisParameterKey, parameter, CPropertyManager::kSilent);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(FrameGraphs&)> change;
+        qint32 expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](FrameGraphs&) {}, 0},
+        {"the profile moved to another place", [&](FrameGraphs& t) { setProfile(t, 2); }, 2},
+        {"the profile moved away and back",
+         [&](FrameGraphs& t) {
+             setProfile(t, 2);
+             t.Graph(0)->RefreshPlotData();
+             setProfile(t, 0);
+         },
+         0},
+        {"the axis given another parameter", [&](FrameGraphs& t) { setAxis(t, 1); }, 0},
+        {"the axis and the profile given others",
+         [&](FrameGraphs& t) {
+             setAxis(t, 1);
+             setProfile(t, 2);
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameGraphs t;
+        CZV_CTParameterGraph* graph = t.Graph(0);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetProfile()->GetIntProperty(CZV_CellTypeParameter::kParameterIndexKey), 0);
+        graph->RefreshPlotData();
+        c.change(t);
+        graph->RefreshPlotData();
+        EXPECT_EQ(graph->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
+        // A graph made now, over the same profile, shows the same.
+        t.canvas->DeleteDragWidget(t.frame);
+        QCoreApplication::processEvents();
+        t.frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
+        t.frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
+        t.canvas->AddDragWidget(t.frame, false);
+        QCoreApplication::processEvents();
+        ASSERT_NE(t.Graph(0), nullptr);
+        t.Graph(0)->RefreshPlotData();
+        EXPECT_EQ(t.Graph(0)->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
+    }
+}
 
 TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
 {
@@ -897,6 +1024,11 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
              y.SetIntProperty(CSmartTransform::kTransformTypeKey, CTransformation::VLog, CPropertyManager::kSilent);
              y.SetDoubleProperty(CSmartTransform::kTransformBCoefKey, 55, CPropertyManager::kSilent);
              y.SetDoubleProperty(CSmartTransform::kVLogBetaKey, 7, CPropertyManager::kSilent);
+         }},
+        {"the profile's real state group moved first",
+         [](FrameGraphs& t) {
+             CZV_CellTypeParameter* profile = t.Graph(0)->GetProfile();
+             profile->GetParamDistributions()->MoveChildToIndex(profile->GetDoubleStateData(), 0);
          }},
         {"the data-area ends set aside",
          [](FrameGraphs& t) {
