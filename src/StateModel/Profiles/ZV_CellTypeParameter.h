@@ -18,6 +18,7 @@
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Profiles/PeakLogic.h"
 #include "StateModel/Profiles/StateDistributions.h"
+#include "StateModel/Profiles/ZV_KeptChild.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
@@ -619,6 +620,15 @@ private:
     quint8*** m_realRows = nullptr;
     qint32 m_integerGroup = -1;
     qint32 m_realGroup = -1;
+    // The children every analysis asks for, found last: the point list, the transform, the state
+    // table and its groups (the surface, and the places of the surface and the state data).
+    CZV_KeptChild<CZV_AllDefinitionPoints> m_keptPoints;
+    CZV_KeptChild<CSmartTransform> m_keptTransform;
+    CZV_KeptChild<CRowColumn> m_keptDistributions;
+    CZV_KeptChild<CRCGroup> m_keptSurface;
+    CZV_KeptChild<CDumbObject> m_keptSurfaceGroup;
+    CZV_KeptChild<CDumbObject> m_keptIntegerGroup;
+    CZV_KeptChild<CDumbObject> m_keptDoubleGroup;
     // Observed data of the last analysis.
     QList<double> m_intensityHistogram;
     CMatrix<double> m_observedBinState;
