@@ -26,6 +26,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class CAllCommonParameters;
@@ -590,6 +591,18 @@ private:
 
     mutable CPointer m_cellType;
     QObject* m_graph = nullptr;
+    // The graph's panel found last and what its status label was last made from.
+    struct ShownStatus
+    {
+        const QObject* parent = nullptr;
+        const std::type_info* parentType = nullptr;
+        CDumbObject* panel = nullptr;
+        bool made = false;
+        quint64 panelStamp = 0;
+        qint32 selected = 0;
+        qint32 code = 0;
+    };
+    ShownStatus m_shownStatus;
 
     // Classification tables: bin rows of the states' probabilities followed by their chi-squares.
     std::vector<double> m_tables;
