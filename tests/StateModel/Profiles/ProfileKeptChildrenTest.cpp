@@ -18,7 +18,7 @@ using namespace profiletest;
 namespace {
 
 using EP = CZV_CellTypeParameter;
-using P = CZV_ParameterDefinitionPoint;
+using DefPoint = CZV_ParameterDefinitionPoint;
 using V = CZV_Value;
 
 const QString kPoints = QStringLiteral("AllDefPts");
@@ -106,7 +106,7 @@ Answers ByName(const EP* profile)
         const qint32 last = kind == CZV_AllDefinitionPoints::kAllOptionalValues ? 8 : kind;
         qint32 count = 0;
         for (const CDumbObject* child : points->GetChildren()) {
-            const auto* point = dynamic_cast<const P*>(child);
+            const auto* point = dynamic_cast<const DefPoint*>(child);
             for (qint32 k = first; point && k <= last; ++k) {
                 const CDumbObject* value = point->GetChild(QString::fromLatin1(kValueNames[k]));
                 count += value && value->GetBoolProperty(V::kFitStatusKey) ? 1 : 0;
@@ -149,7 +149,7 @@ struct KeptModel
     }
     CRowColumn* Table() const { return dynamic_cast<CRowColumn*>(profile->GetChild(kDistributions)); }
     CZV_AllDefinitionPoints* Points() const { return dynamic_cast<CZV_AllDefinitionPoints*>(profile->GetChild(kPoints)); }
-    P* Point(qint32 i) const { return Points()->GetPointAt(i); }
+    DefPoint* Point(qint32 i) const { return Points()->GetPointAt(i); }
     static void Rename(CDumbObject* child, const QString& name)
     {
         ASSERT_TRUE(dynamic_cast<CSmartObject*>(child->GetParent())->RenameChild(child, name));
@@ -177,7 +177,7 @@ TEST(ProfileKeptChildren, AfterAChangeTheProfileAnswersWhatTheLookUpByNameGives)
          }},
         {"state value replaced by an unfitted one",
          [](KeptModel& m) {
-             P* point = m.Point(2);
+             DefPoint* point = m.Point(2);
              KeptModel::Delete(point->GetState());
              point->AddChild(new V(QStringLiteral("State"), 100.0, V::kStateIndex));
          }},
@@ -185,7 +185,7 @@ TEST(ProfileKeptChildren, AfterAChangeTheProfileAnswersWhatTheLookUpByNameGives)
          [](KeptModel& m) { m.Point(1)->GetState()->SetBoolProperty(V::kFitStatusKey, false, CPropertyManager::kSilent); }},
         {"point added",
          [](KeptModel& m) {
-             P* point = ProfileTree::AddPoint(m.profile, QStringLiteral("P9"), 5.0, 50.0);
+             DefPoint* point = ProfileTree::AddPoint(m.profile, QStringLiteral("P9"), 5.0, 50.0);
              point->GetSD()->SetBoolProperty(V::kFitStatusKey, true, CPropertyManager::kSilent);
          }},
         {"first point removed", [](KeptModel& m) { KeptModel::Delete(m.Point(0)); }},
@@ -196,7 +196,7 @@ TEST(ProfileKeptChildren, AfterAChangeTheProfileAnswersWhatTheLookUpByNameGives)
              KeptModel::Delete(m.Point(1)->GetState());
          }},
         {"point made cubic",
-         [](KeptModel& m) { m.Point(0)->SetIntProperty(P::kInterpolationTypeKey, P::kCubic, kNotify); }},
+         [](KeptModel& m) { m.Point(0)->SetIntProperty(DefPoint::kInterpolationTypeKey, DefPoint::kCubic, kNotify); }},
         {"transform replaced",
          [](KeptModel& m) {
              KeptModel::Delete(m.profile->GetChild(kTransform));
