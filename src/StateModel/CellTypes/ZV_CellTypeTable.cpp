@@ -210,13 +210,8 @@ void CZV_CellTypeTable::PrepareAnalysis()
         it = m_enabled.contains(const_cast<CZV_CellTypeParameter*>(it->first)) ? std::next(it) : m_observedRows.erase(it);
     for (qsizetype i = 0; i < m_enabled.size(); ++i) {
         CZV_CellTypeParameter* profile = m_enabled[i];
-        double lowest = 0.0;
-        if (CSmartTransform* transform = profile->GetTransform()) {
-            if (CTransformation* transformation = transform->AcquireTransformation()) {
-                lowest = transformation->LinearToScale(transform->GetDoubleProperty(CSmartTransform::kMinLinearRangeKey));
-                transform->ReleaseTransformation();
-            }
-        }
+        CSmartTransform* transform = profile->GetTransform();
+        const double lowest = transform ? LowestScaleOf(i, transform) : 0.0;
         const qint32 offset = std::isfinite(lowest) ? qint32(-std::floor(std::min(0.0, lowest))) : 0;
         const qint32 bins = offset + 101;
         profile->SetIntProperty(CZV_CellTypeParameter::kNegativeNumberOffsetKey, offset, kSilent);
@@ -245,6 +240,28 @@ void CZV_CellTypeTable::PrepareAnalysis()
         profile->PrepareForClassification();
     m_released = false;
     m_observedZeroed = true;
+}
+
+double CZV_CellTypeTable::LowestScaleOf(qsizetype i, CSmartTransform* transform)
+{
+    // An acquisition validates the settings (telling partners) and recomputes every constant from
+    // the stored values alone: with no stored value changed and no partner to tell, it gives the
+    // last lowest value again.  A transform made where a deleted one was has another stamp.
+    if (size_t(i) >= m_enabledLowest.size())
+        m_enabledLowest.resize(size_t(i) + 1);
+    KeptLowest& kept = m_enabledLowest[size_t(i)];
+    if (kept.known && kept.source == transform && kept.stamp == transform->GetValueStamp() && !transform->IsAutoBPending()
+        && transform->GetNotifyItems().isEmpty() && !transform->GetLinkTarget())
+        return kept.lowest;
+    double lowest = 0.0;
+    bool acquired = false;
+    if (CTransformation* transformation = transform->AcquireTransformation()) {
+        lowest = transformation->LinearToScale(transform->GetDoubleProperty(CSmartTransform::kMinLinearRangeKey));
+        transform->ReleaseTransformation();
+        acquired = true;
+    }
+    kept = {transform, transform->GetValueStamp(), lowest, acquired};
+    return lowest;
 }
 
 void CZV_CellTypeTable::ZeroObserved(qsizetype profile, qint32 rows, qint32 cols)

@@ -40,6 +40,7 @@
 #include <vector>
 
 class CSmartListMode;
+class CSmartTransform;
 class CZV_CellType;
 class CZV_CellTypeParameter;
 class CZV_CellTypeZone;
@@ -323,6 +324,18 @@ private:
     std::unordered_map<const CZV_CellTypeParameter*, ObservedRows> m_observedRows;
     std::vector<ObservedRows*> m_enabledObservedRows;  // beside m_enabled
     void ZeroObserved(qsizetype profile, qint32 rows, qint32 cols);
+    // The lowest scale value of the transform of enabled profile i (its transformation of
+    // MinLinearRange), kept from the last preparation while nothing the transformation is made
+    // from changed.
+    double LowestScaleOf(qsizetype i, CSmartTransform* transform);
+    struct KeptLowest
+    {
+        const CSmartTransform* source = nullptr;
+        quint64 stamp = 0;
+        double lowest = 0.0;
+        bool known = false;
+    };
+    std::vector<KeptLowest> m_enabledLowest;
     void MarkObservedRow(qsizetype profile, qint32 bin)
     {
         if (size_t(profile) < m_enabledObservedRows.size())

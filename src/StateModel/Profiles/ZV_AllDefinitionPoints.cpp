@@ -11,9 +11,15 @@ ZV_REGISTER_CLASS(CZV_AllDefinitionPoints, CSmartObject);
 
 namespace {
 
-const char* const kValueNames[] = {"Param",   "State",   "SD",
-                                   "Asymmetry", "Flatten", "Splice1",
-                                   "Splice2", "Responder Fraction", "Extra"};
+const QString& ValueName(qint32 kind)
+{
+    static const QString names[] = {QStringLiteral("Param"),     QStringLiteral("State"),
+                                    QStringLiteral("SD"),        QStringLiteral("Asymmetry"),
+                                    QStringLiteral("Flatten"),   QStringLiteral("Splice1"),
+                                    QStringLiteral("Splice2"),   QStringLiteral("Responder Fraction"),
+                                    QStringLiteral("Extra")};
+    return names[kind];
+}
 
 }  // namespace
 
@@ -61,14 +67,17 @@ qint32 CZV_AllDefinitionPoints::CountFittedValues(qint32 kind) const
     if (kind < 0 || kind > kAllOptionalValues)
         return 0;
     qint32 count = 0;
-    for (CDumbObject* child : GetChildren()) {
-        const auto* point = dynamic_cast<const CZV_ParameterDefinitionPoint*>(child);
+    const qint32 first = kind == kAllOptionalValues ? 3 : kind;
+    const qint32 last = kind == kAllOptionalValues ? 8 : kind;
+    const QList<CDumbObject*>& children = GetChildren();
+    if (m_keptValues.size() != size_t(children.size()))
+        m_keptValues.resize(size_t(children.size()));
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const auto* point = dynamic_cast<const CZV_ParameterDefinitionPoint*>(children[i]);
         if (!point)
             continue;
-        const qint32 first = kind == kAllOptionalValues ? 3 : kind;
-        const qint32 last = kind == kAllOptionalValues ? 8 : kind;
         for (qint32 k = first; k <= last; ++k) {
-            const CDumbObject* value = point->GetChild(QString::fromLatin1(kValueNames[k]));
+            const CDumbObject* value = m_keptValues[size_t(i)][size_t(k)].Find(point, ValueName(k));
             if (value && value->GetBoolProperty(CZV_Value::kFitStatusKey))
                 ++count;
         }

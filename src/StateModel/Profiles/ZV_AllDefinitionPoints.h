@@ -5,8 +5,12 @@
 // that changes of their points' values mark nothing in the model.
 
 #include "SmartSystem/CSmartObject.h"
+#include "StateModel/Profiles/ZV_KeptChild.h"
 
 #include <QtCore/QCoreApplication>
+
+#include <array>
+#include <vector>
 
 class CZV_ParameterDefinitionPoint;
 
@@ -44,4 +48,7 @@ private:
     void SetUpList();
 
     bool m_temporary = false;
+    // Per place in the list, the point's value of each kind found last: every analysis counts the
+    // fitted values of every profile.
+    mutable std::vector<std::array<CZV_KeptChild<CDumbObject>, kAllOptionalValues>> m_keptValues;
 };

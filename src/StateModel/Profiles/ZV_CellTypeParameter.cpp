@@ -228,7 +228,7 @@ void CZV_CellTypeParameter::CreateChildren()
 
 CZV_AllDefinitionPoints* CZV_CellTypeParameter::GetAllDefinitionPoints() const
 {
-    return dynamic_cast<CZV_AllDefinitionPoints*>(GetChild(kPoints));
+    return m_keptPoints.Find(this, kPoints);
 }
 
 CZV_ParameterDefinitionPoint* CZV_CellTypeParameter::GetDefinitionPointAt(qint32 index) const
@@ -250,7 +250,7 @@ bool CZV_CellTypeParameter::HasProfile() const
 
 CSmartTransform* CZV_CellTypeParameter::GetTransform() const
 {
-    return dynamic_cast<CSmartTransform*>(GetChild(kTransform));
+    return m_keptTransform.Find(this, kTransform);
 }
 
 CAllParameterConditions* CZV_CellTypeParameter::GetAllParameterConditions() const
@@ -260,13 +260,13 @@ CAllParameterConditions* CZV_CellTypeParameter::GetAllParameterConditions() cons
 
 CRowColumn* CZV_CellTypeParameter::GetParamDistributions() const
 {
-    return dynamic_cast<CRowColumn*>(GetChild(kDistributions));
+    return m_keptDistributions.Find(this, kDistributions);
 }
 
 CRCGroup* CZV_CellTypeParameter::GetSmoothParamSurface() const
 {
     const CRowColumn* table = GetParamDistributions();
-    return table ? dynamic_cast<CRCGroup*>(table->GetChild(kSmoothSurface)) : nullptr;
+    return table ? m_keptSurface.Find(table, kSmoothSurface) : nullptr;
 }
 
 CRCGroup* CZV_CellTypeParameter::GetIntegerStateData() const
@@ -283,29 +283,26 @@ CRCGroup* CZV_CellTypeParameter::GetDoubleStateData() const
 
 namespace {
 
-qint32 GroupIndex(CRowColumn* table, const QString& name)
+qint32 GroupIndex(CRowColumn* table, const QString& name, const CZV_KeptChild<CDumbObject>& kept)
 {
-    if (!table)
-        return -1;
-    const CDumbObject* group = table->GetChild(name);
-    return group ? table->IndexOfChild(group) : -1;
+    return table && kept.Find(table, name) ? kept.Index() : -1;
 }
 
 }  // namespace
 
 qint32 CZV_CellTypeParameter::GetSmoothSurfaceColumn() const
 {
-    return GroupIndex(GetParamDistributions(), kSmoothSurface);
+    return GroupIndex(GetParamDistributions(), kSmoothSurface, m_keptSurfaceGroup);
 }
 
 qint32 CZV_CellTypeParameter::GetIntegerStateDataColumn() const
 {
-    return GroupIndex(GetParamDistributions(), kIntegerData);
+    return GroupIndex(GetParamDistributions(), kIntegerData, m_keptIntegerGroup);
 }
 
 qint32 CZV_CellTypeParameter::GetDoubleStateDataColumn() const
 {
-    return GroupIndex(GetParamDistributions(), kDoubleData);
+    return GroupIndex(GetParamDistributions(), kDoubleData, m_keptDoubleGroup);
 }
 
 quint8*** CZV_CellTypeParameter::LockDistributions(qint32* error)

@@ -18,6 +18,7 @@
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Profiles/PeakLogic.h"
 #include "StateModel/Profiles/StateDistributions.h"
+#include "StateModel/Profiles/ZV_KeptChild.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QtCore/QStringList>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class CAllCommonParameters;
@@ -589,6 +591,18 @@ private:
 
     mutable CPointer m_cellType;
     QObject* m_graph = nullptr;
+    // The graph's panel found last and what its status label was last made from.
+    struct ShownStatus
+    {
+        const QObject* parent = nullptr;
+        const std::type_info* parentType = nullptr;
+        CDumbObject* panel = nullptr;
+        bool made = false;
+        quint64 panelStamp = 0;
+        qint32 selected = 0;
+        qint32 code = 0;
+    };
+    ShownStatus m_shownStatus;
 
     // Classification tables: bin rows of the states' probabilities followed by their chi-squares.
     std::vector<double> m_tables;
@@ -619,6 +633,15 @@ private:
     quint8*** m_realRows = nullptr;
     qint32 m_integerGroup = -1;
     qint32 m_realGroup = -1;
+    // The children every analysis asks for, found last: the point list, the transform, the state
+    // table and its groups (the surface, and the places of the surface and the state data).
+    CZV_KeptChild<CZV_AllDefinitionPoints> m_keptPoints;
+    CZV_KeptChild<CSmartTransform> m_keptTransform;
+    CZV_KeptChild<CRowColumn> m_keptDistributions;
+    CZV_KeptChild<CRCGroup> m_keptSurface;
+    CZV_KeptChild<CDumbObject> m_keptSurfaceGroup;
+    CZV_KeptChild<CDumbObject> m_keptIntegerGroup;
+    CZV_KeptChild<CDumbObject> m_keptDoubleGroup;
     // Observed data of the last analysis.
     QList<double> m_intensityHistogram;
     CMatrix<double> m_observedBinState;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -84,17 +85,33 @@ struct ProfileStatus
     QString lead;
 };
 
-ProfileStatus StatusOf(const CZV_CellTypeParameter* profile)
+enum class StatusCode : qint32 { kNotFound, kExcluded, kNormal, kNoProfile, kNotClassifying };
+
+StatusCode StatusCodeOf(const CZV_CellTypeParameter* profile)
 {
     const qint32 type = profile->GetIntProperty(EP::kProfileTypeKey);
     if (!profile->GetBoolProperty(EP::kEnableParameterKey))
-        return {kNotFoundColor, EP::tr("Measurement not found\n\n")};
+        return StatusCode::kNotFound;
     if (profile->GetBoolProperty(EP::kDisableParameterOverrideKey))
+        return StatusCode::kExcluded;
+    if (profile->GetBoolProperty(EP::kUseForClassifyingKey) || type == L::kNone)
+        return type != L::kNone ? StatusCode::kNormal : StatusCode::kNoProfile;
+    return StatusCode::kNotClassifying;
+}
+
+ProfileStatus StatusOf(StatusCode code)
+{
+    switch (code) {
+    case StatusCode::kNotFound:
+        return {kNotFoundColor, EP::tr("Measurement not found\n\n")};
+    case StatusCode::kExcluded:
         return {kExcludedColor, EP::tr("Expression profile excluded\n\n")};
-    if (profile->GetBoolProperty(EP::kUseForClassifyingKey) || type == L::kNone) {
-        if (type != L::kNone)
-            return {kNormalColor, QString()};
+    case StatusCode::kNormal:
+        return {kNormalColor, QString()};
+    case StatusCode::kNoProfile:
         return {kNoProfileColor, EP::tr("No expression profile currently assigned\n\n")};
+    case StatusCode::kNotClassifying:
+        break;
     }
     return {kNotClassifyingColor, EP::tr("Expression profile not classifying\n\n")};
 }
@@ -347,21 +364,42 @@ void CZV_CellTypeParameter::CallGraph(const char* operation) const
 
 void CZV_CellTypeParameter::UpdateStatusLabel()
 {
-    CDumbObject* panel = ToolPanelOf(m_graph);
+    // Every analysis asks for the label again.  The panel found last is the answer for the same
+    // parent of the same type; the label is made again only when what it shows changed or the
+    // panel changed any of its values since the label was last made.
+    ShownStatus& shown = m_shownStatus;
+    QObject* parent = m_graph && m_graph->isWidgetType() ? m_graph->parent() : nullptr;
+    const std::type_info* parentType = parent ? &typeid(*parent) : nullptr;
+    if (!parent || parent != shown.parent || parentType != shown.parentType)
+        shown = {parent, parentType, ToolPanelOf(m_graph)};
+    CDumbObject* panel = shown.panel;
     if (!panel)
+        return;
+    const qint32 selected = GetBoolProperty(kParameterSelectedKey) ? 1 : 0;
+    const StatusCode code = StatusCodeOf(this);
+    if (shown.made && shown.panelStamp == panel->GetValueStamp() && shown.selected == selected
+        && shown.code == qint32(code))
         return;
     // A value the panel already holds is not written again: its reaction would find nothing changed.
     const auto holds = [panel](qint32 key, const QVariant& value) {
         return panel->HasProperty(key) && panel->GetPropertyValue(key) == value;
     };
-    if (const QVariant state(GetBoolProperty(kParameterSelectedKey) ? 1 : 0); !holds(kLabelStateKey, state))
+    const QVariant state(selected);
+    if (!holds(kLabelStateKey, state))
         panel->SetVariantProperty(kLabelStateKey, state, kNotifyWhenKeyNotifies);
     const QString legend = tr("Black:\tnormal\nGray:\tnot found\nRed:\texcluded\nBlue:\tnot classifying\nGreen:\tno profile");
-    const ProfileStatus status = StatusOf(this);
-    if (const QVariant color(status.color); !holds(kLabelColorKey, color))
+    const ProfileStatus status = StatusOf(code);
+    const QVariant color(status.color);
+    if (!holds(kLabelColorKey, color))
         panel->SetVariantProperty(kLabelColorKey, color, kNotifyWhenKeyNotifies);
-    if (const QString tip = status.lead + legend; !holds(kLabelToolTipKey, tip))
+    const QString tip = status.lead + legend;
+    if (!holds(kLabelToolTipKey, tip))
         SetLabelToolTip(tip, kNotifyWhenKeyNotifies);
+    // Kept only when the panel's reactions left the label as made.
+    shown.made = holds(kLabelStateKey, state) && holds(kLabelColorKey, color) && holds(kLabelToolTipKey, tip);
+    shown.panelStamp = panel->GetValueStamp();
+    shown.selected = selected;
+    shown.code = qint32(code);
 }
 
 void CZV_CellTypeParameter::SetLabelToolTip(const QString& text, quint32 mode)
