@@ -15,7 +15,7 @@
 // The window is the object "MainWindow" of the tree and cannot be deleted.  GUI thread only.
 
 #include "Information/CInformationUnitCache.h"
-#include "MainWindow/CCheckedChild.h"
+#include "SmartSystem/CCheckedChild.h"
 #include "WidgetComponents/CSmartMainWindow.h"
 
 #include <QtCore/QMap>

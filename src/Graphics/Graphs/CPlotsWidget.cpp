@@ -71,22 +71,8 @@ void CPlotsWidget::InitProperties()
 CAllPlots* CPlotsWidget::GetAllPlots() const
 {
     // Every pass of every graph asks for the container: the one found last is the answer while it
-    // lives and is still this canvas's child of that name; otherwise it is looked up again.  The
-    // name is one of its stored values: while its value stamp is the one it showed when its name
-    // was last compared, the name is still the one compared.
-    auto* found = static_cast<CAllPlots*>(m_allPlots.Get());
-    if (found && found->GetParent() == static_cast<const CLinkageSystem*>(this)) {
-        if (found->GetValueStamp() == m_allPlotsStamp)
-            return found;
-        if (found->GetName() == kAllPlotsName) {
-            m_allPlotsStamp = found->GetValueStamp();
-            return found;
-        }
-    }
-    found = dynamic_cast<CAllPlots*>(const_cast<CPlotsWidget*>(this)->GetChild(kAllPlotsName));
-    m_allPlots.Set(found);
-    m_allPlotsStamp = found ? found->GetValueStamp() : 0;
-    return found;
+    // stands where it was found, as it was or still of that name.
+    return m_allPlots.Find(this, kAllPlotsName);
 }
 
 CAllPlotPopulationInfo* CPlotsWidget::GetPopulationInfo() const

@@ -18,7 +18,7 @@
 // Only lines, arrows, rectangles, ellipses and labels may be pasted onto it.  GUI thread only.
 
 #include "Graphics/Canvas/CCanvasWidget.h"
-#include "SmartSystem/CPointer.h"
+#include "SmartSystem/CCheckedChild.h"
 
 #include <QtCore/QRect>
 #include <QtGui/QPixmap>
@@ -115,10 +115,8 @@ private:
     std::unique_ptr<QPixmap> m_cache;
     bool m_paintGuard = false;
     qint64 m_rebuilds = 0;
-    // The container found by name last (a link that clears when it is deleted), and its value
-    // stamp when its name was last seen to be the container's.
-    mutable CPointer m_allPlots;
-    mutable quint64 m_allPlotsStamp = 0;
+    // The container found by name last.
+    CCheckedChild<CAllPlots> m_allPlots;
     // The resolution and size of the last store of the data-area ends, and the value stamps of
     // both transforms after it.
     struct DataAreaEnds

@@ -4,8 +4,8 @@
 // a point list that a profile keeps aside ("TempAllDefPts%1"), which carry the temporary mark so
 // that changes of their points' values mark nothing in the model.
 
+#include "SmartSystem/CCheckedChild.h"
 #include "SmartSystem/CSmartObject.h"
-#include "StateModel/Profiles/ZV_KeptChild.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -50,5 +50,5 @@ private:
     bool m_temporary = false;
     // Per place in the list, the point's value of each kind found last: every analysis counts the
     // fitted values of every profile.
-    mutable std::vector<std::array<CZV_KeptChild<CDumbObject>, kAllOptionalValues>> m_keptValues;
+    mutable std::vector<std::array<CCheckedChild<CDumbObject>, kAllOptionalValues>> m_keptValues;
 };

@@ -283,7 +283,7 @@ CRCGroup* CZV_CellTypeParameter::GetDoubleStateData() const
 
 namespace {
 
-qint32 GroupIndex(CRowColumn* table, const QString& name, const CZV_KeptChild<CDumbObject>& kept)
+qint32 GroupIndex(CRowColumn* table, const QString& name, const CCheckedChild<CDumbObject>& kept)
 {
     return table && kept.Find(table, name) ? kept.Index() : -1;
 }

@@ -14,11 +14,11 @@
 // point always answers.  The probability tables built from the points are held apart from this
 // object's properties: they are work data rebuilt before every analysis.
 
+#include "SmartSystem/CCheckedChild.h"
 #include "SmartSystem/CPointer.h"
 #include "SmartSystem/CSmartObject.h"
 #include "StateModel/Profiles/PeakLogic.h"
 #include "StateModel/Profiles/StateDistributions.h"
-#include "StateModel/Profiles/ZV_KeptChild.h"
 #include "mathematics/CMatrix.h"
 
 #include <QtCore/QCoreApplication>
@@ -635,13 +635,13 @@ private:
     qint32 m_realGroup = -1;
     // The children every analysis asks for, found last: the point list, the transform, the state
     // table and its groups (the surface, and the places of the surface and the state data).
-    CZV_KeptChild<CZV_AllDefinitionPoints> m_keptPoints;
-    CZV_KeptChild<CSmartTransform> m_keptTransform;
-    CZV_KeptChild<CRowColumn> m_keptDistributions;
-    CZV_KeptChild<CRCGroup> m_keptSurface;
-    CZV_KeptChild<CDumbObject> m_keptSurfaceGroup;
-    CZV_KeptChild<CDumbObject> m_keptIntegerGroup;
-    CZV_KeptChild<CDumbObject> m_keptDoubleGroup;
+    CCheckedChild<CZV_AllDefinitionPoints> m_keptPoints;
+    CCheckedChild<CSmartTransform> m_keptTransform;
+    CCheckedChild<CRowColumn> m_keptDistributions;
+    CCheckedChild<CRCGroup> m_keptSurface;
+    CCheckedChild<CDumbObject> m_keptSurfaceGroup;
+    CCheckedChild<CDumbObject> m_keptIntegerGroup;
+    CCheckedChild<CDumbObject> m_keptDoubleGroup;
     // Observed data of the last analysis.
     QList<double> m_intensityHistogram;
     CMatrix<double> m_observedBinState;

@@ -157,45 +157,15 @@ bool CZV_PlotCTParamMeans::CanUseTables(Tables* found) const
     t.table = t.cellType->GetTable();
     if (t.parameter < 0 || !t.table || t.table->IsBusy() || !GetPlotsWidget())
         return false;
-    if (!FindStateGroups(t.profile, t))
+    t.distributions = t.profile->GetParamDistributions();
+    if (!t.distributions)
+        return false;
+    t.intGroup = t.profile->GetIntegerStateDataColumn();
+    t.realGroup = t.intGroup >= 0 ? t.profile->GetDoubleStateDataColumn() : -1;
+    if (t.realGroup < 0)
         return false;
     if (found)
         *found = t;
-    return true;
-}
-
-bool CZV_PlotCTParamMeans::FindStateGroups(CZV_CellTypeParameter* profile, Tables& t) const
-{
-    const auto stands = [](const CSmartObject* parent, const FoundChild& child) {
-        if (!parent || !child.object || child.index < 0 || child.index >= parent->GetChildCount())
-            return false;
-        const CDumbObject* now = parent->GetChildAt(child.index);
-        return now == child.object && now->GetValueStamp() == child.stamp;
-    };
-    FoundStateGroups& last = m_foundGroups;
-    if (last.profile == profile && stands(profile, last.table) && stands(last.distributions, last.integer)
-        && stands(last.distributions, last.real)) {
-        t.distributions = last.distributions;
-        t.intGroup = last.integer.index;
-        t.realGroup = last.real.index;
-        return true;
-    }
-    last = {};
-    t.distributions = profile->GetParamDistributions();
-    if (!t.distributions)
-        return false;
-    t.intGroup = profile->GetIntegerStateDataColumn();
-    t.realGroup = t.intGroup >= 0 ? profile->GetDoubleStateDataColumn() : -1;
-    if (t.realGroup < 0)
-        return false;
-    const auto found = [](const CDumbObject* child, qint32 index) {
-        return child ? FoundChild{child, index, child->GetValueStamp()} : FoundChild{};
-    };
-    last.profile = profile;
-    last.distributions = t.distributions;
-    last.table = found(t.distributions, profile->IndexOfChild(t.distributions));
-    last.integer = found(t.distributions->GetChildAt(t.intGroup), t.intGroup);
-    last.real = found(t.distributions->GetChildAt(t.realGroup), t.realGroup);
     return true;
 }
 

@@ -85,9 +85,6 @@ private:
     };
     // The preconditions of the finish pass and the paint, each link looked up once.
     bool CanUseTables(Tables* found = nullptr) const;
-    // The profile's distribution table and its two state-data groups with their indexes, as the
-    // profile's look-ups by name give them; taken again from the last look-up while it stands.
-    bool FindStateGroups(CZV_CellTypeParameter* profile, Tables& t) const;
     void PaintPeaks(QPainter* painter, const class CZV_AcquiredTransforms& transforms, bool allPeaks);
     // The found peaks (not filtered) or all peaks of the profile, in list order.
     std::vector<const CSplinePeak*> PeakList(bool allPeaks) const;
@@ -100,21 +97,4 @@ private:
     double m_trendIntercept = 0;
     CPeakInfoEditor* m_peakEditor = nullptr;
     qint32 m_selectedPeak = -1;
-    // What the last look-up of the state groups found: each object at its index under its
-    // parent, with the value stamp it showed then.  Names are unique among siblings and a name is
-    // a stored value, so while every one of them is still the child at its index showing that
-    // stamp, the look-ups by name find the same objects at the same indexes.
-    struct FoundChild
-    {
-        const CDumbObject* object = nullptr;
-        qint32 index = -1;
-        quint64 stamp = 0;
-    };
-    struct FoundStateGroups
-    {
-        const CZV_CellTypeParameter* profile = nullptr;
-        CRowColumn* distributions = nullptr;
-        FoundChild table, integer, real;
-    };
-    mutable FoundStateGroups m_foundGroups;
 };

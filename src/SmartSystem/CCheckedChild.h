@@ -1,11 +1,14 @@
 #pragma once
-// A child found by its exact name and kept for the next look-up, for the profile code that every
-// analysis asks for the same children again (the point list, the transform, the tables and their
-// groups, the values of every point).  The kept child is the answer while it still stands at the
-// place of the parent's list where it was last seen and still bears the name: a child whose stored
-// values are all as they were (the same value stamp) still bears it without reading it.  Anything
-// else, and a child that was missing, is looked up by name again.  A child in the list is a live
-// one, so the kept pointer is only compared, never followed, before it is found there again.
+// A child found by its exact name and kept for the next look-up, for code that asks for the same
+// children again and again (the main window's tick; every analysis's profiles, their point lists,
+// transforms, tables and groups; every pass of a graph's canvas).  The kept child is the answer
+// while it still stands at the place of the parent's list where it was last seen and still bears
+// the name: a child whose stored values are all as they were (the same value stamp: no two objects
+// show one stamp) is that same object and still bears it without reading it; one that shows
+// another stamp has its name compared and its type asked again, as another object may have come to
+// that address and place.  Anything else, and a child that was missing, is looked up by name again.
+// A child in the list is a live one, so the kept pointer is only compared, never followed, before
+// it is found there again.
 //
 // Children's names are unique within a parent, so the kept child is the one the look-up would
 // give.  The name is given as stored (no '/'); like the look-up itself, the tree's thread only.
@@ -15,7 +18,7 @@
 #include <QtCore/QString>
 
 template <class T>
-class CZV_KeptChild
+class CCheckedChild
 {
 public:
     // The parent's child of the name when it is a T; null otherwise.
@@ -27,6 +30,7 @@ public:
                 return m_found;
             if (m_child->GetName() == name) {
                 m_stamp = stamp;
+                m_found = dynamic_cast<T*>(m_child);
                 return m_found;
             }
         }
