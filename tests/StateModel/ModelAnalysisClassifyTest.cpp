@@ -19,6 +19,7 @@
 namespace {
 
 using analysistest::AnalysisFixture;
+using analysistest::StoreBytes;
 
 // Three measurements; rows of two populations plus a scatter that neither takes.
 std::vector<std::vector<float>> TwoPopulations(qint32 n)
@@ -60,25 +61,6 @@ struct ThreeTypeModel
             cellType->SetDoubleProperty(CZV_CellType::kExclusionProbabilityKey, exclusion, CPropertyManager::kSilent);
     }
 };
-
-// Every byte of the used rows of every group of a store.
-QByteArray StoreBytes(CRowColumn* store)
-{
-    QByteArray bytes;
-    if (!store->LockData())
-        return bytes;
-    const qint32 rows = store->GetUsedRows();
-    for (qint32 g = 0; g < store->GetTableGroupCount(); ++g) {
-        const CRowColumn::GroupSpan span = store->GetGroupSpan(g);
-        const CRCGroup* group = store->GetGroup(g);
-        if (!span.row0 || !group)
-            continue;
-        for (qint32 r = 0; r < rows && r < span.rows; ++r)
-            bytes.append(reinterpret_cast<const char*>(span.row0 + r * span.stride), group->GetBytesPerRow());
-    }
-    store->UnlockData();
-    return bytes;
-}
 
 // The bytes of a profile's observed bins × states matrix.
 QByteArray ObservedBytes(CZV_CellTypeParameter* profile)

@@ -8,6 +8,7 @@
 // expression profiles whose definition points the test gives.  The shared random table (uniform,
 // 100000 values, seed -4321) is answered by the root.
 
+#include "CompactListModeSystem/CRCGroup.h"
 #include "CompactListModeSystem/CSmartListMode.h"
 #include "Data/CRandomArray.h"
 #include "StateModel/CellTypes/ZV_AllCellTypeParameters.h"
@@ -20,6 +21,8 @@
 #include "StateModel/Profiles/ZV_OtherCellType.h"
 #include "StateModel/Profiles/ZV_ParameterDefinitionPoint.h"
 #include "Utilities/CScriptedPromptService.h"
+
+#include <QtCore/QByteArray>
 
 #include <gtest/gtest.h>
 
@@ -181,5 +184,24 @@ struct AnalysisFixture
         return transfer;
     }
 };
+
+// Every byte of the used rows of every group of a store.
+inline QByteArray StoreBytes(CRowColumn* store)
+{
+    QByteArray bytes;
+    if (!store->LockData())
+        return bytes;
+    const qint32 rows = store->GetUsedRows();
+    for (qint32 g = 0; g < store->GetTableGroupCount(); ++g) {
+        const CRowColumn::GroupSpan span = store->GetGroupSpan(g);
+        const CRCGroup* group = store->GetGroup(g);
+        if (!span.row0 || !group)
+            continue;
+        for (qint32 r = 0; r < rows && r < span.rows; ++r)
+            bytes.append(reinterpret_cast<const char*>(span.row0 + r * span.stride), group->GetBytesPerRow());
+    }
+    store->UnlockData();
+    return bytes;
+}
 
 }  // namespace analysistest

@@ -16,6 +16,7 @@
 namespace {
 
 using analysistest::AnalysisFixture;
+using analysistest::StoreBytes;
 using EP = CZV_CellTypeParameter;
 using T = CSmartTransform;
 constexpr quint32 kSilent = CPropertyManager::kSilent;
@@ -31,23 +32,6 @@ std::vector<std::vector<float>> Rows(qint32 n)
             rows.push_back({65.0f + jitter, 25.0f});
     }
     return rows;
-}
-
-QByteArray StoreBytes(CRowColumn* store)
-{
-    QByteArray bytes;
-    if (!store->LockData())
-        return bytes;
-    for (qint32 g = 0; g < store->GetTableGroupCount(); ++g) {
-        const CRowColumn::GroupSpan span = store->GetGroupSpan(g);
-        const CRCGroup* group = store->GetGroup(g);
-        if (!span.row0 || !group)
-            continue;
-        for (qint32 r = 0; r < store->GetUsedRows() && r < span.rows; ++r)
-            bytes.append(reinterpret_cast<const char*>(span.row0 + r * span.stride), group->GetBytesPerRow());
-    }
-    store->UnlockData();
-    return bytes;
 }
 
 // One Competitive cell type with two profiles.

@@ -949,12 +949,7 @@ TEST(CTParameterGraph, EveryPreparePassGivesTheAxisTheProfilesParameter)
         graph->RefreshPlotData();
         EXPECT_EQ(graph->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
         // A graph made now, over the same profile, shows the same.
-        t.canvas->DeleteDragWidget(t.frame);
-        QCoreApplication::processEvents();
-        t.frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
-        t.frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
-        t.canvas->AddDragWidget(t.frame, false);
-        QCoreApplication::processEvents();
+        t.RemakeFrame();
         ASSERT_NE(t.Graph(0), nullptr);
         t.Graph(0)->RefreshPlotData();
         EXPECT_EQ(t.Graph(0)->GetYAxisArea()->GetIntProperty(CAxisWidget::kAxisParameterKey), c.expected);
@@ -1051,12 +1046,7 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
         // The same analysis drawn by a graph made now, the kept one gone.
         const QSize canvasSize = t.Graph(0)->GetPlotsWidget()->size();
         const bool shown = t.Graph(0)->isVisible();
-        t.canvas->DeleteDragWidget(t.frame);
-        QCoreApplication::processEvents();
-        t.frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
-        t.frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
-        t.canvas->AddDragWidget(t.frame, false);
-        QCoreApplication::processEvents();
+        t.RemakeFrame();
         ASSERT_NE(t.Graph(0), nullptr);
         c.change(t);
         t.Graph(0)->GetPlotsWidget()->resize(canvasSize);

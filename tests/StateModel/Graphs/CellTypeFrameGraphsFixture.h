@@ -44,6 +44,19 @@ struct FrameGraphs
         f.cellType->AddChild(canvas);
         canvas->resize(900, 1200);
         canvas->show();
+        AddFrame();
+    }
+
+    // The cell type's frame deleted and a new one made in its place: graphs made anew over the
+    // same model.
+    void RemakeFrame()
+    {
+        canvas->DeleteDragWidget(frame);
+        QCoreApplication::processEvents();
+        AddFrame();
+    }
+    void AddFrame()
+    {
         frame = new CZV_DragCellType(nullptr, QStringLiteral("CellTypeFrame"));
         frame->SetObjectPoints(CGraphUtils::RectToPoints(QRectF(10, 10, 700, 1100)));
         canvas->AddDragWidget(frame, false);

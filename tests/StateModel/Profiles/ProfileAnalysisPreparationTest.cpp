@@ -19,6 +19,7 @@
 namespace {
 
 using analysistest::AnalysisFixture;
+using analysistest::StoreBytes;
 using EP = CZV_CellTypeParameter;
 
 std::vector<std::vector<float>> Rows(qint32 n, float shift)
@@ -32,23 +33,6 @@ std::vector<std::vector<float>> Rows(qint32 n, float shift)
             rows.push_back({65.0f - shift + jitter, 25.0f + shift, 50.0f - jitter});
     }
     return rows;
-}
-
-QByteArray StoreBytes(CRowColumn* store)
-{
-    QByteArray bytes;
-    if (!store->LockData())
-        return bytes;
-    for (qint32 g = 0; g < store->GetTableGroupCount(); ++g) {
-        const CRowColumn::GroupSpan span = store->GetGroupSpan(g);
-        const CRCGroup* group = store->GetGroup(g);
-        if (!span.row0 || !group)
-            continue;
-        for (qint32 r = 0; r < store->GetUsedRows() && r < span.rows; ++r)
-            bytes.append(reinterpret_cast<const char*>(span.row0 + r * span.stride), group->GetBytesPerRow());
-    }
-    store->UnlockData();
-    return bytes;
 }
 
 // One Competitive cell type with three profiles, each shown in a graph on its own panel.
