@@ -129,6 +129,7 @@ void CZV_PlotCTParamDots::ResetMembers()
     m_occupancy.clear();
     m_drawnDots = 0;
     m_densityReady = false;
+    m_heatGridPrepared = false;
     m_savedOptions = {};
     m_xSource = m_ySource = nullptr;
     m_gridRangeStamps[0] = m_gridRangeStamps[1] = 0;
@@ -244,7 +245,11 @@ void CZV_PlotCTParamDots::PrepareData()
     m_columns.value = profile ? profile->GetIntProperty(CZV_CellTypeParameter::kAssociatedParameterKey) : -1;
     if (m_columns.value < 0)
         return;
-    m_density.SetGridSize(100, 100);
+    // The heat map's grid is sized (and zeroed) only for a pass that makes the heat map: no other
+    // pass counts into it, smooths it or paints from it, and the next sizing zeroes what it holds.
+    m_heatGridPrepared = GetBoolProperty(kProbHeatMapKey);
+    if (m_heatGridPrepared)
+        m_density.SetGridSize(100, 100);
     m_density.SetMode(CBivariateSmoothing::ProbabilityMode);
     m_density.SetXStandardDeviation(1.5);
     m_density.SetYStandardDeviation(1.5);
@@ -374,7 +379,7 @@ void CZV_PlotCTParamDots::FinishData()
     const auto mine = std::find_if(m_sets.begin(), m_sets.end(), [own](const DotSet& s) { return s.cellTypeId == own; });
     if (mine != m_sets.end())
         std::rotate(mine, mine + 1, m_sets.end());
-    if (GetBoolProperty(kProbHeatMapKey))
+    if (m_heatGridPrepared && GetBoolProperty(kProbHeatMapKey))
         m_densityReady = m_density.Smooth() == 0;
     CPlotsWidget* canvas = GetPlotsWidget();
     if (GetBoolProperty(kAutoZoomKey) && !m_sets.empty() && canvas) {

@@ -135,5 +135,6 @@ private:
     std::vector<qint32> m_occupancy;
     qint32 m_drawnDots = 0;
     bool m_densityReady = false;
+    bool m_heatGridPrepared = false;  // the last preparation sized the heat map's grid
     zv::dots::SavedDotOptions m_savedOptions;
 };

@@ -1065,3 +1065,46 @@ TEST(CTParameterGraph, AGraphKeptOverAChangeShowsWhatAFreshGraphShows)
         }
     }
 }
+
+TEST(CTParameterGraph, AHeatMapShownAgainShowsWhatAFreshGraphsHeatMapShows)
+{
+    // Passes without the heat map leave its grid as the last pass with it left it: the heat map
+    // shown again, over a logarithmic vertical scale, draws only what the analysis counts there now.
+    const auto dots = [](FrameGraphs& t) {
+        return dynamic_cast<CPlot*>(t.Graph(0)->GetAllPlots()->GetChild(QStringLiteral("Dots")));
+    };
+    const auto showHeatMap = [&](FrameGraphs& t, bool shown) {
+        dots(t)->SetBoolProperty(CZV_PlotCTParamDots::kProbHeatMapKey, shown, CPropertyManager::kSilent);
+    };
+    const auto logarithmicVerticalScale = [](FrameGraphs& t) {
+        t.Graph(0)->GetPlotsWidget()->GetYTransform().SetIntProperty(CSmartTransform::kTransformTypeKey, 1,
+                                                                     CPropertyManager::kSilent);
+    };
+    const auto picture = [](FrameGraphs& t) { return t.Graph(0)->GetPlotsWidget()->grab().toImage(); };
+    FrameGraphs t;
+    ASSERT_NE(t.Graph(0), nullptr);
+    ASSERT_NE(dots(t), nullptr);
+    showHeatMap(t, true);
+    ASSERT_EQ(t.f.Analyse(), 0);
+    const QImage withHeatMap = picture(t);
+    // The heat map colours the dots: they are drawn, and not as without it.
+    dots(t)->SetBoolProperty(CZV_PlotCTParamDots::kEnableDotsKey, false, CPropertyManager::kSilent);
+    ASSERT_EQ(t.f.Analyse(), 0);
+    EXPECT_NE(withHeatMap, picture(t));
+    dots(t)->SetBoolProperty(CZV_PlotCTParamDots::kEnableDotsKey, true, CPropertyManager::kSilent);
+    showHeatMap(t, false);
+    ASSERT_EQ(t.f.Analyse(), 0);
+    EXPECT_NE(withHeatMap, picture(t));
+    logarithmicVerticalScale(t);
+    showHeatMap(t, true);
+    ASSERT_EQ(t.f.Analyse(), 0);
+    const QImage kept = picture(t);
+    const QSize canvasSize = t.Graph(0)->GetPlotsWidget()->size();
+    t.RemakeFrame();
+    ASSERT_NE(t.Graph(0), nullptr);
+    t.Graph(0)->GetPlotsWidget()->resize(canvasSize);
+    logarithmicVerticalScale(t);
+    showHeatMap(t, true);
+    ASSERT_EQ(t.f.Analyse(), 0);
+    EXPECT_EQ(kept, picture(t));
+}
