@@ -119,6 +119,14 @@ public:
     // ValidateSettings and UpdateEditorStates.
     void RepairSettingsAfterRead();
     bool IsAutoBPending() const { return m_autoBPending; }
+    // Whether an acquisition now would give what one gave when the transform showed the value
+    // stamp given: it validates the settings (telling partners) and recomputes every constant from
+    // the stored values alone, so with no stored value changed since, no B still to choose and no
+    // partner or link to tell, it gives the same transformation again.
+    bool AcquiresAsAt(quint64 stamp) const
+    {
+        return GetValueStamp() == stamp && !m_autoBPending && GetNotifyItems().isEmpty() && !GetLinkTarget();
+    }
 
     // --- Overrides -------------------------------------------------------------------------------
 

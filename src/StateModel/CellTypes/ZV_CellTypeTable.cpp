@@ -244,14 +244,12 @@ void CZV_CellTypeTable::PrepareAnalysis()
 
 double CZV_CellTypeTable::LowestScaleOf(qsizetype i, CSmartTransform* transform)
 {
-    // An acquisition validates the settings (telling partners) and recomputes every constant from
-    // the stored values alone: with no stored value changed and no partner to tell, it gives the
-    // last lowest value again.  A transform made where a deleted one was has another stamp.
+    // A transform as it was at the last acquisition gives the last lowest value again; one made
+    // where a deleted one was has another stamp.
     if (size_t(i) >= m_enabledLowest.size())
         m_enabledLowest.resize(size_t(i) + 1);
     KeptLowest& kept = m_enabledLowest[size_t(i)];
-    if (kept.known && kept.source == transform && kept.stamp == transform->GetValueStamp() && !transform->IsAutoBPending()
-        && transform->GetNotifyItems().isEmpty() && !transform->GetLinkTarget())
+    if (kept.known && kept.source == transform && transform->AcquiresAsAt(kept.stamp))
         return kept.lowest;
     double lowest = 0.0;
     bool acquired = false;

@@ -284,12 +284,9 @@ bool CZV_PlotCTParamDots::CopyCanvasTransforms()
         return false;
     const CSmartTransform& x = canvas->GetXTransform();
     const CSmartTransform& y = canvas->GetYTransform();
-    // An acquisition validates the settings (telling partners) and recomputes every constant from
-    // the stored values alone: with neither stored values nor partners to tell, it gives the last
-    // copy again.
+    // With both transforms as they were at the last copy, an acquisition gives that copy again.
     const auto unchanged = [](const CSmartTransform& t, const CSmartTransform* source, quint64 stamp) {
-        return &t == source && t.GetValueStamp() == stamp && !t.IsAutoBPending() && t.GetNotifyItems().isEmpty()
-               && !t.GetLinkTarget();
+        return &t == source && t.AcquiresAsAt(stamp);
     };
     if (unchanged(x, m_xSource, m_xStamp) && unchanged(y, m_ySource, m_yStamp))
         return true;
